@@ -1,0 +1,67 @@
+#include "engine/log.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace wf {
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+void StderrSink::write(LogLevel level, std::string_view line) {
+    std::cerr << '[' << logLevelName(level) << "] " << line << '\n';
+}
+
+FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
+
+void FileSink::write(LogLevel level, std::string_view line) {
+    if (!m_out) return;
+    m_out << '[' << logLevelName(level) << "] " << line << '\n';
+    m_out.flush();  // a crash must not eat the last lines
+}
+
+void MemorySink::write(LogLevel level, std::string_view line) { m_entries.push_back({level, std::string(line)}); }
+
+bool MemorySink::contains(std::string_view fragment) const { return count(fragment) > 0; }
+
+size_t MemorySink::count(std::string_view fragment) const {
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.text.find(fragment) != std::string::npos;
+    }));
+}
+
+std::string MemorySink::text() const {
+    std::string all;
+    for (const auto& e : m_entries) {
+        all += e.text;
+        all += '\n';
+    }
+    return all;
+}
+
+std::vector<std::unique_ptr<LogSink>>& Log::sinks() {
+    static std::vector<std::unique_ptr<LogSink>> all;
+    return all;
+}
+
+void Log::write(LogLevel level, std::string_view line) {
+    for (auto& sink : sinks()) sink->write(level, line);
+}
+
+void Log::removeSink(LogSink* sink) {
+    auto& all = sinks();
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == sink; }), all.end());
+}
+
+void Log::clearSinks() { sinks().clear(); }
+
+}  // namespace wf
