@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wf {
+
+// Texts and integers by key. A key holds one value of one kind; reading it as the other kind
+// gives the default. Every write is stored at once, so it survives a crash right after.
+class Preferences {
+  public:
+    virtual ~Preferences() = default;
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual std::optional<std::string> getString(const std::string& key) const = 0;
+    virtual std::optional<std::int64_t> getInt(const std::string& key) const = 0;
+    // Writes report false (and log why) when the store could not keep the value.
+    virtual bool setString(const std::string& key, const std::string& value) = 0;
+    virtual bool setInt(const std::string& key, std::int64_t value) = 0;
+    virtual bool deleteKey(const std::string& key) = 0;
+
+    std::string getString(const std::string& key, const std::string& fallback) const {
+        return getString(key).value_or(fallback);
+    }
+    std::int64_t getInt(const std::string& key, std::int64_t fallback) const {
+        return getInt(key).value_or(fallback);
+    }
+};
+
+}  // namespace wf

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wf {
+
+struct ZipEntry {
+    // Exactly as stored in the archive (forward slashes, relative to the archive root).
+    std::string name;
+    bool isDirectory = false;
+    std::uint64_t size = 0;
+};
+
+struct ZipExtractResult {
+    bool ok = false;
+    // Where the entry landed (or would have landed).
+    std::filesystem::path target;
+    std::string error;
+};
+
+// An opened archive. Entries keep archive order.
+class ZipArchive {
+  public:
+    virtual ~ZipArchive() = default;
+    virtual const std::vector<ZipEntry>& entries() const = 0;
+    // Writes entry `index` under `folder`: missing folders are created, a directory entry only
+    // makes its folder, an existing file is never replaced, and a name that would leave the
+    // folder (absolute, "..", a symbolic link) is refused. The file appears under its name only
+    // once it is complete.
+    virtual ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) = 0;
+};
+
+struct ZipOpenResult {
+    std::unique_ptr<ZipArchive> archive;  // empty on failure
+    std::string error;
+};
+
+class ZipReader {
+  public:
+    virtual ~ZipReader() = default;
+    virtual ZipOpenResult openFile(const std::filesystem::path& file) = 0;
+    virtual ZipOpenResult openBytes(std::vector<std::uint8_t> bytes) = 0;
+};
+
+}  // namespace wf
