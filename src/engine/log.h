@@ -14,29 +14,29 @@ std::string_view logLevelName(LogLevel level);
 
 // Where log lines go. Sinks are owned by the Log and receive every line in order.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(LogLevel level, std::string_view line) = 0;
 };
 
 class StderrSink : public LogSink {
-public:
+  public:
     void write(LogLevel level, std::string_view line) override;
 };
 
 class FileSink : public LogSink {
-public:
+  public:
     explicit FileSink(const std::string& path);
     bool isOpen() const { return m_out.is_open(); }
     void write(LogLevel level, std::string_view line) override;
 
-private:
+  private:
     std::ofstream m_out;
 };
 
 // Keeps every line in memory so tests can read what the app logged.
 class MemorySink : public LogSink {
-public:
+  public:
     struct Entry {
         LogLevel level;
         std::string text;
@@ -49,14 +49,14 @@ public:
     std::string text() const;
     void clear() { m_entries.clear(); }
 
-private:
+  private:
     std::vector<Entry> m_entries;
 };
 
 // The process-wide log. Lines with fixed prefixes are part of the app's behaviour, so the
 // text is passed through untouched; the level travels beside it.
 class Log {
-public:
+  public:
     static void info(std::string_view line) { write(LogLevel::Info, line); }
     static void warning(std::string_view line) { write(LogLevel::Warning, line); }
     static void error(std::string_view line) { write(LogLevel::Error, line); }
@@ -73,13 +73,13 @@ public:
     static void removeSink(LogSink* sink);
     static void clearSinks();
 
-private:
+  private:
     static std::vector<std::unique_ptr<LogSink>>& sinks();
 };
 
 // Adds a memory sink for the lifetime of a test and removes it afterwards.
 class ScopedMemoryLog {
-public:
+  public:
     ScopedMemoryLog() : m_sink(Log::addSink<MemorySink>()) {}
     ~ScopedMemoryLog() { Log::removeSink(m_sink); }
     ScopedMemoryLog(const ScopedMemoryLog&) = delete;
@@ -87,7 +87,7 @@ public:
     MemorySink& operator*() const { return *m_sink; }
     MemorySink* operator->() const { return m_sink; }
 
-private:
+  private:
     MemorySink* m_sink;
 };
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace wf {
+
+class Engine;
+
+// Something a routine can wait for; the platform HTTP client implements it for a request.
+struct Pending {
+    virtual ~Pending() = default;
+    virtual bool done() const = 0;
+};
+
+// What a suspended routine waits for. Every suspension lasts at least until step 4 of the next
+// frame; from then on the condition is checked once per frame at step 4.
+struct RoutineWait {
+    enum class Kind { None, NextFrame, FrameTime, Realtime, Predicate, Pending };
+    Kind kind = Kind::None;
+    int64_t afterFrame = 0;  // frame count at the moment of suspension
+    double until = 0;        // frame time or real time, by kind
+    std::function<bool()> predicate;
+    std::shared_ptr<Pending> pending;
+};
+
+// A C++20 coroutine run by the Engine for a Behaviour (`Behaviour::startRoutine`). Its body starts
+// at once inside startRoutine and runs to its first suspension. Awaitables:
+//   co_await nextFrame();            resumes at step 4 of the next frame
+//   co_await waitSeconds(s);         first frame whose frame time >= suspension frame time + s
+//   co_await waitRealtime(s);        first frame whose real time >= suspension real time + s
+//   co_await waitUntil(pred);        no suspension if pred() already holds, else first frame it does
+//   co_await waitFor(pending);       the same with pending->done()
+//   co_await otherRoutine();         runs the nested routine to its end, then continues
+// A routine is destroyed (its locals too) when it ends, when its behaviour is destroyed, and when
+// its object stops being active in the hierarchy. An escaping exception is logged and ends the
+// routine. Time comparisons allow 1e-6 s so that summed steps (10 x 0.1) reach a whole second.
+class Routine {
+  public:
+    struct promise_type {
+        promise_type* root = this;
+        std::coroutine_handle<promise_type> parent;  // the routine awaiting this one
+        std::coroutine_handle<promise_type> leaf;    // on the root: the innermost running routine
+        Engine* engine = nullptr;                    // on the root, set by startRoutine
+        RoutineWait wait;                            // on the root
+        bool failed = false;                         // on the root
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(m_handle); }
+    // Hands the coroutine frame over to the caller (the Engine's scheduler).
+    Handle release() { return std::exchange(m_handle, {}); }
+
+    // Awaiting a routine runs it nested inside the awaiting one.
+    struct NestedAwaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child || child.done(); }
+        std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+        void await_resume() const noexcept {}
+    };
+    NestedAwaiter operator co_await() && noexcept { return {m_handle}; }
+
+  private:
+    explicit Routine(Handle h) : m_handle(h) {}
+    Handle m_handle;
+};
+
+// Records what the routine waits for on its root and suspends.
+struct WaitAwaiter {
+    RoutineWait wait;
+    double amount = 0;  // seconds for the timed kinds
+    bool await_ready() const;
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+WaitAwaiter nextFrame();
+WaitAwaiter waitSeconds(float seconds);
+WaitAwaiter waitRealtime(double seconds);
+WaitAwaiter waitUntil(std::function<bool()> predicate);
+WaitAwaiter waitFor(std::shared_ptr<Pending> pending);
+
+}  // namespace wf
