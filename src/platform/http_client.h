@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/routine.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,17 +44,17 @@ struct HttpRequest {
     static HttpRequest postForm(std::string url, HttpPairs fields);
 };
 
-// A request in flight, polled by the core. Only the HTTP client that made it changes it, from its
-// poll() on the main thread, so reading it needs no locking.
-class HttpRequestHandle {
+// A request in flight, polled by the core (a routine can `co_await waitFor(handle)`). Only the
+// HTTP client that made it changes it, from its poll() on the main thread, so reading it needs no
+// locking.
+class HttpRequestHandle : public Pending {
   public:
     explicit HttpRequestHandle(HttpRequest request) : m_request(std::move(request)) {}
-    virtual ~HttpRequestHandle() = default;
     HttpRequestHandle(const HttpRequestHandle&) = delete;
     HttpRequestHandle& operator=(const HttpRequestHandle&) = delete;
 
     const HttpRequest& request() const { return m_request; }
-    virtual bool done() const { return m_done; }
+    bool done() const override { return m_done; }
     // Download progress from 0 to 1; 1 once done. Stays 0 while the size is not announced.
     float progress() const { return m_progress; }
     // Meaningful once done().

@@ -1,29 +1,23 @@
 #pragma once
 
+#include "engine/image.h"
+
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace wf {
 
-// Four bytes per pixel (red, green, blue, alpha), rows from the top.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
 struct ImageDecodeResult {
-    std::optional<RgbaImage> image;  // empty on failure
+    std::shared_ptr<Texture> texture;  // empty on failure
     std::string error;
 };
 
 class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
-    // PNG or JPEG bytes.
+    // PNG or JPEG bytes into an RGBA texture.
     virtual ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const = 0;
 };
 

@@ -1,0 +1,362 @@
+#include "platform/curl_http_client.h"
+
+#include "platform/body_file_sink.h"
+#include "platform/local_file_read.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace wf {
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](unsigned char a, unsigned char b) {
+               return std::tolower(a) == std::tolower(b);
+           });
+}
+
+std::string_view trim(std::string_view text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The local file behind a file:// URL or a plain absolute path; empty for network URLs.
+std::optional<std::filesystem::path> localPathOf(const std::string& url) {
+    if (!url.empty() && url.front() == '/') {
+        return std::filesystem::path(url);
+    }
+    if (!startsWithNoCase(url, "file://")) {
+        return std::nullopt;
+    }
+    std::string_view rest = std::string_view(url).substr(7);
+    if (startsWithNoCase(rest, "localhost/")) {
+        rest.remove_prefix(9);
+    }
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, rest.data(), static_cast<int>(rest.size()), &length);
+    if (decoded == nullptr) {
+        return std::filesystem::path(std::string(rest));
+    }
+    std::filesystem::path path(std::string(decoded, static_cast<std::size_t>(length)));
+    curl_free(decoded);
+    return path;
+}
+
+// Later pairs replace earlier ones of the same name (ignoring case) in the earlier one's place.
+std::vector<HttpHeader> mergedHeaders(const HttpRequest& request) {
+    std::vector<HttpHeader> merged;
+    const auto put = [&merged](const std::string& name, const std::string& value) {
+        auto it = std::ranges::find_if(merged, [&name](const HttpHeader& h) {
+            return h.first.size() == name.size() && startsWithNoCase(h.first, name);
+        });
+        if (it != merged.end()) {
+            it->second = value;
+        } else {
+            merged.emplace_back(name, value);
+        }
+    };
+    if (request.form) {
+        put("Content-Type", "application/x-www-form-urlencoded");
+    }
+    for (const auto& [name, value] : request.headers) {
+        put(name, value);
+    }
+    return merged;
+}
+
+bool hasHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
+    return std::ranges::any_of(headers, [name](const HttpHeader& h) {
+        return h.first.size() == name.size() && startsWithNoCase(h.first, name);
+    });
+}
+
+}  // namespace
+
+struct CurlTransfer {
+    std::shared_ptr<HttpRequestHandle> handle;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string postBody;
+    BodyFileSink sink;
+    bool toFile = false;
+    bool writeFailed = false;
+    std::string statusLine;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~CurlTransfer() {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headerList);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<CurlTransfer*>(user);
+        const std::string_view bytes(data, size * count);
+        if (self->toFile) {
+            if (!self->sink.write(bytes)) {
+                self->writeFailed = true;
+                return 0;  // makes curl stop with a write error
+            }
+        } else {
+            self->handle->appendBody(bytes);
+        }
+        self->handle->addBytesReceived(bytes.size());
+        return bytes.size();
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<CurlTransfer*>(user);
+        const std::string_view line(data, size * count);
+        if (startsWithNoCase(line, "HTTP/")) {
+            // A new answer (after a redirect or an interim 100): only the final one's headers count.
+            self->statusLine = std::string(trim(line));
+            self->handle->clearResponseHeaders();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            self->handle->addResponseHeader(std::string(trim(line.substr(0, colon))),
+                                            std::string(trim(line.substr(colon + 1))));
+        }
+        return line.size();
+    }
+};
+
+struct CurlHttpClient::Impl {
+    CurlHttpClientOptions options;
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<CurlTransfer>> transfers;
+    std::vector<std::unique_ptr<LocalFileRead>> fileReads;
+    // Requests that could not even start; they report on the next poll like any other.
+    std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> failedToStart;
+
+    void startNetwork(const std::shared_ptr<HttpRequestHandle>& handle);
+    void finish(CurlTransfer& transfer, CURLcode result);
+    void updateProgress(CurlTransfer& transfer);
+};
+
+CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : m_impl(std::make_unique<Impl>()) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+    m_impl->options = std::move(options);
+    m_impl->multi = curl_multi_init();
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    // Whoever still waits on a request must not wait forever.
+    for (auto& transfer : m_impl->transfers) {
+        curl_multi_remove_handle(m_impl->multi, transfer->easy);
+        transfer->sink.discard();
+        transfer->handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
+    }
+    m_impl->transfers.clear();
+    for (auto& read : m_impl->fileReads) {
+        read->abort();
+    }
+    for (auto& [handle, error] : m_impl->failedToStart) {
+        handle->finish(HttpOutcome::NetworkError, 0, error);
+    }
+    curl_multi_cleanup(m_impl->multi);
+}
+
+std::shared_ptr<HttpRequestHandle> CurlHttpClient::send(HttpRequest request) {
+    auto handle = std::make_shared<HttpRequestHandle>(std::move(request));
+    if (auto path = localPathOf(handle->request().url)) {
+        m_impl->fileReads.push_back(std::make_unique<LocalFileRead>(handle, *path));
+    } else {
+        m_impl->startNetwork(handle);
+    }
+    return handle;
+}
+
+void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>& handle) {
+    const HttpRequest& request = handle->request();
+    auto transfer = std::make_unique<CurlTransfer>();
+    transfer->handle = handle;
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) {
+        failedToStart.emplace_back(handle, "Cannot start a request");
+        return;
+    }
+    if (!request.bodyFile.empty()) {
+        transfer->toFile = true;
+        if (!transfer->sink.open(request.bodyFile)) {
+            failedToStart.emplace_back(handle, transfer->sink.error());
+            return;
+        }
+    }
+
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    if (!options.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    }
+
+    std::vector<HttpHeader> headers = mergedHeaders(request);
+    switch (request.method) {
+        case HttpMethod::Get:
+            break;
+        case HttpMethod::Head:
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            break;
+        case HttpMethod::Post:
+            transfer->postBody = request.form ? formUrlEncode(*request.form) : request.body;
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(transfer->postBody.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.data());
+            // curl would add a form content type of its own; a raw body goes without one unless
+            // the caller names it. "Expect: 100-continue" would only add a round trip.
+            if (!hasHeader(headers, "Content-Type")) {
+                transfer->headerList = curl_slist_append(transfer->headerList, "Content-Type:");
+            }
+            if (!hasHeader(headers, "Expect")) {
+                transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+            }
+            break;
+    }
+    for (const auto& [name, value] : headers) {
+        // "Name;" is curl's way of sending a header with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        transfer->sink.discard();
+        failedToStart.emplace_back(handle, "Cannot start a request");
+        return;
+    }
+    transfers.push_back(std::move(transfer));
+}
+
+void CurlHttpClient::Impl::updateProgress(CurlTransfer& transfer) {
+    curl_off_t total = -1;
+    curl_off_t received = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    if (total > 0) {
+        transfer.handle->setProgress(
+            std::min(1.0f, static_cast<float>(received) / static_cast<float>(total)));
+    }
+}
+
+void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+
+    HttpOutcome outcome = HttpOutcome::Success;
+    std::string error;
+    if (status >= 400) {
+        outcome = HttpOutcome::HttpError;
+        error = transfer.statusLine.empty() ? "HTTP " + std::to_string(status) : transfer.statusLine;
+    } else if (result != CURLE_OK) {
+        outcome = HttpOutcome::NetworkError;
+        if (transfer.writeFailed) {
+            error = transfer.sink.error();
+        } else if (transfer.errorBuffer[0] != '\0') {
+            error = transfer.errorBuffer;
+        } else {
+            error = curl_easy_strerror(result);
+        }
+    }
+
+    if (transfer.toFile) {
+        if (result == CURLE_OK) {
+            if (!transfer.sink.commit() && outcome == HttpOutcome::Success) {
+                outcome = HttpOutcome::NetworkError;
+                error = transfer.sink.error();
+            }
+        } else {
+            transfer.sink.discard();
+        }
+    }
+    transfer.handle->finish(outcome, status, std::move(error));
+}
+
+void CurlHttpClient::poll() {
+    Impl& impl = *m_impl;
+    for (auto& [handle, error] : impl.failedToStart) {
+        handle->finish(HttpOutcome::NetworkError, 0, std::move(error));
+    }
+    impl.failedToStart.clear();
+
+    std::erase_if(impl.fileReads, [&impl](const std::unique_ptr<LocalFileRead>& read) {
+        return read->step(impl.options.fileBytesPerPoll);
+    });
+
+    if (impl.transfers.empty()) {
+        return;
+    }
+    int running = 0;
+    curl_multi_perform(impl.multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CurlTransfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        const CURLcode result = message->data.result;
+        curl_multi_remove_handle(impl.multi, message->easy_handle);
+        impl.finish(*transfer, result);
+        std::erase_if(impl.transfers, [transfer](const auto& t) { return t.get() == transfer; });
+    }
+    for (auto& transfer : impl.transfers) {
+        impl.updateProgress(*transfer);
+    }
+}
+
+void CurlHttpClient::abort(HttpRequestHandle& handle) {
+    Impl& impl = *m_impl;
+    auto transfer =
+        std::ranges::find_if(impl.transfers, [&handle](const auto& t) { return t->handle.get() == &handle; });
+    if (transfer != impl.transfers.end()) {
+        curl_multi_remove_handle(impl.multi, (*transfer)->easy);
+        (*transfer)->sink.discard();
+        handle.finish(HttpOutcome::NetworkError, 0, "Request aborted");
+        impl.transfers.erase(transfer);
+        return;
+    }
+    auto read = std::ranges::find_if(impl.fileReads,
+                                     [&handle](const auto& r) { return r->handle().get() == &handle; });
+    if (read != impl.fileReads.end()) {
+        (*read)->abort();
+        impl.fileReads.erase(read);
+    }
+}
+
+std::size_t CurlHttpClient::activeCount() const {
+    return m_impl->transfers.size() + m_impl->fileReads.size() + m_impl->failedToStart.size();
+}
+
+void CurlHttpClient::waitForActivity(std::chrono::milliseconds timeout) {
+    if (!m_impl->fileReads.empty() || !m_impl->failedToStart.empty()) {
+        return;
+    }
+    curl_multi_poll(m_impl->multi, nullptr, 0, static_cast<int>(timeout.count()), nullptr);
+}
+
+}  // namespace wf

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/http_client.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace wf {
+
+struct CurlHttpClientOptions {
+    // A PEM file of trusted CA certificates used instead of the system's, for tests and private
+    // deployments. Empty: the platform's normal certificate validation.
+    std::string caFile;
+    // Bytes of a local file read per poll, so a large file:// read is spread over frames.
+    std::size_t fileBytesPerPoll = 8u << 20;
+};
+
+// The HTTP client on libcurl's multi interface. All work happens inside poll() on the caller's
+// thread; libcurl's resolver keeps name look-ups from blocking it.
+class CurlHttpClient final : public HttpClient {
+  public:
+    explicit CurlHttpClient(CurlHttpClientOptions options = {});
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    std::shared_ptr<HttpRequestHandle> send(HttpRequest request) override;
+    void poll() override;
+    void abort(HttpRequestHandle& handle) override;
+    std::size_t activeCount() const override;
+
+    // Sleeps until a socket has something to do or `timeout` passes. For command-line tools and
+    // benchmarks that have no frame loop; the app never calls it.
+    void waitForActivity(std::chrono::milliseconds timeout);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace wf

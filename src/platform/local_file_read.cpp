@@ -1,0 +1,100 @@
+#include "platform/local_file_read.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace wf {
+
+LocalFileRead::LocalFileRead(std::shared_ptr<HttpRequestHandle> handle, std::filesystem::path path)
+    : m_handle(std::move(handle)), m_path(std::move(path)) {}
+
+LocalFileRead::~LocalFileRead() {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+    }
+}
+
+void LocalFileRead::fail(std::string error) {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_sink.discard();
+    m_handle->finish(HttpOutcome::NetworkError, 0, std::move(error));
+}
+
+void LocalFileRead::abort() {
+    fail("Request aborted");
+}
+
+bool LocalFileRead::step(std::size_t budget) {
+    const HttpRequest& request = m_handle->request();
+    if (!m_started) {
+        m_started = true;
+        std::error_code ec;
+        if (std::filesystem::is_directory(m_path, ec)) {
+            fail("Cannot read file " + m_path.string() + ": is a folder");
+            return true;
+        }
+        m_file = std::fopen(m_path.c_str(), "rb");
+        if (m_file == nullptr) {
+            fail("Cannot read file " + m_path.string() + ": " + std::strerror(errno));
+            return true;
+        }
+        m_size = std::filesystem::file_size(m_path, ec);
+        m_handle->addResponseHeader("Content-Length", std::to_string(m_size));
+        if (request.method == HttpMethod::Head) {
+            std::fclose(m_file);
+            m_file = nullptr;
+            m_handle->finish(HttpOutcome::Success, 0, {});
+            return true;
+        }
+        if (!request.bodyFile.empty() && !m_sink.open(request.bodyFile)) {
+            fail(m_sink.error());
+            return true;
+        }
+    }
+
+    std::vector<char> buffer(std::min<std::size_t>(budget, 1 << 20));
+    std::size_t left = budget;
+    while (left > 0) {
+        const std::size_t got = std::fread(buffer.data(), 1, std::min(left, buffer.size()), m_file);
+        if (got == 0) {
+            break;
+        }
+        const std::string_view bytes(buffer.data(), got);
+        if (request.bodyFile.empty()) {
+            m_handle->appendBody(bytes);
+        } else if (!m_sink.write(bytes)) {
+            fail(m_sink.error());
+            return true;
+        }
+        m_handle->addBytesReceived(got);
+        m_read += got;
+        left -= got;
+    }
+    if (std::ferror(m_file)) {
+        fail("Cannot read file " + m_path.string() + ": " + std::strerror(errno));
+        return true;
+    }
+    if (!std::feof(m_file)) {
+        if (m_size > 0) {
+            m_handle->setProgress(std::min(1.0f, static_cast<float>(m_read) / static_cast<float>(m_size)));
+        }
+        return false;
+    }
+    std::fclose(m_file);
+    m_file = nullptr;
+    if (!request.bodyFile.empty() && !m_sink.commit()) {
+        fail(m_sink.error());
+        return true;
+    }
+    m_handle->finish(HttpOutcome::Success, 0, {});
+    return true;
+}
+
+}  // namespace wf

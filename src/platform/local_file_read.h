@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/body_file_sink.h"
+#include "platform/http_client.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace wf {
+
+// Reads a local file (a file:// URL or a plain path) for the HTTP client, a slice per poll so a
+// large file never stalls a frame. curl's own file:// support reads the whole file in one call.
+class LocalFileRead {
+  public:
+    LocalFileRead(std::shared_ptr<HttpRequestHandle> handle, std::filesystem::path path);
+    ~LocalFileRead();
+    LocalFileRead(const LocalFileRead&) = delete;
+    LocalFileRead& operator=(const LocalFileRead&) = delete;
+
+    // Reads up to `budget` bytes; returns true once the handle is finished.
+    bool step(std::size_t budget);
+    void abort();
+    const std::shared_ptr<HttpRequestHandle>& handle() const { return m_handle; }
+
+  private:
+    void fail(std::string error);
+
+    std::shared_ptr<HttpRequestHandle> m_handle;
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_read = 0;
+    bool m_started = false;
+    BodyFileSink m_sink;
+};
+
+}  // namespace wf

@@ -1,0 +1,205 @@
+#include "platform/sqlite_preferences.h"
+
+#include "engine/log.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace wf {
+
+namespace {
+
+// A prepared statement freed on every path out.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK; }
+    sqlite3_stmt* get() const { return m_stmt; }
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
+
+  private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+SqlitePreferences::SqlitePreferences(std::filesystem::path file) : m_file(std::move(file)) {
+    std::error_code ec;
+    if (m_file.has_parent_path()) {
+        std::filesystem::create_directories(m_file.parent_path(), ec);
+    }
+    int rc = openAndPrepare();
+    if (isDamage(rc)) {
+        close();
+        moveAside();
+        rc = openAndPrepare();
+    }
+    if (rc != SQLITE_OK) {
+        Log::error("Preferences: cannot open " + m_file.string() + ": " + sqlite3_errstr(rc));
+        close();
+    }
+}
+
+SqlitePreferences::~SqlitePreferences() {
+    close();
+}
+
+int SqlitePreferences::openAndPrepare() {
+    int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    // Reading the schema is what makes SQLite notice a file that is not a database; the check
+    // finds damage inside the pages, which would otherwise surface on some later read.
+    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    Statement check(m_db, "PRAGMA quick_check");
+    if (!check.ok()) {
+        return sqlite3_errcode(m_db);
+    }
+    rc = sqlite3_step(check.get());
+    if (rc == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        return verdict != nullptr && std::string_view(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqlitePreferences::close() {
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqlitePreferences::moveAside() {
+    std::filesystem::path aside = m_file;
+    aside += ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(m_file, aside, ec);
+    if (ec) {
+        std::filesystem::remove(m_file, ec);
+    }
+    // A journal left beside the damaged file belongs to it, not to the fresh store.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::filesystem::path extra = m_file;
+        extra += suffix;
+        std::filesystem::remove(extra, ec);
+    }
+    Log::error("Preferences: " + m_file.string() + " was damaged; moved it to " + aside.string() +
+               " and started an empty store");
+}
+
+bool SqlitePreferences::hasKey(const std::string& key) const {
+    if (m_db == nullptr) {
+        return false;
+    }
+    Statement query(m_db, "SELECT 1 FROM prefs WHERE key = ?1");
+    if (!query.ok()) {
+        return false;
+    }
+    query.bind(1, key);
+    return sqlite3_step(query.get()) == SQLITE_ROW;
+}
+
+std::optional<std::string> SqlitePreferences::getString(const std::string& key) const {
+    if (m_db == nullptr) {
+        return std::nullopt;
+    }
+    Statement query(m_db, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'text'");
+    if (!query.ok()) {
+        return std::nullopt;
+    }
+    query.bind(1, key);
+    if (sqlite3_step(query.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
+    const int size = sqlite3_column_bytes(query.get(), 0);
+    return std::string(text != nullptr ? text : "", static_cast<std::size_t>(size));
+}
+
+std::optional<std::int64_t> SqlitePreferences::getInt(const std::string& key) const {
+    if (m_db == nullptr) {
+        return std::nullopt;
+    }
+    Statement query(m_db, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'integer'");
+    if (!query.ok()) {
+        return std::nullopt;
+    }
+    query.bind(1, key);
+    if (sqlite3_step(query.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(query.get(), 0);
+}
+
+namespace {
+
+bool runWrite(sqlite3* db, Statement& statement, const std::string& key) {
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE) {
+        Log::error("Preferences: cannot store " + key + ": " + sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SqlitePreferences::setString(const std::string& key, const std::string& value) {
+    if (m_db == nullptr) {
+        return false;
+    }
+    Statement write(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    if (!write.ok()) {
+        return false;
+    }
+    write.bind(1, key);
+    write.bind(2, value);
+    return runWrite(m_db, write, key);
+}
+
+bool SqlitePreferences::setInt(const std::string& key, std::int64_t value) {
+    if (m_db == nullptr) {
+        return false;
+    }
+    Statement write(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    if (!write.ok()) {
+        return false;
+    }
+    write.bind(1, key);
+    write.bind(2, value);
+    return runWrite(m_db, write, key);
+}
+
+bool SqlitePreferences::deleteKey(const std::string& key) {
+    if (m_db == nullptr) {
+        return false;
+    }
+    Statement write(m_db, "DELETE FROM prefs WHERE key = ?1");
+    if (!write.ok()) {
+        return false;
+    }
+    write.bind(1, key);
+    return runWrite(m_db, write, key);
+}
+
+}  // namespace wf

@@ -1,0 +1,46 @@
+#include "platform/stb_image_decoder.h"
+
+#include <stb_image.h>
+
+#include <climits>
+#include <cstring>
+
+namespace wf {
+
+ImageDecodeResult StbImageDecoder::decode(std::span<const std::uint8_t> bytes) const {
+    ImageDecodeResult result;
+    if (bytes.empty()) {
+        result.error = "Cannot decode image: no data";
+        return result;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        result.error = "Cannot decode image: too large";
+        return result;
+    }
+    // Only the two formats the content uses; anything else is reported rather than guessed at.
+    const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (!png && !jpeg) {
+        result.error = "Cannot decode image: not a PNG or JPEG picture";
+        return result;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                            &channels, STBI_rgb_alpha);
+    if (pixels == nullptr) {
+        result.error = std::string("Cannot decode image: ") + stbi_failure_reason();
+        return result;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->rgba.assign(pixels,
+                         pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    result.texture = std::move(texture);
+    return result;
+}
+
+}  // namespace wf

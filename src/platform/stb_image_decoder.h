@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/image_decoder.h"
+
+namespace wf {
+
+// PNG and JPEG through stb_image.
+class StbImageDecoder final : public ImageDecoder {
+  public:
+    ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const override;
+};
+
+}  // namespace wf
