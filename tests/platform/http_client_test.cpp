@@ -1,0 +1,376 @@
+#include "platform/curl_http_client.h"
+
+#include "temp_dir.h"
+#include "test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+namespace wf {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+using test::TestServer;
+
+// Polls like the frame loop does, with a guard that fails a hang instead of waiting forever.
+// Returns the number of polls ("frames") it took.
+int pollUntilDone(CurlHttpClient& client, const HttpRequestHandle& handle,
+                  std::chrono::seconds guard = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    int frames = 0;
+    while (!handle.done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "request to " << handle.request().url << " did not finish";
+            return frames;
+        }
+        client.poll();
+        ++frames;
+        if (!handle.done()) {
+            client.waitForActivity(5ms);
+        }
+    }
+    return frames;
+}
+
+// What the server saw of the last request.
+struct Seen {
+    std::mutex mutex;
+    std::string method;
+    std::string body;
+    httplib::Headers headers;
+
+    void record(const httplib::Request& request) {
+        std::lock_guard lock(mutex);
+        method = request.method;
+        body = request.body;
+        headers = request.headers;
+    }
+    std::vector<std::string> values(const std::string& name) {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> out;
+        auto [from, to] = headers.equal_range(name);
+        for (auto it = from; it != to; ++it) {
+            out.push_back(it->second);
+        }
+        return out;
+    }
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Answer", "42");
+            res.set_content("hello world", "text/plain");
+        });
+        server->Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                sink.write("chunk", 5);
+                sink.done();
+                return true;
+            });
+        });
+        server->Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such reader", "text/plain");
+        });
+        server->Get("/missing-empty", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server->Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+        server->Get("/new", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Final", "yes");
+            res.set_content("arrived", "text/plain");
+        });
+        server->Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            seen.record(req);
+            res.set_content("posted", "text/plain");
+        });
+        server.start();
+    }
+
+    TestServer server;
+    Seen seen;
+    CurlHttpClient client;
+};
+
+TEST_F(HttpClientTest, GetKeepsBodyStatusAndHeadersInMemory) {
+    auto handle = client.send(HttpRequest::get(server.url("/hello")));
+    EXPECT_FALSE(handle->done()) << "sending must not do the work";
+    pollUntilDone(client, *handle);
+
+    EXPECT_EQ(handle->outcome(), HttpOutcome::Success);
+    EXPECT_EQ(handle->statusCode(), 200);
+    EXPECT_EQ(handle->body(), "hello world");
+    EXPECT_EQ(handle->bytesReceived(), 11u);
+    EXPECT_EQ(handle->responseHeader("x-answer"), "42");
+    EXPECT_EQ(handle->progress(), 1.0f);
+    EXPECT_TRUE(handle->error().empty());
+    EXPECT_EQ(client.activeCount(), 0u);
+}
+
+TEST_F(HttpClientTest, HeadReportsContentLengthOnlyWhenAnnounced) {
+    auto sized = client.send(HttpRequest::head(server.url("/hello")));
+    auto unsized = client.send(HttpRequest::head(server.url("/unsized")));
+    pollUntilDone(client, *sized);
+    pollUntilDone(client, *unsized);
+
+    EXPECT_EQ(sized->outcome(), HttpOutcome::Success);
+    EXPECT_EQ(sized->responseHeader("Content-Length"), "11");
+    EXPECT_TRUE(sized->body().empty());
+    EXPECT_EQ(unsized->outcome(), HttpOutcome::Success);
+    EXPECT_EQ(unsized->responseHeader("Content-Length"), std::nullopt);
+}
+
+TEST_F(HttpClientTest, FormPostSendsEncodedFieldsAndHeadersInOrder) {
+    HttpRequest request = HttpRequest::postForm(
+        server.url("/echo"), {{"name", "Jörg Smith"}, {"note", "a&b=c+d"}, {"grant_type", "client_credentials"}});
+    request.headers = {{"Authorization", "Basic first"}, {"X-Extra", "1"}, {"authorization", "Basic second"}};
+    auto handle = client.send(request);
+    pollUntilDone(client, *handle);
+
+    ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
+    EXPECT_EQ(handle->body(), "posted");
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "name=J%C3%B6rg+Smith&note=a%26b%3Dc%2Bd&grant_type=client_credentials");
+    EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/x-www-form-urlencoded"});
+    EXPECT_EQ(seen.values("Authorization"), std::vector<std::string>{"Basic second"});
+    EXPECT_EQ(seen.values("X-Extra"), std::vector<std::string>{"1"});
+    EXPECT_TRUE(seen.values("Expect").empty());
+}
+
+TEST_F(HttpClientTest, CallerContentTypeReplacesTheFormOne) {
+    HttpRequest request = HttpRequest::postForm(server.url("/echo"), {{"a", "1"}});
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+    auto handle = client.send(request);
+    pollUntilDone(client, *handle);
+
+    EXPECT_EQ(seen.values("Content-Type"),
+              std::vector<std::string>{"application/x-www-form-urlencoded; charset=utf-8"});
+}
+
+TEST_F(HttpClientTest, RawPostSendsBodyUnchangedWithOnlyTheCallersContentType) {
+    const std::string json = R"({"Email":"a@b.c","ProductId":"Level 1 Book 2"})";
+    HttpRequest typed = HttpRequest::post(server.url("/echo"), json);
+    typed.headers = {{"Content-Type", "application/json"}};
+    auto handle = client.send(typed);
+    pollUntilDone(client, *handle);
+    EXPECT_EQ(seen.body, json);
+    EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/json"});
+
+    // Without a caller's type the body goes untyped: no form type slipped in by the library.
+    auto untyped = client.send(HttpRequest::post(server.url("/echo"), "plain"));
+    pollUntilDone(client, *untyped);
+    EXPECT_EQ(seen.body, "plain");
+    EXPECT_TRUE(seen.values("Content-Type").empty());
+}
+
+TEST_F(HttpClientTest, StatusFrom400IsAnHttpErrorThatKeepsTheBody) {
+    struct Case {
+        const char* path;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/missing", "no such reader"}, Case{"/missing-empty", ""}}) {
+        SCOPED_TRACE(c.path);
+        auto handle = client.send(HttpRequest::get(server.url(c.path)));
+        pollUntilDone(client, *handle);
+        EXPECT_EQ(handle->outcome(), HttpOutcome::HttpError);
+        EXPECT_EQ(handle->statusCode(), 404);
+        EXPECT_EQ(handle->body(), c.body);
+        EXPECT_NE(handle->error().find("404"), std::string::npos) << handle->error();
+    }
+}
+
+TEST_F(HttpClientTest, HttpErrorBodyToFileStillLandsInTheFile) {
+    TempDir dir;
+    HttpRequest request = HttpRequest::get(server.url("/missing"));
+    request.bodyFile = (dir / "readerArchive.zip").string();
+    auto handle = client.send(request);
+    pollUntilDone(client, *handle);
+
+    EXPECT_EQ(handle->outcome(), HttpOutcome::HttpError);
+    EXPECT_TRUE(handle->body().empty());
+    EXPECT_FALSE(handle->bodyInMemory());
+    EXPECT_EQ(test::readFile(dir / "readerArchive.zip"), "no such reader");
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalHeadersKept) {
+    auto handle = client.send(HttpRequest::get(server.url("/old")));
+    pollUntilDone(client, *handle);
+
+    EXPECT_EQ(handle->outcome(), HttpOutcome::Success);
+    EXPECT_EQ(handle->statusCode(), 200);
+    EXPECT_EQ(handle->body(), "arrived");
+    EXPECT_EQ(handle->responseHeader("X-Final"), "yes");
+    EXPECT_EQ(handle->responseHeader("Location"), std::nullopt);
+}
+
+// A port nobody listens on: bound for a moment to learn a free number, then closed.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(HttpClientNetwork, ClosedPortIsANetworkError) {
+    CurlHttpClient client;
+    auto handle = client.send(HttpRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/x"));
+    pollUntilDone(client, *handle);
+
+    EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+    EXPECT_EQ(handle->statusCode(), 0);
+    EXPECT_FALSE(handle->error().empty());
+}
+
+TEST(HttpClientNetwork, AbortAndClientShutdownEndWaitingRequests) {
+    TestServer server;
+    server->Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    server.start();
+    std::shared_ptr<HttpRequestHandle> aborted;
+    std::shared_ptr<HttpRequestHandle> orphaned;
+    {
+        CurlHttpClient client;
+        aborted = client.send(HttpRequest::get(server.url("/x")));
+        orphaned = client.send(HttpRequest::get(server.url("/x")));
+        client.abort(*aborted);
+        EXPECT_TRUE(aborted->done());
+        EXPECT_EQ(client.activeCount(), 1u);
+    }
+    EXPECT_EQ(aborted->outcome(), HttpOutcome::NetworkError);
+    EXPECT_EQ(aborted->error(), "Request aborted");
+    ASSERT_TRUE(orphaned->done());
+    EXPECT_EQ(orphaned->outcome(), HttpOutcome::NetworkError);
+}
+
+// Self-signed certificate for 127.0.0.1, made with the openssl command.
+bool makeCertificate(const TempDir& dir) {
+    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
+                                "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(HttpClientTls, SelfSignedServerFailsUnlessTrustedThroughTheCaFile) {
+    TempDir dir;
+    ASSERT_TRUE(makeCertificate(dir));
+    TestServer server(std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
+    server->Get("/secure", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret page", "text/plain");
+    });
+    server.start();
+
+    CurlHttpClient normal;
+    auto refused = normal.send(HttpRequest::get(server.url("/secure", "https")));
+    pollUntilDone(normal, *refused);
+    EXPECT_EQ(refused->outcome(), HttpOutcome::NetworkError);
+    EXPECT_TRUE(refused->body().empty());
+
+    CurlHttpClient trusting({.caFile = (dir / "cert.pem").string()});
+    auto accepted = trusting.send(HttpRequest::get(server.url("/secure", "https")));
+    pollUntilDone(trusting, *accepted);
+    EXPECT_EQ(accepted->outcome(), HttpOutcome::Success) << accepted->error();
+    EXPECT_EQ(accepted->body(), "secret page");
+}
+
+TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
+    constexpr std::size_t kSize = 50u << 20;
+    std::string payload(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) {
+        payload[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+    }
+    TestServer server;
+    server->Get("/big.zip", [&payload](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(payload.size(), "application/zip",
+                                 [&payload](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     sink.write(payload.data() + offset, std::min<size_t>(length, 1 << 20));
+                                     return true;
+                                 });
+    });
+    server.start();
+
+    TempDir dir;
+    const auto target = dir / "new/folders/readerArchive.zip";
+    test::writeFile(target, "an older archive");
+    HttpRequest request = HttpRequest::get(server.url("/big.zip"));
+    request.bodyFile = target.string();
+
+    CurlHttpClient client;
+    auto handle = client.send(request);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::vector<float> seenProgress;
+    while (!handle->done()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "download hung";
+        client.poll();
+        seenProgress.push_back(handle->progress());
+        client.waitForActivity(2ms);
+    }
+
+    ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
+    EXPECT_EQ(handle->bytesReceived(), kSize);
+    EXPECT_TRUE(handle->body().empty());
+    EXPECT_TRUE(std::ranges::is_sorted(seenProgress)) << "progress went backwards";
+    EXPECT_TRUE(std::ranges::any_of(seenProgress, [](float p) { return p > 0.0f && p < 1.0f; }))
+        << "no frame saw the download part-way";
+    EXPECT_EQ(seenProgress.back(), 1.0f);
+    EXPECT_TRUE(test::readFile(target) == payload) << "file differs from what was served";
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+}
+
+TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
+    TempDir dir;
+    test::writeFile(dir / "assets dir/Manifest.json", R"({"version":"3"})");
+    const std::string path = (dir / "assets dir/Manifest.json").string();
+    std::string encoded = path;
+    encoded.replace(encoded.find("assets dir"), 10, "assets%20dir");
+
+    CurlHttpClient client({.fileBytesPerPoll = 4});  // small slices: the read spans several polls
+    for (const std::string& url : {"file://" + encoded, "file://" + path, path}) {
+        SCOPED_TRACE(url);
+        auto handle = client.send(HttpRequest::get(url));
+        const int frames = pollUntilDone(client, *handle);
+        EXPECT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
+        EXPECT_EQ(handle->body(), R"({"version":"3"})");
+        EXPECT_GT(frames, 2);
+    }
+
+    HttpRequest copy = HttpRequest::get("file://" + path);
+    copy.bodyFile = (dir / "copy/Manifest.json").string();
+    auto copied = client.send(copy);
+    pollUntilDone(client, *copied);
+    EXPECT_EQ(copied->outcome(), HttpOutcome::Success);
+    EXPECT_EQ(test::readFile(dir / "copy/Manifest.json"), R"({"version":"3"})");
+
+    auto missing = client.send(HttpRequest::get("file://" + (dir / "nothing.json").string()));
+    pollUntilDone(client, *missing);
+    EXPECT_EQ(missing->outcome(), HttpOutcome::NetworkError);
+    EXPECT_NE(missing->error().find("nothing.json"), std::string::npos) << missing->error();
+}
+
+TEST(FormUrlEncode, WritesBlanksAsPlusAndEscapesEverythingReserved) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"Level 1", "Level+1"}, Case{"a+b", "a%2Bb"}, Case{"ö", "%C3%B6"},
+                          Case{"-._~", "-._~"}, Case{"a&b=c?d/e", "a%26b%3Dc%3Fd%2Fe"}, Case{"", ""}}) {
+        EXPECT_EQ(formUrlEncode(c.in), c.out) << c.in;
+    }
+}
+
+}  // namespace
+}  // namespace wf
