@@ -1,0 +1,138 @@
+#include "cloud/fault_rule.h"
+
+#include <fnmatch.h>
+
+#include <charconv>
+
+namespace wf {
+namespace {
+
+template <typename T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty())
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool checkRule(const FaultRule& rule, std::string& error) {
+    if (rule.pattern.empty()) {
+        error = "a fault needs a path pattern";
+        return false;
+    }
+    if (rule.status != 0 && (rule.status < 100 || rule.status > 599)) {
+        error = "a fault status must lie between 100 and 599";
+        return false;
+    }
+    if (rule.delayMs < 0 || rule.times < 0) {
+        error = "a fault delay and count cannot be negative";
+        return false;
+    }
+    if (!rule.drop && rule.status == 0 && rule.delayMs == 0 && !rule.shapesBody()) {
+        error = "fault '" + rule.pattern + "' does nothing";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FaultRule::matches(std::string_view requestMethod, std::string_view path) const {
+    if (!method.empty() && method != requestMethod)
+        return false;
+    return fnmatch(pattern.c_str(), std::string(path).c_str(), 0) == 0;
+}
+
+std::optional<FaultRule> parseFaultRule(std::string_view spec, std::string& error) {
+    FaultRule rule;
+    size_t cut = spec.find(';');
+    rule.pattern = std::string(spec.substr(0, cut));
+    while (cut != std::string_view::npos) {
+        spec.remove_prefix(cut + 1);
+        if (spec.starts_with("body=")) {
+            rule.body = std::string(spec.substr(5));
+            break;
+        }
+        cut = spec.find(';');
+        std::string_view item = spec.substr(0, cut);
+        size_t eq = item.find('=');
+        std::string_view key = item.substr(0, eq);
+        std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+        bool ok = true;
+        if (key == "method") {
+            rule.method = std::string(value);
+        } else if (key == "status") {
+            ok = parseNumber(value, rule.status);
+        } else if (key == "delay") {
+            ok = parseNumber(value, rule.delayMs);
+        } else if (key == "cut") {
+            size_t n = 0;
+            ok = parseNumber(value, n);
+            rule.cutAfter = n;
+        } else if (key == "rate") {
+            ok = parseNumber(value, rule.bytesPerSecond) && rule.bytesPerSecond > 0;
+        } else if (key == "drop" && eq == std::string_view::npos) {
+            rule.drop = true;
+        } else if (key == "times") {
+            ok = parseNumber(value, rule.times);
+        } else {
+            error = "unknown fault setting '" + std::string(key) + "'";
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = "fault setting '" + std::string(key) + "' needs a whole number";
+            return std::nullopt;
+        }
+    }
+    if (!checkRule(rule, error))
+        return std::nullopt;
+    return rule;
+}
+
+std::optional<FaultRule> faultRuleFromJson(const Json& json, std::string& error) {
+    if (!json.is_object()) {
+        error = "each fault must be a JSON object";
+        return std::nullopt;
+    }
+    FaultRule rule;
+    try {
+        rule.pattern = json.value("path", std::string());
+        rule.method = json.value("method", std::string());
+        rule.status = json.value("status", 0);
+        rule.body = json.value("body", std::string());
+        rule.delayMs = json.value("delayMs", 0);
+        if (json.contains("cutAfter"))
+            rule.cutAfter = json.at("cutAfter").get<size_t>();
+        rule.bytesPerSecond = json.value("bytesPerSecond", size_t{0});
+        rule.drop = json.value("drop", false);
+        rule.times = json.value("times", 0);
+    } catch (const Json::exception&) {
+        error = "a fault member has the wrong type";
+        return std::nullopt;
+    }
+    if (!checkRule(rule, error))
+        return std::nullopt;
+    return rule;
+}
+
+void FaultTable::set(std::vector<FaultRule> rules) {
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+    for (auto& rule : rules)
+        m_entries.push_back({std::move(rule), 0});
+}
+
+std::optional<FaultRule> FaultTable::take(std::string_view method, std::string_view path) {
+    std::lock_guard lock(m_mutex);
+    for (auto& entry : m_entries) {
+        if (entry.rule.times > 0 && entry.used >= entry.rule.times)
+            continue;
+        if (!entry.rule.matches(method, path))
+            continue;
+        ++entry.used;
+        return entry.rule;
+    }
+    return std::nullopt;
+}
+
+}  // namespace wf
