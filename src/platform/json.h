@@ -1,10 +1,322 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace wf {
 
 // The one JSON type of the app; records read and write themselves through it.
 using Json = nlohmann::json;
+// Keeps members in the order they were added, so a written record lists its members in the
+// order the record declares them (peers and people reading the files both expect that).
+using OrderedJson = nlohmann::ordered_json;
+
+// A record read from JSON, or the reason it could not be read. Reading never throws.
+template <typename T>
+class JsonResult {
+  public:
+    static JsonResult success(T value) {
+        JsonResult r;
+        r.m_value = std::move(value);
+        return r;
+    }
+    static JsonResult failure(std::string error) {
+        JsonResult r;
+        r.m_error = std::move(error);
+        return r;
+    }
+
+    bool ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const& { return *m_value; }
+    T& value() & { return *m_value; }
+    T&& value() && { return std::move(*m_value); }
+    const T& operator*() const& { return *m_value; }
+    T& operator*() & { return *m_value; }
+    const T* operator->() const { return &*m_value; }
+    T* operator->() { return &*m_value; }
+    // Empty when ok(); otherwise a sentence naming the member at fault. It never quotes values
+    // from the text, so it is safe to log even for settings files that hold credentials.
+    const std::string& error() const { return m_error; }
+
+  private:
+    std::optional<T> m_value;
+    std::string m_error;
+};
+
+class JsonReader;
+class JsonWriter;
+
+// A record takes part by naming its members once in each direction:
+//   void readJson(JsonReader& r) { r.optional("id", id); r.required("readers", readers); }
+//   void writeJson(JsonWriter& w) const { w.member("id", id); w.member("readers", readers); }
+template <typename T>
+concept JsonReadable = std::is_default_constructible_v<T> && requires(T& t, JsonReader& r) {
+    t.readJson(r);
+};
+template <typename T>
+concept JsonWritable = requires(const T& t, JsonWriter& w) {
+    t.writeJson(w);
+};
+
+namespace json_detail {
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+std::string typeName(const Json& j);
+std::string mismatch(const std::string& path, std::string_view expected, const Json& j);
+
+template <typename T>
+bool readValue(const Json& j, const std::string& path, T& out, std::string& error);
+
+template <typename T>
+OrderedJson writeValue(const T& value);
+
+}  // namespace json_detail
+
+// Walks the members of one JSON object on behalf of a record. The first problem found is kept
+// and every later call does nothing, so a record's readJson needs no error handling of its own.
+class JsonReader {
+  public:
+    JsonReader(const Json& object, std::string path) : m_object(object), m_path(std::move(path)) {}
+
+    // Absent or null leaves `out` empty; a present member of another type is an error.
+    template <typename T>
+    void optional(std::string_view name, std::optional<T>& out) {
+        const Json* member = find(name);
+        if (!member) {
+            out.reset();
+            return;
+        }
+        T value{};
+        if (json_detail::readValue(*member, memberPath(name), value, m_error))
+            out = std::move(value);
+    }
+
+    // Absent or null is an error.
+    template <typename T>
+    void required(std::string_view name, T& out) {
+        const Json* member = find(name);
+        if (!member) {
+            if (ok())
+                m_error = "missing member '" + memberPath(name) + "'";
+            return;
+        }
+        json_detail::readValue(*member, memberPath(name), out, m_error);
+    }
+
+    // Absent or null keeps what `out` already holds, for records whose members have defaults.
+    template <typename T>
+    void withDefault(std::string_view name, T& out) {
+        const Json* member = find(name);
+        if (!member)
+            return;
+        T value{};
+        if (json_detail::readValue(*member, memberPath(name), value, m_error))
+            out = std::move(value);
+    }
+
+    // For rules a record checks itself; the first failure wins.
+    void fail(std::string message) {
+        if (ok())
+            m_error = std::move(message);
+    }
+
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    const Json& object() const { return m_object; }
+    const std::string& path() const { return m_path; }
+
+  private:
+    // Null counts as absent: a service that writes `"x": null` means "no x".
+    const Json* find(std::string_view name) const {
+        if (!ok())
+            return nullptr;
+        auto it = m_object.find(name);
+        if (it == m_object.end() || it->is_null())
+            return nullptr;
+        return &*it;
+    }
+    std::string memberPath(std::string_view name) const {
+        return m_path.empty() ? std::string(name) : m_path + "." + std::string(name);
+    }
+
+    const Json& m_object;
+    std::string m_path;
+    std::string m_error;
+};
+
+// Collects a record's members in order; absent optional members are left out.
+class JsonWriter {
+  public:
+    template <typename T>
+    void member(std::string_view name, const T& value) {
+        m_object[std::string(name)] = json_detail::writeValue(value);
+    }
+    template <typename T>
+    void member(std::string_view name, const std::optional<T>& value) {
+        if (value)
+            member(name, *value);
+    }
+
+    OrderedJson& object() { return m_object; }
+
+  private:
+    OrderedJson m_object = OrderedJson::object();
+};
+
+namespace json_detail {
+
+template <typename T>
+bool readValue(const Json& j, const std::string& path, T& out, std::string& error) {
+    if constexpr (std::is_same_v<T, Json>) {
+        out = j;
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) {
+            error = mismatch(path, "a string", j);
+            return false;
+        }
+        out = j.get_ref<const std::string&>();
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) {
+            error = mismatch(path, "true or false", j);
+            return false;
+        }
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        // Range-checked by hand: a 1.5 or an out-of-range number is a wrong value, not a cast.
+        bool fits = false;
+        if (j.is_number_unsigned()) {
+            auto v = j.get<std::uint64_t>();
+            fits = v <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+            if (fits)
+                out = static_cast<T>(v);
+        } else if (j.is_number_integer()) {
+            auto v = j.get<std::int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                fits = v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+            } else {
+                fits = v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max();
+            }
+            if (fits)
+                out = static_cast<T>(v);
+        }
+        if (!fits)
+            error = mismatch(path, "a whole number in range", j);
+        return fits;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) {
+            error = mismatch(path, "a number", j);
+            return false;
+        }
+        out = j.get<T>();
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) {
+            error = mismatch(path, "an array", j);
+            return false;
+        }
+        T items;
+        items.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type item{};
+            if (!readValue(j[i], path + "[" + std::to_string(i) + "]", item, error))
+                return false;
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+        return true;
+    } else if constexpr (JsonReadable<T>) {
+        if (!j.is_object()) {
+            error = mismatch(path, "an object", j);
+            return false;
+        }
+        T record{};
+        JsonReader reader(j, path);
+        record.readJson(reader);
+        if (!reader.ok()) {
+            error = reader.error();
+            return false;
+        }
+        out = std::move(record);
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "this member type has no JSON reading rule");
+    }
+}
+
+template <typename T>
+OrderedJson writeValue(const T& value) {
+    if constexpr (std::is_same_v<T, Json>) {
+        return OrderedJson(value);
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T>) {
+        return OrderedJson(value);
+    } else if constexpr (IsVector<T>::value) {
+        OrderedJson items = OrderedJson::array();
+        for (const auto& item : value)
+            items.push_back(writeValue(item));
+        return items;
+    } else if constexpr (JsonWritable<T>) {
+        JsonWriter writer;
+        value.writeJson(writer);
+        return std::move(writer.object());
+    } else {
+        static_assert(sizeof(T) == 0, "this member type has no JSON writing rule");
+    }
+}
+
+// Parses without throwing; on failure returns a discarded value and sets `error`.
+Json parse(std::string_view text, std::string& error);
+
+}  // namespace json_detail
+
+// Reads a record from an already parsed value.
+template <JsonReadable T>
+JsonResult<T> readJsonRecord(const Json& json) {
+    T record{};
+    std::string error;
+    if (!json_detail::readValue(json, std::string(), record, error))
+        return JsonResult<T>::failure(error);
+    return JsonResult<T>::success(std::move(record));
+}
+
+// Parses text and reads a record from it; text that is not JSON fails like a wrong member does.
+template <JsonReadable T>
+JsonResult<T> parseJsonRecord(std::string_view text) {
+    std::string error;
+    Json json = json_detail::parse(text, error);
+    if (!error.empty())
+        return JsonResult<T>::failure(error);
+    return readJsonRecord<T>(json);
+}
+
+template <JsonWritable T>
+OrderedJson writeJsonRecord(const T& record) {
+    return json_detail::writeValue(record);
+}
+
+// Compact by default; indent >= 0 pretty-prints. Never throws, even on invalid UTF-8 in a text
+// (such bytes are written as U+FFFD rather than losing the whole record).
+std::string dumpJson(const OrderedJson& json, int indent = -1);
+std::string dumpJson(const Json& json, int indent = -1);
+
+template <JsonWritable T>
+std::string toJsonText(const T& record, int indent = -1) {
+    return dumpJson(writeJsonRecord(record), indent);
+}
 
 }  // namespace wf

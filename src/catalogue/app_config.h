@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/json.h"
+
+namespace wf {
+
+// The deployment settings, read from one JSON file (config/wrenfold.json). A setting missing from
+// the file keeps the default below; one of the wrong type makes the whole file fail to load, so a
+// typo never silently points the app somewhere else. Credentials are settings like any other:
+// nothing here logs or reports a value, only names.
+struct AppConfig {
+    // Base URL of the app service; "stg-" anywhere in it selects staging.
+    std::string apiURL = "http://127.0.0.1:8640";
+    // The default storage bucket; the bucket-URL service's answer replaces it at start.
+    std::string globalBucketURL = "http://127.0.0.1:8640/Rivadiv";
+    std::string chinaBucketURL = "http://127.0.0.1:8640/cn/Rivadiv";
+    std::string bucketURLEndpoint = "http://127.0.0.1:8640/api/v1/promotion/phonicsblob";
+    std::string bucketURLStagingEndpoint = "http://127.0.0.1:8640/stg/api/v1/promotion/phonicsblob";
+    // Package name or bundle identifier; ".cn" in it selects the China edition.
+    std::string applicationId = "org.wrenfold.readers";
+
+    // The one list of settings: a new setting is a member above plus one line here. `Self` is
+    // AppConfig or const AppConfig, so reading and writing share the list.
+    template <typename Self, typename Visitor>
+    static void visitSettings(Self& self, Visitor&& visit) {
+        visit("apiURL", self.apiURL);
+        visit("globalBucketURL", self.globalBucketURL);
+        visit("chinaBucketURL", self.chinaBucketURL);
+        visit("bucketURLEndpoint", self.bucketURLEndpoint);
+        visit("bucketURLStagingEndpoint", self.bucketURLStagingEndpoint);
+        visit("applicationId", self.applicationId);
+    }
+
+    void readJson(JsonReader& r);
+    void writeJson(JsonWriter& w) const;
+
+    static JsonResult<AppConfig> fromJsonText(std::string_view text);
+    // The error names the file and the fault; a missing file is an error, not the defaults.
+    static JsonResult<AppConfig> load(const std::string& path);
+};
+
+}  // namespace wf

@@ -1,0 +1,227 @@
+#include "services/text_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+namespace wf {
+
+namespace {
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Broken sequences (a lone surrogate, an odd last byte) become U+FFFD rather than ending the read.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    constexpr char32_t REPLACEMENT = 0xFFFD;
+    auto unit = [&](std::size_t i) -> char32_t {
+        auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        return static_cast<char32_t>((hi << 8) | lo);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? REPLACEMENT : u);
+    }
+    if (i < bytes.size())
+        appendUtf8(out, REPLACEMENT);
+    return out;
+}
+
+bool readAll(const std::string& fileName, std::string& bytes, std::error_code& ec) {
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ec = lastError();
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ec = lastError();
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too; failing that is no reason
+// to report the write as failed, since the content is already in place.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void replaceFile(std::string_view content, const std::string& fileName, std::error_code& ec) {
+    ec.clear();
+    std::filesystem::path target(fileName);
+    std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    // A hidden name in the same folder, so the rename never crosses file systems.
+    std::string temp = folder + "/." + target.filename().string() + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        ec = lastError();
+        return;
+    }
+    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    if (!written)
+        ec = lastError();
+    if (::close(fd) != 0 && written) {
+        ec = lastError();
+        written = false;
+    }
+    if (written && ::rename(temp.c_str(), fileName.c_str()) != 0) {
+        ec = lastError();
+        written = false;
+    }
+    if (!written) {
+        ::unlink(temp.c_str());
+        return;
+    }
+    syncFolder(folder);
+}
+
+template <typename F>
+auto orThrow(const char* what, const std::string& fileName, F&& f) {
+    std::error_code ec;
+    auto result = f(ec);
+    if (ec)
+        throw std::filesystem::filesystem_error(what, fileName, ec);
+    return result;
+}
+
+}  // namespace
+
+std::string decodeTextBytes(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::string(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE"))
+        return utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF"))
+        return utf16ToUtf8(bytes.substr(2), true);
+    return std::string(bytes);
+}
+
+std::vector<std::string> splitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string readTextFile(const std::string& fileName, std::error_code& ec) {
+    ec.clear();
+    std::string bytes;
+    if (!readAll(fileName, bytes, ec))
+        return {};
+    return decodeTextBytes(bytes);
+}
+
+std::string readTextFile(const std::string& fileName) {
+    return orThrow("readTextFile", fileName, [&](std::error_code& ec) { return readTextFile(fileName, ec); });
+}
+
+std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) {
+    std::string text = readTextFile(fileName, ec);
+    if (ec)
+        return {};
+    return splitTextLines(text);
+}
+
+std::vector<std::string> readTextFileToList(const std::string& fileName) {
+    return orThrow("readTextFileToList", fileName,
+                   [&](std::error_code& ec) { return readTextFileToList(fileName, ec); });
+}
+
+void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName, std::error_code& ec) {
+    std::string content;
+    for (const std::string& line : L) {
+        content += line;
+        content += '\n';
+    }
+    replaceFile(content, fileName, ec);
+}
+
+void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) {
+    orThrow("writeToTextFile", fileName, [&](std::error_code& ec) {
+        writeToTextFile(L, fileName, ec);
+        return 0;
+    });
+}
+
+void writeToTextFile(std::string_view txt, const std::string& fileName, std::error_code& ec) {
+    replaceFile(txt, fileName, ec);
+}
+
+void writeToTextFile(std::string_view txt, const std::string& fileName) {
+    orThrow("writeToTextFile", fileName, [&](std::error_code& ec) {
+        writeToTextFile(txt, fileName, ec);
+        return 0;
+    });
+}
+
+}  // namespace wf

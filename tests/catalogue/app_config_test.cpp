@@ -1,0 +1,81 @@
+#include "catalogue/app_config.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+
+namespace wf {
+namespace {
+
+TEST(AppConfig, AbsentSettingsKeepTheirDefaults) {
+    auto config = AppConfig::fromJsonText(R"({"apiURL": "https://stg-api.example"})");
+    ASSERT_TRUE(config) << config.error();
+    AppConfig defaults;
+    EXPECT_EQ(config->apiURL, "https://stg-api.example");
+    EXPECT_EQ(config->globalBucketURL, defaults.globalBucketURL);
+    EXPECT_EQ(config->chinaBucketURL, defaults.chinaBucketURL);
+    EXPECT_EQ(config->bucketURLEndpoint, defaults.bucketURLEndpoint);
+    EXPECT_EQ(config->bucketURLStagingEndpoint, defaults.bucketURLStagingEndpoint);
+    EXPECT_EQ(config->applicationId, defaults.applicationId);
+
+    auto empty = AppConfig::fromJsonText("{}");
+    ASSERT_TRUE(empty) << empty.error();
+    EXPECT_EQ(toJsonText(*empty), toJsonText(defaults));
+}
+
+TEST(AppConfig, EverySettingIsReadAndWrittenUnderItsName) {
+    const std::string text =
+        R"({"apiURL":"a","globalBucketURL":"b","chinaBucketURL":"c","bucketURLEndpoint":"d",)"
+        R"("bucketURLStagingEndpoint":"e","applicationId":"f.cn"})";
+    auto config = AppConfig::fromJsonText(text);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->chinaBucketURL, "c");
+    EXPECT_EQ(config->applicationId, "f.cn");
+    EXPECT_EQ(toJsonText(*config), text);
+}
+
+TEST(AppConfig, AWrongTypeFailsWithoutShowingAnyValue) {
+    ScopedMemoryLog log;
+    auto config =
+        AppConfig::fromJsonText(R"({"apiURL": "https://user:hunter2@api.example", "applicationId": 5})");
+    ASSERT_FALSE(config);
+    EXPECT_EQ(config.error(), "member 'applicationId' should be a string but is a whole number");
+    EXPECT_EQ(log->text().find("hunter2"), std::string::npos);
+}
+
+TEST(AppConfig, UnknownSettingsAreIgnoredWithAWarning) {
+    ScopedMemoryLog log;
+    auto config = AppConfig::fromJsonText(R"({"apiUrl": "x", "apiURL": "y"})");
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->apiURL, "y");
+    EXPECT_TRUE(log->contains("AppConfig: unknown setting \"apiUrl\" ignored")) << log->text();
+    EXPECT_EQ(log->text().find("\"x\""), std::string::npos);
+}
+
+TEST(AppConfig, TheCommittedSettingsFileLoads) {
+    ScopedMemoryLog log;
+    auto config = AppConfig::load(WF_SOURCE_DIR "/config/wrenfold.json");
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_FALSE(log->contains("unknown setting")) << log->text();
+    // Local defaults: every service address is on this machine.
+    AppConfig::visitSettings(*config, [](std::string_view name, const auto& value) {
+        if (name != "applicationId") {
+            EXPECT_TRUE(value.starts_with("http://127.0.0.1:")) << name;
+        }
+    });
+    EXPECT_EQ(config->applicationId.find(".cn"), std::string::npos);
+    EXPECT_EQ(config->apiURL.find("stg-"), std::string::npos);
+}
+
+TEST(AppConfig, FilesThatCannotBeUsedNameTheFile) {
+    auto missing = AppConfig::load("/nonexistent/wrenfold.json");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "settings file /nonexistent/wrenfold.json cannot be read");
+
+    auto folder = AppConfig::load(WF_SOURCE_DIR "/config");
+    ASSERT_FALSE(folder);
+    EXPECT_TRUE(folder.error().starts_with("settings file ")) << folder.error();
+}
+
+}  // namespace
+}  // namespace wf
