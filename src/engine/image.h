@@ -24,6 +24,8 @@ class Image : public Cloneable<Image> {
     Color color;
     // Letterbox the picture inside the rectangle instead of stretching it.
     bool preserveAspect = false;
+    // Rounds the corners of the drawn rectangle (canvas units); 0 = square corners.
+    float cornerRadius = 0;
     // Whether a press on this rectangle hits the object (see hitTest).
     bool raycastTarget = true;
 };
