@@ -23,8 +23,7 @@ using test::TestServer;
 
 // Polls like the frame loop does, with a guard that fails a hang instead of waiting forever.
 // Returns the number of polls ("frames") it took.
-int pollUntilDone(CurlHttpClient& client, const HttpRequestHandle& handle,
-                  std::chrono::seconds guard = 30s) {
+int pollUntilDone(CurlHttpClient& client, const HttpRequestHandle& handle, std::chrono::seconds guard = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + guard;
     int frames = 0;
     while (!handle.done()) {
@@ -66,7 +65,7 @@ struct Seen {
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Answer", "42");
@@ -83,8 +82,10 @@ protected:
             res.status = 404;
             res.set_content("no such reader", "text/plain");
         });
-        server->Get("/missing-empty", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server->Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+        server->Get("/missing-empty",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server->Get("/old",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
         server->Get("/new", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Final", "yes");
             res.set_content("arrived", "text/plain");
@@ -131,7 +132,8 @@ TEST_F(HttpClientTest, HeadReportsContentLengthOnlyWhenAnnounced) {
 
 TEST_F(HttpClientTest, FormPostSendsEncodedFieldsAndHeadersInOrder) {
     HttpRequest request = HttpRequest::postForm(
-        server.url("/echo"), {{"name", "Jörg Smith"}, {"note", "a&b=c+d"}, {"grant_type", "client_credentials"}});
+        server.url("/echo"),
+        {{"name", "Jörg Smith"}, {"note", "a&b=c+d"}, {"grant_type", "client_credentials"}});
     request.headers = {{"Authorization", "Basic first"}, {"X-Extra", "1"}, {"authorization", "Basic second"}};
     auto handle = client.send(request);
     pollUntilDone(client, *handle);
@@ -238,7 +240,8 @@ TEST(HttpClientNetwork, ClosedPortIsANetworkError) {
 
 TEST(HttpClientNetwork, AbortAndClientShutdownEndWaitingRequests) {
     TestServer server;
-    server->Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    server->Get("/x",
+                [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     server.start();
     std::shared_ptr<HttpRequestHandle> aborted;
     std::shared_ptr<HttpRequestHandle> orphaned;
@@ -258,17 +261,18 @@ TEST(HttpClientNetwork, AbortAndClientShutdownEndWaitingRequests) {
 
 // Self-signed certificate for 127.0.0.1, made with the openssl command.
 bool makeCertificate(const TempDir& dir) {
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
 TEST(HttpClientTls, SelfSignedServerFailsUnlessTrustedThroughTheCaFile) {
     TempDir dir;
     ASSERT_TRUE(makeCertificate(dir));
-    TestServer server(std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
+    TestServer server(
+        std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
     server->Get("/secure", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret page", "text/plain");
     });

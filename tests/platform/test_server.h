@@ -10,7 +10,7 @@ namespace wf::test {
 
 // Runs an httplib server on 127.0.0.1 on a port the system picks, on a thread of the test.
 class TestServer {
-public:
+  public:
     explicit TestServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
         : m_server(std::move(server)) {}
     ~TestServer() { stop(); }
@@ -39,7 +39,7 @@ public:
         return scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
     }
 
-private:
+  private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -68,8 +68,8 @@ TEST(ZipReader, ListsEntriesInArchiveOrderAndExtractsThem) {
             names.push_back(e.name);
             directories.push_back(e.isDirectory);
         }
-        EXPECT_EQ(names, (std::vector<std::string>{"index.html", "images/", "images/cover.png", "audio/song.mp3",
-                                                   "Level 1/Unit 1/index.html"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"index.html", "images/", "images/cover.png",
+                                                   "audio/song.mp3", "Level 1/Unit 1/index.html"}));
         EXPECT_EQ(directories, (std::vector<bool>{false, true, false, false, false}));
 
         const auto out = dir / (fromBytes ? "out-bytes" : "out-file");

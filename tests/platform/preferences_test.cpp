@@ -1,0 +1,75 @@
+#include "platform/sqlite_preferences.h"
+
+#include "engine/log.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace wf {
+namespace {
+
+using test::TempDir;
+
+TEST(SqlitePreferences, KeepsTextsAndIntegersAcrossAReopen) {
+    TempDir dir;
+    const auto file = dir / "data/prefs.sqlite";
+    {
+        SqlitePreferences prefs(file);
+        ASSERT_TRUE(prefs.isOpen());
+        EXPECT_FALSE(prefs.hasKey("Covers"));
+        EXPECT_TRUE(prefs.setString("Covers", "7"));
+        EXPECT_TRUE(prefs.setInt("displayRows", 2));
+        EXPECT_TRUE(prefs.setString("email", ""));
+        EXPECT_TRUE(prefs.setString("Level 1 Book 1", "old"));
+        EXPECT_TRUE(prefs.setString("Level 1 Book 1", "v2 ☺"));
+        EXPECT_TRUE(prefs.setInt("gone", 1));
+        EXPECT_TRUE(prefs.deleteKey("gone"));
+    }
+    SqlitePreferences prefs(file);
+    EXPECT_EQ(prefs.getString("Covers"), "7");
+    EXPECT_EQ(prefs.getInt("displayRows"), 2);
+    EXPECT_TRUE(prefs.hasKey("email"));
+    EXPECT_EQ(prefs.getString("email"), "");
+    EXPECT_EQ(prefs.getString("Level 1 Book 1"), "v2 ☺");
+    EXPECT_FALSE(prefs.hasKey("gone"));
+    // Keys hold one kind of value; the other kind reads as absent, so the default applies.
+    EXPECT_EQ(prefs.getInt("Covers"), std::nullopt);
+    EXPECT_EQ(prefs.getString("displayRows", "fallback"), "fallback");
+    EXPECT_EQ(prefs.getInt("nothing", -5), -5);
+    // Keys are exact, case and all.
+    EXPECT_FALSE(prefs.hasKey("covers"));
+}
+
+TEST(SqlitePreferences, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    {
+        SqlitePreferences prefs(file);
+        for (int i = 0; i < 100; ++i) {
+            prefs.setString("key " + std::to_string(i), std::string(200, 'v'));
+        }
+    }
+    const std::string healthy = test::readFile(file);
+    // Two kinds of damage: a file that is not a database at all, and a database whose pages
+    // past the header were overwritten.
+    std::string pagesTrashed = healthy;
+    for (std::size_t i = 4096; i < pagesTrashed.size(); ++i) {
+        pagesTrashed[i] = static_cast<char>(i * 31);
+    }
+    for (const std::string& damaged : {std::string(8192, 'x'), pagesTrashed}) {
+        test::writeFile(file, damaged);
+        ScopedMemoryLog log;
+        {
+            SqlitePreferences prefs(file);
+            ASSERT_TRUE(prefs.isOpen());
+            EXPECT_FALSE(prefs.hasKey("key 1"));
+            EXPECT_TRUE(prefs.setInt("displayRows", 3));
+        }
+        EXPECT_TRUE(log->contains("was damaged")) << log->text();
+        EXPECT_EQ(test::readFile(file.string() + ".damaged"), damaged);
+        EXPECT_EQ(SqlitePreferences(file).getInt("displayRows"), 3);
+    }
+}
+
+}  // namespace
+}  // namespace wf
