@@ -1,0 +1,182 @@
+// The frame-stepped effects of BaseUtilsMono. Each is one closure registered as one step; the
+// closure owns its state, and the behaviour's step pass advances it by the frame's scaled time.
+// Curves are computed in float, left to right as written, with the 32-bit float PI. A target
+// destroyed under a running effect ends the effect as a halt would, without its callback.
+#include <cmath>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "services/base_utils_mono.h"
+
+namespace wf {
+
+HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), delay, callBack = std::move(callBack)]() mutable {
+        delay -= time().deltaTime();
+        if (delay > 0)
+            return;
+        // The callback runs while this step is still listed, so it may halt it harmlessly.
+        if (callBack)
+            callBack();
+        removeStep(self);
+    };
+    insertStepFront(fn);
+    return haltFnFor(fn);
+}
+
+HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale, Vec3 trans, float ttl,
+                                   Callback callBack) {
+    const float rot = random().range(-720.f, 720.f);
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, trans, ttl, rot, t = 0.f,
+           callBack = std::move(callBack)]() mutable {
+        const float dt = time().deltaTime();
+        delay -= dt;
+        if (delay >= 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            removeStep(self);
+            return;
+        }
+        o->setActive(true);
+        const float s = std::sin(PI * t / ttl);
+        o->setLocalScale({targScale * s, targScale * s, 1});
+        o->setLocalPosition(o->localPosition() + trans * dt);
+        // A turn about (0, 0, -1) is the same turn with the opposite sign about +z.
+        o->setLocalRotation(-(rot * t / ttl));
+        t += dt;
+        if (t > ttl) {
+            removeStep(self);
+            if (callBack)
+                callBack();
+        }
+    };
+    appendStep(fn);
+    return haltFnFor(fn);
+}
+
+HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, Callback callBack) {
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), width, delay,
+           callBack = std::move(callBack)]() mutable {
+        delay -= time().deltaTime();
+        if (delay >= 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            removeStep(self);
+            return;
+        }
+        const float w = o->rect().size.x;
+        const float h = o->rect().size.y;
+        const float goal = static_cast<float>(width);
+        float n = (w + goal) * 0.5f;
+        if ((n - goal) * (n - goal) < 1) {
+            removeStep(self);
+            if (callBack)
+                callBack();
+            n = goal;
+        }
+        // The callback may have destroyed the object.
+        if (GameObject* still = target.get())
+            still->rect().size = {n, h};
+    };
+    insertStepFront(fn);
+    return haltFnFor(fn);
+}
+
+HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
+    if (delay > 0 && obj)
+        obj->setLocalScale({0, 0, 0});
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, ttl, t = 0.f,
+           callBack = std::move(callBack)]() mutable {
+        const float dt = time().deltaTime();
+        delay -= dt;
+        if (delay >= 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            removeStep(self);
+            return;
+        }
+        o->setActive(true);
+        const float a = std::sin(2 * PI * t / ttl) * (1 - t / ttl) * 0.2f;
+        o->setLocalScale({targScale * (1 + a), targScale * (1 - a), 1});
+        t += dt;
+        if (t > ttl) {
+            removeStep(self);
+            if (callBack)
+                callBack();
+        }
+    };
+    insertStepFront(fn);
+    return haltFnFor(fn);
+}
+
+HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
+    if (obj)
+        obj->setLocalScale({0, 0, 0});
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, ttl, t = 0.f,
+           callBack = std::move(callBack)]() mutable {
+        const float dt = time().deltaTime();
+        delay -= dt;
+        if (delay > 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            removeStep(self);
+            return;
+        }
+        o->setActive(true);
+        const float u = t / ttl;
+        const float d = 200 * (u * u * u) + 2;
+        o->setLocalScale({(1 - std::cos(37 * u) / d) * targScale, (1 - std::cos(22 * u) / d) * targScale, 1});
+        t += dt;
+        if (t > ttl) {
+            o->setLocalScale({targScale, targScale, targScale});
+            removeStep(self);
+            if (callBack)
+                callBack();
+        }
+    };
+    insertStepFront(fn);
+    return haltFnFor(fn);
+}
+
+HaltFn BaseUtilsMono::popOutFx(GameObject* obj, float delay, float ttl, Callback callBack) {
+    const Vec3 prevSc = obj ? obj->localScale() : Vec3{};
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, ttl, prevSc, t = 0.f,
+           callBack = std::move(callBack)]() mutable {
+        const float dt = time().deltaTime();
+        delay -= dt;
+        if (delay >= 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            removeStep(self);
+            return;
+        }
+        // Not activated: a pop-out of a hidden object stays hidden.
+        const float a = 1 + std::sin(1.5f * PI * t / ttl);
+        o->setLocalScale({a * prevSc.x, a * prevSc.y, prevSc.z});
+        t += dt;
+        if (t > ttl) {
+            o->setLocalScale({0, 0, 0});
+            removeStep(self);
+            if (callBack)
+                callBack();
+        }
+    };
+    insertStepFront(fn);
+    return haltFnFor(fn);
+}
+
+}  // namespace wf

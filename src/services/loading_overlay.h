@@ -1,0 +1,16 @@
+#pragma once
+
+#include "services/base_utils_mono.h"
+
+namespace wf {
+
+// What work that reports progress sees of a loading overlay. The widget itself (UILoading) lives
+// with the other widgets; the services only push fractions to it.
+class LoadingOverlay : public BaseUtilsMono {
+  public:
+    // `progress` is a fraction, normally 0 to 1; may be called every frame.
+    virtual void show(float progress) = 0;
+    virtual void hide() = 0;
+};
+
+}  // namespace wf
