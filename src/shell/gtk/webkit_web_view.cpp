@@ -1,0 +1,212 @@
+#include "shell/gtk/webkit_web_view.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "engine/log.h"
+#include "shell/gtk/message_url.h"
+
+namespace wf {
+
+namespace {
+
+using WeakSelf = std::weak_ptr<WebKitWebViewAdapter*>;
+
+struct ScriptResult {
+    WeakSelf self;
+    std::function<void(const std::string&)> completion;
+};
+
+void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptResult> pending(static_cast<ScriptResult*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string text;
+    if (error) {
+        Log::warning(std::string("webview script failed: ") + error->message);
+        g_error_free(error);
+    } else if (value) {
+        if (!jsc_value_is_undefined(value)) {
+            char* str = jsc_value_to_string(value);
+            text = str ? str : "";
+            g_free(str);
+        }
+        g_object_unref(value);
+    }
+    if (pending->self.expired() || !pending->completion) return;
+    pending->completion(text);
+}
+
+}  // namespace
+
+// Signal handlers reach the adapter through the user-data pointer; the destructor disconnects
+// them before the adapter goes away.
+struct WebKitWebViewAdapter::Signals {
+    static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
+        if (self->m_failedLoad) {
+            self->m_failedLoad = false;
+            return;  // load-failed has already reported this one
+        }
+        const char* uri = webkit_web_view_get_uri(view);
+        int status = 200;  // a local file that loaded has no HTTP status of its own
+        if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
+            if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+                const guint code = webkit_uri_response_get_status_code(response);
+                if (code != 0) status = static_cast<int>(code);
+            }
+        }
+        if (self->onPageFinished) self->onPageFinished(*self, status, uri ? uri : "");
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
+        // A navigation we cancelled ourselves (a message URL) is not an error of the page.
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+            return FALSE;
+        }
+        self->m_failedLoad = true;
+        Log::warning(std::string("webview load failed: ") + (uri ? uri : ""));
+        if (self->onPageErrorReceived) self->onPageErrorReceived(*self, error->code, error->message);
+        return FALSE;
+    }
+
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            return FALSE;
+        }
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const char* uri = webkit_uri_request_get_uri(request);
+        std::optional<WebViewMessage> message = uri ? parseMessageUrl(uri) : std::nullopt;
+        if (!message) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        static_cast<WebKitWebViewAdapter*>(data)->deliverMessage(*message);
+        return TRUE;
+    }
+
+    static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+        if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Back) return FALSE;
+        static_cast<WebKitWebViewAdapter*>(data)->requestClose();
+        return TRUE;
+    }
+};
+
+WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host)
+    : m_host(host), m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())), m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
+    g_object_ref_sink(m_view);
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    gtk_widget_set_halign(widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    gtk_widget_set_visible(widget, FALSE);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    GtkEventController* keys = gtk_event_controller_key_new();
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(Signals::keyPressed), this);
+    gtk_widget_add_controller(widget, keys);
+    if (m_host) gtk_overlay_add_overlay(m_host, widget);
+}
+
+WebKitWebViewAdapter::~WebKitWebViewAdapter() {
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    if (m_host && gtk_widget_get_parent(widget) == GTK_WIDGET(m_host)) gtk_overlay_remove_overlay(m_host, widget);
+    g_object_unref(m_view);
+}
+
+GtkWidget* WebKitWebViewAdapter::widget() const { return GTK_WIDGET(m_view); }
+
+void WebKitWebViewAdapter::setAllowFileAccessFromFileURLs(bool allow) {
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, allow);
+}
+
+void WebKitWebViewAdapter::setBouncesEnabled(bool) {
+    // Desktop views do not over-scroll with a bounce; nothing to switch.
+}
+
+void WebKitWebViewAdapter::setBackgroundColor(WebViewColor color) {
+    GdkRGBA rgba{color.r, color.g, color.b, color.a};
+    webkit_web_view_set_background_color(m_view, &rgba);
+}
+
+void WebKitWebViewAdapter::applyFrame(ScreenRect frame) {
+    m_frame = frame;
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    gtk_widget_set_margin_start(widget, std::max(0, frame.x));
+    gtk_widget_set_margin_top(widget, std::max(0, frame.y));
+    gtk_widget_set_size_request(widget, std::max(1, frame.width), std::max(1, frame.height));
+}
+
+void WebKitWebViewAdapter::setFrame(ScreenRect frame) {
+    m_referenceRect = nullptr;
+    applyFrame(frame);
+}
+
+void WebKitWebViewAdapter::setReferenceRect(std::function<std::optional<ScreenRect>()> provider) {
+    m_referenceRect = std::move(provider);
+    refreshFrame();
+}
+
+void WebKitWebViewAdapter::refreshFrame() {
+    if (!m_referenceRect) return;
+    if (std::optional<ScreenRect> rect = m_referenceRect()) applyFrame(*rect);
+}
+
+void WebKitWebViewAdapter::load(const std::string& url, bool skipEncoding, const std::string&) {
+    m_closed = false;
+    if (skipEncoding) {
+        webkit_web_view_load_uri(m_view, url.c_str());
+        return;
+    }
+    // Readers' names hold blanks and other characters that a URL must carry escaped; keep the
+    // characters that already give the URL its shape.
+    char* escaped = g_uri_escape_string(url.c_str(), ":/?#[]@!$&'()*+,;=%-._~", TRUE);
+    webkit_web_view_load_uri(m_view, escaped);
+    g_free(escaped);
+}
+
+void WebKitWebViewAdapter::show(const WebViewTransition& transition) {
+    gtk_widget_set_visible(GTK_WIDGET(m_view), TRUE);
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    if (transition.completion) transition.completion();
+}
+
+void WebKitWebViewAdapter::hide(const WebViewTransition& transition) {
+    gtk_widget_set_visible(GTK_WIDGET(m_view), FALSE);
+    if (transition.completion) transition.completion();
+}
+
+bool WebKitWebViewAdapter::isVisible() const { return gtk_widget_get_visible(GTK_WIDGET(m_view)); }
+
+void WebKitWebViewAdapter::evaluateJavaScript(const std::string& script,
+                                              std::function<void(const std::string&)> completion) {
+    auto* pending = new ScriptResult{m_self, std::move(completion)};
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, onScriptFinished, pending);
+}
+
+std::string WebKitWebViewAdapter::description() const {
+    const char* uri = webkit_web_view_get_uri(m_view);
+    return std::string("WebKitWebView(") + (uri ? uri : "") + ")";
+}
+
+void WebKitWebViewAdapter::requestClose() {
+    if (m_closed) return;
+    const bool allowed = onShouldClose ? onShouldClose(*this) : true;
+    if (!allowed) return;
+    m_closed = true;
+    hide();
+}
+
+void WebKitWebViewAdapter::deliverMessage(const WebViewMessage& message) {
+    if (onMessageReceived) onMessageReceived(*this, message);
+}
+
+}  // namespace wf

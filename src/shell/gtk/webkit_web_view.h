@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/web_view.h"
+
+typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace wf {
+
+// One WebKitGTK view laid over the window's drawing area. The frame is given in window pixels
+// and applied as the widget's margins and size inside the window's overlay.
+class WebKitWebViewAdapter : public WebView {
+public:
+    explicit WebKitWebViewAdapter(GtkOverlay* host);
+    ~WebKitWebViewAdapter() override;
+    WebKitWebViewAdapter(const WebKitWebViewAdapter&) = delete;
+    WebKitWebViewAdapter& operator=(const WebKitWebViewAdapter&) = delete;
+
+    void setAllowFileAccessFromFileURLs(bool allow) override;
+    void setBouncesEnabled(bool enabled) override;
+    void setBackgroundColor(WebViewColor color) override;
+    void setFrame(ScreenRect frame) override;
+    void setReferenceRect(std::function<std::optional<ScreenRect>()> provider) override;
+    void load(const std::string& url, bool skipEncoding = false, const std::string& readAccessUrl = {}) override;
+    void show(const WebViewTransition& transition = {}) override;
+    void hide(const WebViewTransition& transition = {}) override;
+    void evaluateJavaScript(const std::string& script,
+                            std::function<void(const std::string& result)> completion = {}) override;
+    bool isClosed() const override { return m_closed; }
+    std::string description() const override;
+
+    // Re-reads the reference rectangle; the window calls it when its size changes.
+    void refreshFrame();
+    // The platform's back action (Escape): asks onShouldClose and closes when allowed.
+    void requestClose();
+
+    bool isVisible() const;
+    ScreenRect frame() const { return m_frame; }
+    GtkWidget* widget() const;
+
+private:
+    struct Signals;
+    void applyFrame(ScreenRect frame);
+    void deliverMessage(const WebViewMessage& message);
+
+    GtkOverlay* m_host;
+    WebKitWebView* m_view;
+    ScreenRect m_frame;
+    std::function<std::optional<ScreenRect>()> m_referenceRect;
+    bool m_closed = false;
+    // load-failed is followed by a finished event for the same load; only the failure is reported.
+    bool m_failedLoad = false;
+    // Async script results may arrive after the view is gone; they hold this weakly.
+    std::shared_ptr<WebKitWebViewAdapter*> m_self;
+};
+
+}  // namespace wf

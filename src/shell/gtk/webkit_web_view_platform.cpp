@@ -1,0 +1,44 @@
+#include "shell/gtk/webkit_web_view_platform.h"
+
+#include <webkit/webkit.h>
+
+#include "engine/log.h"
+#include "shell/gtk/webkit_web_view.h"
+
+namespace wf {
+
+WebKitWebViewPlatform::WebKitWebViewPlatform(GtkOverlay* host, std::filesystem::path persistentDataRoot,
+                                             std::filesystem::path assetsRoot)
+    : m_host(host), m_dataRoot(std::move(persistentDataRoot)), m_assetsRoot(std::move(assetsRoot)) {}
+
+void WebKitWebViewPlatform::setWebContentsDebuggingEnabled(bool enabled) { m_debugging = enabled; }
+
+void WebKitWebViewPlatform::setAllowAutoPlay(bool allow) { m_autoPlay = allow; }
+
+void WebKitWebViewPlatform::setAllowInlinePlay(bool allow) {
+    // Desktop video always plays inside the page; the switch is kept only to answer for it.
+    m_inlinePlay = allow;
+}
+
+std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
+    auto view = std::make_unique<WebKitWebViewAdapter>(m_host);
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()));
+    webkit_settings_set_enable_developer_extras(settings, m_debugging);
+    webkit_settings_set_media_playback_requires_user_gesture(settings, !m_autoPlay);
+    webkit_settings_set_media_playback_allows_inline(settings, m_inlinePlay);
+    return view;
+}
+
+std::string fileUrlForPath(const std::filesystem::path& path) {
+    return "file://" + std::filesystem::absolute(path).lexically_normal().string();
+}
+
+std::string WebKitWebViewPlatform::persistentDataUrl(const std::string& relativePath) const {
+    return fileUrlForPath(m_dataRoot / relativePath);
+}
+
+std::string WebKitWebViewPlatform::assetUrl(const std::string& relativePath) const {
+    return fileUrlForPath(m_assetsRoot / relativePath);
+}
+
+}  // namespace wf

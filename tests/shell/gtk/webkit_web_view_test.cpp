@@ -1,0 +1,171 @@
+#include "shell/gtk/webkit_web_view.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "shell/gtk/webkit_web_view_platform.h"
+
+namespace wf {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(WF_SOURCE_DIR) / "tests/shell/gtk/fixtures";
+
+// Runs the GLib main loop until `done` holds; a hang fails the test instead of blocking CI.
+bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+class WebKitWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool initialised = gtk_init_check();
+        ASSERT_TRUE(initialised) << "web tests need a display (make test runs them under xvfb-run)";
+        m_window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(m_window), 800, 600);
+        m_overlay = GTK_OVERLAY(gtk_overlay_new());
+        gtk_overlay_set_child(m_overlay, gtk_drawing_area_new());
+        gtk_window_set_child(GTK_WINDOW(m_window), GTK_WIDGET(m_overlay));
+        gtk_window_present(GTK_WINDOW(m_window));
+        m_platform = std::make_unique<WebKitWebViewPlatform>(m_overlay, kFixtures, kFixtures);
+        m_view = m_platform->create();
+        m_view->setAllowFileAccessFromFileURLs(true);
+    }
+    void TearDown() override {
+        m_view.reset();
+        if (m_window) gtk_window_destroy(GTK_WINDOW(m_window));
+        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+    }
+
+    WebKitWebViewAdapter& adapter() { return static_cast<WebKitWebViewAdapter&>(*m_view); }
+
+    void loadFixture() {
+        bool finished = false;
+        m_view->onPageFinished = [&](WebView&, int, const std::string&) { finished = true; };
+        m_view->load(m_platform->persistentDataUrl("page.html"));
+        ASSERT_TRUE(pumpUntil([&] { return finished; }));
+        m_view->onPageFinished = nullptr;
+    }
+
+    std::string evaluate(const std::string& script) {
+        std::string result;
+        bool done = false;
+        m_view->evaluateJavaScript(script, [&](const std::string& r) {
+            result = r;
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return result;
+    }
+
+    GtkWidget* m_window = nullptr;
+    GtkOverlay* m_overlay = nullptr;
+    std::unique_ptr<WebKitWebViewPlatform> m_platform;
+    std::unique_ptr<WebView> m_view;
+};
+
+TEST_F(WebKitWebViewTest, LocalPageFinishesWith200AndMissingPageReportsAnError) {
+    int status = -1;
+    std::string finishedUrl;
+    int errors = 0;
+    m_view->onPageFinished = [&](WebView&, int code, const std::string& url) {
+        status = code;
+        finishedUrl = url;
+    };
+    m_view->onPageErrorReceived = [&](WebView&, int, const std::string&) { ++errors; };
+    m_view->load(m_platform->persistentDataUrl("page.html"));
+    ASSERT_TRUE(pumpUntil([&] { return status != -1; }));
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(finishedUrl.find("page.html"), std::string::npos);
+    EXPECT_EQ(errors, 0);
+
+    status = -1;
+    int errorCode = 0;
+    std::string errorText;
+    m_view->onPageErrorReceived = [&](WebView&, int code, const std::string& text) {
+        errorCode = code;
+        errorText = text;
+        ++errors;
+    };
+    m_view->load(m_platform->persistentDataUrl("missing.html"));
+    ASSERT_TRUE(pumpUntil([&] { return errors > 0; }));
+    EXPECT_FALSE(errorText.empty());
+    EXPECT_NE(errorCode, 0);
+    // The failed load is reported once, as an error, not also as a finished page.
+    pumpUntil([] { return !g_main_context_pending(nullptr); }, 2.0);
+    EXPECT_EQ(status, -1);
+}
+
+TEST_F(WebKitWebViewTest, EvaluatedScriptChangesThePage) {
+    loadFixture();
+    evaluate("document.getElementById('greeting').textContent = 'The dog dug.'");
+    EXPECT_EQ(evaluate("document.getElementById('greeting').textContent"), "The dog dug.");
+}
+
+TEST_F(WebKitWebViewTest, MessageUrlArrivesAsMessageAndPageStays) {
+    loadFixture();
+    std::optional<WebViewMessage> received;
+    m_view->onMessageReceived = [&](WebView&, const WebViewMessage& message) { received = message; };
+    evaluate("document.getElementById('close').click()");
+    ASSERT_TRUE(pumpUntil([&] { return received.has_value(); }));
+    EXPECT_EQ(received->Path, "close-web-view");
+    EXPECT_EQ(received->Args, (std::map<std::string, std::string>{{"x", "a b"}, {"who", "pip pup"}}));
+    EXPECT_NE(evaluate("window.location.href").find("page.html"), std::string::npos);
+    EXPECT_EQ(evaluate("document.getElementById('greeting').textContent"), "The cat sat.");
+}
+
+TEST_F(WebKitWebViewTest, ShowHideAndFrameInWindowPixels) {
+    EXPECT_FALSE(adapter().isVisible());
+    m_view->setFrame({40, 30, 320, 200});
+    m_view->show();
+    EXPECT_TRUE(adapter().isVisible());
+    graphene_rect_t bounds;
+    ASSERT_TRUE(pumpUntil([&] {
+        return gtk_widget_compute_bounds(adapter().widget(), GTK_WIDGET(m_overlay), &bounds) &&
+               bounds.size.width == 320.0f;
+    }));
+    EXPECT_FLOAT_EQ(bounds.origin.x, 40.0f);
+    EXPECT_FLOAT_EQ(bounds.origin.y, 30.0f);
+    EXPECT_FLOAT_EQ(bounds.size.height, 200.0f);
+
+    int asked = 0;
+    m_view->setReferenceRect([&]() -> std::optional<ScreenRect> {
+        ++asked;
+        return ScreenRect{5, 6, 100, 90};
+    });
+    EXPECT_EQ(adapter().frame().x, 5);
+    adapter().refreshFrame();
+    EXPECT_EQ(asked, 2);
+
+    m_view->hide();
+    EXPECT_FALSE(adapter().isVisible());
+}
+
+TEST_F(WebKitWebViewTest, ShouldCloseDecidesWhetherTheBackActionCloses) {
+    m_view->show();
+    bool allow = false;
+    int asked = 0;
+    m_view->onShouldClose = [&](WebView&) {
+        ++asked;
+        return allow;
+    };
+    adapter().requestClose();
+    EXPECT_FALSE(m_view->isClosed());
+    EXPECT_TRUE(adapter().isVisible());
+    allow = true;
+    adapter().requestClose();
+    EXPECT_TRUE(m_view->isClosed());
+    EXPECT_FALSE(adapter().isVisible());
+    EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+}  // namespace wf
