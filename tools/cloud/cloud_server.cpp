@@ -71,6 +71,8 @@ bool CloudServer::start(std::string& error) {
     httplib::Server& server = *d.server;
     // Short keep-alive, so stopping does not wait long for idle client connections.
     server.set_keep_alive_timeout(2);
+    // Headers and body go out in separate writes; without this each answer waits on a delayed ACK.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(1 << 20);
     d.injector.install(server);
     addBucketUrlRoutes(server, d.context);

@@ -89,9 +89,9 @@ void FaultInjector::install(httplib::Server& server) {
         t_fault = m_faults.take(req.method, req.path);
         if (!t_fault)
             return httplib::Server::HandlerResponse::Unhandled;
-        if (t_fault->delayMs > 0)
-            m_stop.waitFor(std::chrono::milliseconds(t_fault->delayMs));
-        if (t_fault->drop) {
+        // A delay cut short by stopping ends like a drop: the server is going away mid-request.
+        bool stopping = t_fault->delayMs > 0 && !m_stop.waitFor(std::chrono::milliseconds(t_fault->delayMs));
+        if (t_fault->drop || stopping) {
             t_dropped = dropConnection(req);
             res.status = 503;
             return httplib::Server::HandlerResponse::Handled;
@@ -106,17 +106,18 @@ void FaultInjector::install(httplib::Server& server) {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // The line is written here, once the status is final but before any byte goes out, so whoever
+    // reads the log after getting an answer finds that answer's line already there.
     server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!t_dropped)
+            m_requestLog.append(req.method + " " + req.target + " " + std::to_string(res.status));
         if (t_fault && t_fault->shapesBody() && req.method != "HEAD" && req.ranges.empty()) {
             shapeBody(res, *t_fault, m_stop);
         }
     });
-    server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        bool dropped = t_dropped;
+    server.set_logger([](const httplib::Request&, const httplib::Response&) {
         t_fault.reset();
         t_dropped = false;
-        if (!dropped)
-            m_requestLog.append(req.method + " " + req.target + " " + std::to_string(res.status));
     });
 }
 

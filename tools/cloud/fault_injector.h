@@ -12,8 +12,8 @@ namespace wf {
 
 // Hooks the fault table and the request log into the server: faults are looked up before routing
 // (delay, drop, replacement status) and applied to the body after it (cut-off, throttling); every
-// answered request is logged afterwards as "METHOD TARGET STATUS". Header values and bodies are
-// never logged, since they carry the credentials.
+// answered request is logged, before its answer goes out, as "METHOD TARGET STATUS". Header
+// values and bodies are never logged, since they carry the credentials.
 class FaultInjector {
   public:
     FaultInjector(FaultTable& faults, RecordFile& requestLog, StopSignal& stop)

@@ -1,0 +1,125 @@
+#include "cloud_test_support.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace wf::test {
+
+CloudTempDir::CloudTempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::random_device random;
+    m_path = std::filesystem::temp_directory_path() /
+             ("wf-cloud-" + std::string(info ? info->name() : "test") + "-" + std::to_string(random()));
+    std::filesystem::create_directories(m_path);
+}
+
+CloudTempDir::~CloudTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpRequest request,
+                                              std::chrono::seconds guard) {
+    auto handle = client.send(std::move(request));
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!handle->done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "request to " << handle->request().url << " did not finish";
+            client.abort(*handle);
+            break;
+        }
+        client.poll();
+        if (!handle->done())
+            client.waitForActivity(std::chrono::milliseconds(5));
+    }
+    return handle;
+}
+
+void writeSampleBucket(const std::filesystem::path& bucketDir) {
+    writeFile(bucketDir / "Manifest.json", R"({"version":"2","readers":[{"id":"Level 1/Max’s Kite!"}]})");
+    writeFile(bucketDir / "Covers.zip", std::string(2000, 'c'));
+    writeFile(bucketDir / std::filesystem::u8path("Level 1/Max’s Kite!.zip"), std::string(1000, 'm'));
+    writeFile(bucketDir / std::filesystem::u8path("Level 2/Is it Fun? Yes!.zip"), std::string(1500, 'f'));
+    writeFile(bucketDir / std::filesystem::u8path("Level 3/Zoë and the Moon.zip"), std::string(700, 'z'));
+    writeFile(bucketDir / "empty.txt", "");
+    writeFile(bucketDir.parent_path() / "secret.txt", "not for the app");
+}
+
+CloudConfig testConfig(const std::filesystem::path& bucketDir) {
+    CloudConfig c;
+    c.port = 0;
+    c.bucketDir = bucketDir.string();
+    c.appInfo.clientId = kInfoClientId;
+    c.appInfo.clientSecret = kInfoClientSecret;
+    c.appInfo.accessToken = kInfoToken;
+    c.appInfo.androidVersion = 2;
+    c.appInfo.iosVersion = 5;
+    c.appService.clientId = kAppClientId;
+    c.appService.clientSecret = kAppClientSecret;
+    c.appService.appId = kAppId;
+    c.appService.accessCode = kAccessCode;
+    return c;
+}
+
+void writeSelfSignedCertificate(const std::filesystem::path& certFile, const std::filesystem::path& keyFile) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+    ASSERT_NE(san, nullptr);
+    X509_add_ext(cert, san, -1);
+    X509_EXTENSION_free(san);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+
+    FILE* out = std::fopen(certFile.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    out = std::fopen(keyFile.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(out);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+CloudTest::CloudTest() : bucketDir(dir / "bucket/Rivadiv"), config(testConfig(bucketDir)) {
+    writeSampleBucket(bucketDir);
+}
+
+void CloudTest::startCloud() {
+    server = std::make_unique<CloudServer>(config);
+    std::string error;
+    ASSERT_TRUE(server->start(error)) << error;
+}
+
+}  // namespace wf::test

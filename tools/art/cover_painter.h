@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "canvas.h"
+
+namespace wf::art {
+
+// What a reader's pictures show, from its "art" entry in content/library.json.
+struct CoverSpec {
+    std::string title;
+    std::string level;
+    std::string creature;
+    Rgb colour;
+    bool night = false;
+    std::string ribbon;  // a corner band such as "New!", empty for none
+};
+
+// The app decodes covers into a texture of exactly this size.
+constexpr int kCoverWidth = 637;
+constexpr int kCoverHeight = 905;
+
+// A cover with the reader's title; PNG or JPEG by the file's extension.
+void paintCover(const CoverSpec& spec, const std::filesystem::path& file);
+
+// The reader's page picture: the same place and creature, wide and without a title.
+void paintScene(const CoverSpec& spec, const std::filesystem::path& file);
+
+}  // namespace wf::art

@@ -1,0 +1,98 @@
+// wrenfold-art: draws every picture that the app and the sample library need, at build time,
+// from the reader list in content/library.json (and the updates under content/updates/).
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cover_painter.h"
+#include "creature_painter.h"
+#include "platform/json.h"
+#include "ui_painter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wf::Json readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return wf::Json::parse(text.str());
+}
+
+wf::art::CoverSpec coverSpec(const wf::Json& reader, const wf::Json& art) {
+    wf::art::CoverSpec spec;
+    spec.title = reader.at("name").get<std::string>();
+    spec.level = reader.at("level").get<std::string>();
+    spec.creature = art.at("creature").get<std::string>();
+    spec.colour = wf::art::parseColour(art.at("colour").get<std::string>());
+    spec.night = art.value("night", false);
+    spec.ribbon = art.value("ribbon", std::string());
+    if (!wf::art::knownCreature(spec.creature)) {
+        throw std::runtime_error(spec.title + ": no painter for the creature \"" + spec.creature + "\"");
+    }
+    return spec;
+}
+
+void paintLibrary(const fs::path& content, const fs::path& out) {
+    const wf::Json lib = readJson(content / "library.json");
+    std::map<std::string, wf::Json> byId;
+    size_t covers = 0;
+    for (const wf::Json& reader : lib.at("readers")) {
+        const auto spec = coverSpec(reader, reader.at("art"));
+        wf::art::paintCover(spec, out / "covers" / reader.at("cover").get<std::string>());
+        wf::art::paintScene(spec, out / "scenes" / (reader.at("folder").get<std::string>() + ".png"));
+        byId[spec.level + "/" + spec.title] = reader;
+        ++covers;
+    }
+    // An update may give a reader a new cover; it is drawn from the reader's art with the
+    // update's changes laid over it.
+    if (fs::is_directory(content / "updates")) {
+        for (const auto& dir : fs::directory_iterator(content / "updates")) {
+            const fs::path file = dir.path() / "update.json";
+            if (!fs::exists(file)) {
+                continue;
+            }
+            const wf::Json update = readJson(file);
+            const wf::Json changes = update.value("readers", wf::Json::object());
+            for (const auto& [id, change] : changes.items()) {
+                if (!change.contains("cover") || !byId.contains(id)) {
+                    continue;
+                }
+                wf::Json art = byId[id].at("art");
+                art.update(change.value("art", wf::Json::object()));
+                wf::art::paintCover(coverSpec(byId[id], art),
+                                    out / "covers" / change["cover"].get<std::string>());
+                ++covers;
+            }
+        }
+    }
+    std::cout << "drew " << covers << " covers into " << (out / "covers").string() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Draws the app's pictures and the sample library's covers with cairo."};
+    std::string content, out;
+    app.add_option("--content", content, "the content folder (holds library.json)")->required();
+    app.add_option("--out", out, "the folder to draw into (covers/, scenes/, ui/)")->required();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        for (const char* sub : {"covers", "scenes", "ui"}) {
+            fs::remove_all(fs::path(out) / sub);
+        }
+        paintLibrary(content, out);
+        wf::art::paintInterface(fs::path(out) / "ui");
+    } catch (const std::exception& e) {
+        std::cerr << "wrenfold-art: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
