@@ -52,10 +52,10 @@ class Engine {
     // A new object as the last child of `parent` (null = the root).
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     // Detaches `obj` at once (its parent's childCount drops, every Ref to it or anything below reads
-    // empty), runs onDisable (if enabled) and onDestroy (if awoken) for every behaviour below, in
-    // tree order, and stops their routines. The objects stay readable until step 5 of the frame
-    // (or of the next frame when destroyed after step 5), then they are freed. Destroying the root
-    // or an already destroyed object does nothing.
+    // empty, activeInHierarchy reads false), stops the routines of every behaviour below, runs
+    // onDisable (if enabled) for each of them in tree order, then onDestroy (if awoken) in tree
+    // order. The objects stay readable until step 5 of the frame (of the next frame when destroyed
+    // after step 5), then they are freed. Destroying the root or a destroyed object does nothing.
     void destroy(GameObject* obj);
 
     Time& time() { return m_time; }
@@ -105,6 +105,9 @@ class Engine {
 
     // Lifecycle plumbing used by GameObject and Behaviour.
     void componentAdded(GameObject& obj, Component& c);
+    void componentRemoved(Component& c);
+    void destroyBehaviours(const std::vector<GameObject*>& objects);
+    void killRoutine(RoutineEntry& entry);
     void syncActivation(GameObject& top);
     void syncBehaviour(Behaviour& b);
     uint64_t startRoutine(Behaviour& owner, Routine routine);

@@ -1,0 +1,341 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace wf {
+namespace {
+
+constexpr Vec2 kDefaultCanvas{1920, 1080};
+// Summed frame steps drift below round numbers (10 x 0.1 < 1.0); waits allow for that.
+constexpr double kTimeSlack = 1e-6;
+
+void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
+    out.push_back(obj);
+    for (int i = 0; i < obj->childCount(); ++i) collectSubtree(obj->child(i), out);
+}
+
+bool isLayoutComponent(const Component& c) {
+    return dynamic_cast<const LayoutGroup*>(&c) || dynamic_cast<const Text*>(&c);
+}
+
+// One failing script must not take the frame down with it.
+template <typename F>
+void guarded(const char* what, const GameObject* obj, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(std::string(what) + " failed on " + (obj ? obj->name() : std::string("?")) + ": " + e.what());
+    } catch (...) {
+        Log::error(std::string(what) + " failed on " + (obj ? obj->name() : std::string("?")));
+    }
+}
+
+}  // namespace
+
+Engine::Engine(std::shared_ptr<Clock> clock, std::optional<uint64_t> seed)
+    : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>()),
+      m_time(*m_clock),
+      m_random(seed ? Random(*seed) : Random()) {
+    m_root.reset(new GameObject(*this, "Canvas"));
+    RectTransform& r = m_root->rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.size = kDefaultCanvas;
+    m_cameraObject.reset(new GameObject(*this, "Main Camera"));
+    m_camera = m_cameraObject->addComponent<Camera>();
+}
+
+Engine::~Engine() {
+    m_shuttingDown = true;
+    std::vector<GameObject*> all;
+    collectSubtree(m_root.get(), all);
+    for (GameObject* o : all) o->m_destroyed = true;
+    destroyBehaviours(all);
+    for (auto& e : m_routines) killRoutine(*e);
+    m_pendingFree.clear();
+    m_root.reset();
+    m_cameraObject.reset();
+    m_routines.clear();
+}
+
+Vec2 Engine::canvasSize() const { return m_root->rect().size; }
+
+void Engine::setCanvasSize(Vec2 size) { m_root->rect().size = size; }
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    if (!parent) parent = m_root.get();
+    std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name)));
+    GameObject* raw = obj.get();
+    // Made under a destroyed parent, it shares the parent's fate.
+    if (parent->m_destroyed) {
+        raw->m_destroyed = true;
+        raw->m_anchor->alive = false;
+    }
+    parent->insertChild(std::move(obj), -1);
+    return raw;
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (!obj || obj == m_root.get() || obj == m_cameraObject.get() || obj->m_destroyed) return;
+    std::vector<GameObject*> all;
+    collectSubtree(obj, all);
+    for (GameObject* o : all) {
+        o->m_destroyed = true;
+        o->m_anchor->alive = false;
+        for (const auto& c : o->m_components) c->m_anchor->alive = false;
+    }
+    if (obj->m_parent) m_pendingFree.push_back(obj->detach());
+    destroyBehaviours(all);
+}
+
+void Engine::destroyBehaviours(const std::vector<GameObject*>& objects) {
+    std::vector<Behaviour*> behaviours;
+    for (GameObject* o : objects) {
+        for (const auto& c : o->m_components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->m_destroyed) behaviours.push_back(b);
+        }
+    }
+    for (Behaviour* b : behaviours) {
+        b->m_destroyed = true;
+        m_behaviours[b->m_slot] = nullptr;
+        --m_liveBehaviours;
+        syncBehaviour(*b);
+    }
+    for (Behaviour* b : behaviours) {
+        if (b->m_awoken) guarded("onDestroy", b->gameObject(), [&] { b->onDestroy(); });
+    }
+}
+
+void Engine::componentAdded(GameObject& obj, Component& c) {
+    if (isLayoutComponent(c)) ++m_layoutComponents;
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    if (obj.m_destroyed) {
+        b->m_destroyed = true;
+        return;
+    }
+    b->m_slot = m_behaviours.size();
+    m_behaviours.push_back(b);
+    ++m_liveBehaviours;
+    syncBehaviour(*b);
+}
+
+void Engine::componentRemoved(Component& c) {
+    if (isLayoutComponent(c)) --m_layoutComponents;
+}
+
+void Engine::syncActivation(GameObject& top) {
+    // Collected first: the callbacks may add, move or destroy objects. syncBehaviour compares the
+    // wanted state with the current one, so a behaviour already brought up to date is left alone.
+    std::vector<Behaviour*> behaviours;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        for (const auto& c : o.m_components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+        }
+        for (const auto& child : o.m_children) {
+            // An inactive child's subtree was inactive before and stays so.
+            if (child->m_activeSelf) self(self, *child);
+        }
+    };
+    collect(collect, top);
+    for (Behaviour* b : behaviours) syncBehaviour(*b);
+}
+
+void Engine::syncBehaviour(Behaviour& b) {
+    const bool wanted = !b.m_destroyed && b.gameObject()->activeInHierarchy();
+    if (wanted && !b.m_enabled) {
+        if (!b.m_awoken) {
+            b.m_awoken = true;
+            guarded("awake", b.gameObject(), [&] { b.awake(); });
+            if (b.m_destroyed || !b.gameObject()->activeInHierarchy()) return;
+        }
+        b.m_enabled = true;
+        guarded("onEnable", b.gameObject(), [&] { b.onEnable(); });
+    } else if (!wanted && b.m_enabled) {
+        b.m_enabled = false;
+        stopRoutines(b, 0);
+        guarded("onDisable", b.gameObject(), [&] { b.onDisable(); });
+    }
+}
+
+size_t Engine::behaviourCount() const { return m_liveBehaviours; }
+
+void Engine::post(std::function<void()> work) {
+    if (work) m_input.push_back(std::move(work));
+}
+
+void Engine::queueClick(GameObject* obj) {
+    post([target = Ref<GameObject>(obj)] {
+        GameObject* o = target.get();
+        if (!o || !o->activeInHierarchy()) return;
+        if (auto* button = o->getComponent<Button>()) button->click();
+    });
+}
+
+void Engine::queueText(GameObject* obj, std::string text) {
+    post([target = Ref<GameObject>(obj), text = std::move(text)]() mutable {
+        GameObject* o = target.get();
+        if (!o) return;
+        if (auto* field = o->getComponent<InputField>(); field && field->interactable) field->setText(std::move(text));
+    });
+}
+
+int Engine::addPollHook(std::function<void()> hook) {
+    const int id = m_nextHookId++;
+    m_pollHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::removePollHook(int id) {
+    for (auto& h : m_pollHooks) {
+        // Cleared rather than erased: the hook may be removing itself while the hooks run.
+        if (h.first == id) h.second = nullptr;
+    }
+}
+
+void Engine::tick(double dt) {
+    m_time.advance(dt);
+
+    auto input = std::move(m_input);
+    m_input.clear();
+    for (auto& work : input) guarded("input", nullptr, work);
+
+    runStartAndUpdate();
+
+    for (size_t i = 0; i < m_pollHooks.size(); ++i) {
+        auto hook = m_pollHooks[i].second;
+        if (hook) guarded("poll hook", nullptr, hook);
+    }
+    std::erase_if(m_pollHooks, [](const auto& h) { return !h.second; });
+    resumeRoutines();
+
+    freeDestroyed();
+    layoutPass();
+}
+
+void Engine::runStartAndUpdate() {
+    const size_t n = m_behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = m_behaviours[i];
+        if (b && b->m_enabled && !b->m_started) {
+            b->m_started = true;
+            guarded("start", b->gameObject(), [&] { b->start(); });
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = m_behaviours[i];
+        if (b && b->m_enabled && b->m_started) {
+            guarded("update", b->gameObject(), [&] { b->update(); });
+        }
+    }
+}
+
+uint64_t Engine::startRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return 0;
+    if (!owner.m_enabled) {
+        Log::warning("startRoutine: " + owner.gameObject()->name() + " is not active");
+        return 0;
+    }
+    Routine::Handle h = routine.release();
+    auto& root = h.promise();
+    root.engine = this;
+    root.leaf = h;
+    auto entry = std::make_unique<RoutineEntry>();
+    RoutineEntry& e = *entry;
+    e.id = m_nextRoutineId++;
+    e.owner = &owner;
+    e.handle = h;
+    m_routines.push_back(std::move(entry));
+    ++owner.m_routineCount;
+    runRoutine(e);
+    return e.dead ? 0 : e.id;
+}
+
+void Engine::runRoutine(RoutineEntry& e) {
+    auto& root = e.handle.promise();
+    e.running = true;
+    root.leaf.resume();
+    e.running = false;
+    if (e.dead || root.failed || e.handle.done()) killRoutine(e);
+}
+
+void Engine::killRoutine(RoutineEntry& e) {
+    if (!e.dead) {
+        e.dead = true;
+        if (e.owner) --e.owner->m_routineCount;
+    }
+    // A routine that stops itself is destroyed once it has suspended, never while it runs.
+    if (e.running || !e.handle) return;
+    Routine::Handle h = std::exchange(e.handle, {});
+    h.destroy();
+}
+
+void Engine::stopRoutines(Behaviour& owner, uint64_t id) {
+    if (owner.m_routineCount == 0) return;
+    for (size_t i = 0; i < m_routines.size(); ++i) {
+        RoutineEntry& e = *m_routines[i];
+        if (e.owner == &owner && !e.dead && (id == 0 || e.id == id)) killRoutine(e);
+    }
+}
+
+bool Engine::routineReady(const RoutineWait& w) const {
+    if (m_time.frameCount() <= w.afterFrame) return false;
+    switch (w.kind) {
+        case RoutineWait::Kind::None:
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::FrameTime:
+            return m_time.time() + kTimeSlack >= w.until;
+        case RoutineWait::Kind::Realtime:
+            return m_time.realtimeSinceStartup() + kTimeSlack >= w.until;
+        case RoutineWait::Kind::Predicate:
+            return !w.predicate || w.predicate();
+        case RoutineWait::Kind::Pending:
+            return !w.pending || w.pending->done();
+    }
+    return true;
+}
+
+void Engine::resumeRoutines() {
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *m_routines[i];
+        if (e.dead || e.running) continue;
+        auto& root = e.handle.promise();
+        bool ready = false;
+        bool failed = true;
+        guarded("routine wait", e.owner->gameObject(), [&] {
+            ready = routineReady(root.wait);
+            failed = false;
+        });
+        if (failed) killRoutine(e);
+        if (!ready) continue;
+        root.wait = {};
+        runRoutine(e);
+    }
+}
+
+void Engine::freeDestroyed() {
+    // Freeing may run component destructors that destroy more; loop until quiet.
+    while (!m_pendingFree.empty()) {
+        auto pending = std::move(m_pendingFree);
+        m_pendingFree.clear();
+        pending.clear();
+    }
+    if (m_liveBehaviours != m_behaviours.size()) {
+        std::erase(m_behaviours, nullptr);
+        for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_slot = i;
+    }
+    std::erase_if(m_routines, [](const auto& e) { return e->dead && !e->running; });
+}
+
+void Engine::layoutPass() {
+    if (m_layoutComponents > 0) rebuildLayoutNow(m_root.get());
+}
+
+}  // namespace wf

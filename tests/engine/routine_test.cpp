@@ -1,0 +1,233 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "recorder.h"
+
+namespace wf {
+namespace {
+
+using test::Recorder;
+using ::testing::ElementsAre;
+
+constexpr int64_t kNever = -1;
+
+// Records the frame on which the routine got past its wait.
+Routine resumeAfter(WaitAwaiter wait, const Engine* engine, int64_t* resumedAt) {
+    co_await wait;
+    *resumedAt = engine->time().frameCount();
+}
+
+// Sets a flag when its frame is destroyed, so a test can see that a routine's locals died.
+struct DeathFlag {
+    bool* flag;
+    ~DeathFlag() { *flag = true; }
+};
+
+Routine forever(bool* died, int* steps) {
+    DeathFlag guard{died};
+    while (true) {
+        co_await nextFrame();
+        ++*steps;
+    }
+}
+
+struct FramePending : Pending {
+    const Engine* engine;
+    int64_t readyAt;
+    FramePending(const Engine* e, int64_t at) : engine(e), readyAt(at) {}
+    bool done() const override { return engine->time().frameCount() >= readyAt; }
+};
+
+struct WaitCase {
+    const char* name;
+    std::function<WaitAwaiter(Engine&)> wait;
+    double dt;
+    double realPerFrame;
+    float timeScale;
+    int64_t expected;  // 0 = no suspension at all
+};
+
+class RoutineWaitTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(RoutineWaitTest, ResumesOnTheDocumentedFrame) {
+    const WaitCase& c = GetParam();
+    auto clock = std::make_shared<ManualClock>(100);
+    Engine engine(clock, 1);
+    engine.time().setTimeScale(c.timeScale);
+    Recorder* host = engine.createObject("host")->addComponent<Recorder>();
+    int64_t resumedAt = kNever;
+    host->startRoutine(resumeAfter(c.wait(engine), &engine, &resumedAt));
+    for (int frame = 1; frame <= 40 && resumedAt == kNever; ++frame) {
+        clock->advance(c.realPerFrame);
+        engine.tick(c.dt);
+    }
+    EXPECT_EQ(resumedAt, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, RoutineWaitTest,
+    ::testing::Values(
+        WaitCase{"NextFrame", [](Engine&) { return nextFrame(); }, 0.1, 0.1, 1, 1},
+        WaitCase{"SecondsQuarterSteps", [](Engine&) { return waitSeconds(1); }, 0.25, 0, 1, 4},
+        WaitCase{"SecondsTenthStepsSumToOne", [](Engine&) { return waitSeconds(1); }, 0.1, 0, 1, 10},
+        WaitCase{"SecondsFollowTimeScale", [](Engine&) { return waitSeconds(1); }, 0.25, 0, 0.5f, 8},
+        WaitCase{"ZeroSecondsStillWaitsAFrame", [](Engine&) { return waitSeconds(0); }, 0.1, 0, 1, 1},
+        WaitCase{"RealtimeIgnoresFrameTime", [](Engine&) { return waitRealtime(1); }, 10, 0.5, 1, 2},
+        WaitCase{"RealtimeIgnoresTimeScale", [](Engine&) { return waitRealtime(1); }, 0.01, 0.25, 0, 4},
+        WaitCase{"UntilChecksEveryFrame",
+                 [](Engine& e) { return waitUntil([&e] { return e.time().frameCount() >= 3; }); }, 0.1, 0, 1, 3},
+        WaitCase{"UntilAlreadyTrueDoesNotSuspend", [](Engine&) { return waitUntil([] { return true; }); }, 0.1,
+                 0, 1, 0},
+        WaitCase{"PendingDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 5)); }, 0.1, 0,
+                 1, 5},
+        WaitCase{"PendingAlreadyDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 0)); },
+                 0.1, 0, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RoutineTest : public ::testing::Test {
+protected:
+    // Outlive the engine, whose teardown still writes to them.
+    std::vector<std::string> journal;
+    bool died = false, diedB = false;
+    int steps = 0, stepsB = 0;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    Engine engine{clock, 1};
+    GameObject* obj = engine.createObject("host");
+    Recorder* host = obj->addComponent<Recorder>(&journal);
+};
+
+Routine journaled(std::vector<std::string>* journal, const Engine* engine) {
+    journal->push_back("routine.begin@" + std::to_string(engine->time().frameCount()));
+    co_await nextFrame();
+    journal->push_back("routine.resumed@" + std::to_string(engine->time().frameCount()));
+}
+
+TEST_F(RoutineTest, BodyRunsAtOnceAndResumesAfterUpdatesOfTheNextFrame) {
+    host->onStart = [&](Recorder& self) { self.startRoutine(journaled(&journal, &engine)); };
+    journal.clear();
+    engine.tick(0.1);
+    engine.tick(0.1);
+    EXPECT_THAT(journal,
+                ElementsAre("host.start", "routine.begin@1", "host.update", "host.update", "routine.resumed@2"));
+}
+
+Routine inner(std::vector<std::string>* journal) {
+    journal->push_back("inner.begin");
+    co_await nextFrame();
+    co_await nextFrame();
+    journal->push_back("inner.end");
+}
+
+Routine outer(std::vector<std::string>* journal, const Engine* engine) {
+    journal->push_back("outer.begin");
+    co_await inner(journal);
+    journal->push_back("outer.after@" + std::to_string(engine->time().frameCount()));
+    co_await nextFrame();
+    journal->push_back("outer.end@" + std::to_string(engine->time().frameCount()));
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
+    journal.clear();
+    host->startRoutine(outer(&journal, &engine));
+    for (int i = 0; i < 4; ++i) engine.tick(0.1);
+    EXPECT_THAT(journal, ElementsAre("outer.begin", "inner.begin", "host.start", "host.update", "host.update",
+                                     "inner.end", "outer.after@2", "host.update", "outer.end@3", "host.update"));
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesForGood) {
+    host->startRoutine(forever(&died, &steps));
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 1);
+    obj->setActive(false);
+    EXPECT_TRUE(died) << "the routine's frame is destroyed at deactivation";
+    obj->setActive(true);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(RoutineTest, RoutineDiesWithItsBehaviour) {
+    host->startRoutine(forever(&died, &steps));
+    engine.destroy(obj);
+    EXPECT_TRUE(died);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 0);
+}
+
+Routine destroySelfThenWait(Engine* engine, GameObject* self, bool* died) {
+    DeathFlag guard{died};
+    co_await nextFrame();
+    engine->destroy(self);
+    // Still running here: the frame must survive until this suspension.
+    co_await nextFrame();
+    ADD_FAILURE() << "resumed after its object was destroyed";
+}
+
+TEST_F(RoutineTest, RoutineThatDestroysItsOwnObjectEndsAtItsNextSuspension) {
+    host->startRoutine(destroySelfThenWait(&engine, obj, &died));
+    engine.tick(0.1);
+    EXPECT_TRUE(died);
+    engine.tick(0.1);
+}
+
+TEST_F(RoutineTest, StopRoutineStopsOnlyThatOne) {
+    const uint64_t a = host->startRoutine(forever(&died, &steps));
+    host->startRoutine(forever(&diedB, &stepsB));
+    host->stopRoutine(a);
+    engine.tick(0.1);
+    EXPECT_TRUE(died);
+    EXPECT_FALSE(diedB);
+    EXPECT_EQ(stepsB, 1);
+}
+
+Routine throwsLater() {
+    co_await nextFrame();
+    throw std::runtime_error("bad reply");
+}
+
+TEST_F(RoutineTest, EscapingExceptionIsLoggedAndEndsTheRoutine) {
+    ScopedMemoryLog log;
+    host->startRoutine(throwsLater());
+    engine.tick(0.1);
+    engine.tick(0.1);
+    EXPECT_EQ(log->count("Routine failed: bad reply"), 1u) << log->text();
+}
+
+TEST_F(RoutineTest, StartOnAnInactiveObjectIsRefused) {
+    ScopedMemoryLog log;
+    obj->setActive(false);
+    EXPECT_EQ(host->startRoutine(forever(&died, &steps)), 0u);
+    obj->setActive(true);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 0) << "a refused routine never runs, not even after reactivation";
+    EXPECT_TRUE(log->contains("startRoutine: host is not active"));
+}
+
+struct FlagPending : Pending {
+    bool flag = false;
+    bool done() const override { return flag; }
+};
+
+TEST_F(RoutineTest, PollHookRunsRightBeforeRoutinesResume) {
+    auto pending = std::make_shared<FlagPending>();
+    int64_t resumedAt = kNever;
+    host->startRoutine(resumeAfter(waitFor(pending), &engine, &resumedAt));
+    int polls = 0;
+    const int hook = engine.addPollHook([&] {
+        if (++polls == 2) pending->flag = true;
+    });
+    engine.tick(0.1);
+    engine.tick(0.1);
+    EXPECT_EQ(resumedAt, 2) << "a request the poll completes is seen in the same frame";
+    engine.removePollHook(hook);
+    engine.tick(0.1);
+    EXPECT_EQ(polls, 2);
+}
+
+}  // namespace
+}  // namespace wf

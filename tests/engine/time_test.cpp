@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "engine/time.h"
+
+namespace wf {
+namespace {
+
+TEST(Time, FrameTimeAndRealTimeAdvanceIndependently) {
+    auto clock = std::make_shared<ManualClock>(50);
+    Engine engine(clock, 1);
+    Time& t = engine.time();
+    engine.tick(0.5);
+    EXPECT_DOUBLE_EQ(t.time(), 0.5);
+    EXPECT_DOUBLE_EQ(t.realtimeSinceStartup(), 0) << "a tick moves frame time only";
+
+    clock->advance(3);
+    EXPECT_DOUBLE_EQ(t.realtimeSinceStartup(), 3) << "real time is read live, not per frame";
+    EXPECT_DOUBLE_EQ(t.time(), 0.5);
+
+    t.setTimeScale(0.5f);
+    engine.tick(0.2);
+    EXPECT_FLOAT_EQ(t.deltaTime(), 0.1f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime(), 0.2f);
+    EXPECT_DOUBLE_EQ(t.time(), 0.6);
+    EXPECT_DOUBLE_EQ(t.unscaledTime(), 0.7);
+    EXPECT_EQ(t.frameCount(), 2);
+
+    clock->set(51);
+    EXPECT_DOUBLE_EQ(t.realtimeSinceStartup(), 1);
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random a(42), b(42);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+}
+
+TEST(Random, IntRangeExcludesHiAndFloatRangeIncludesBothEnds) {
+    Random r(7);
+    std::set<int> ints;
+    for (int i = 0; i < 2000; ++i) ints.insert(r.range(3, 6));
+    EXPECT_EQ(ints, (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(r.range(5, 5), 5);
+    EXPECT_EQ(r.range(5, 2), 5);
+
+    for (int i = 0; i < 2000; ++i) {
+        const float f = r.range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+    }
+    EXPECT_EQ(r.range(2.5f, 2.5f), 2.5f);
+}
+
+}  // namespace
+}  // namespace wf
