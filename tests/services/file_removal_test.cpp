@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../platform/temp_dir.h"
+#include "engine/log.h"
+#include "fx_fixture.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real time that moves by a fixed amount every time it is read, so a batch's budget runs out after
+// a known number of entries.
+class SteppingClock : public Clock {
+  public:
+    double step = 0;
+    double now() const override { return m_now += step; }
+
+  private:
+    mutable double m_now = 0;
+};
+
+class FileRemovalTest : public FxTest {
+  protected:
+    FileRemovalTest() : FxTest(std::make_shared<SteppingClock>()) {
+        overlayObj = makeObject("overlay");
+        overlay = overlayObj->addComponent<RecordingOverlay>();
+    }
+    SteppingClock& steppingClock() { return static_cast<SteppingClock&>(*clock); }
+    std::string folder() const { return (dir.path() / "reader").string(); }
+    void put(const std::string& relative, const std::string& content = "x") {
+        writeFile(dir.path() / "reader" / relative, content);
+    }
+    bool has(const std::string& relative) const { return fs::exists(dir.path() / "reader" / relative); }
+
+    TempDir dir;
+    GameObject* overlayObj = nullptr;
+    RecordingOverlay* overlay = nullptr;
+};
+
+TEST_F(FileRemovalTest, DeletesListedFilesThenTheListKeepingFoldersAndSkippingEmptyLines) {
+    put("a/b.png");
+    put("a/keep.png");
+    put("files.txt", "a/\na/b.png\n\n");
+    ScopedMemoryLog log;
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    EXPECT_TRUE(has("a/b.png"));  // nothing before the next frame
+    frames(1, 0.016);
+    EXPECT_FALSE(has("a/b.png"));
+    EXPECT_FALSE(has("files.txt"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "reader" / "a"));
+    EXPECT_TRUE(has("a/keep.png"));
+    EXPECT_EQ(done, 0);
+    frames(1, 0.016);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(stepCount(), 0u);
+    EXPECT_EQ(log->count("Deleting "), 2u) << log->text();
+    EXPECT_TRUE(log->contains("Deleting " + folder() + "/a/b.png"));
+    EXPECT_TRUE(log->contains("Deleting " + folder() + "/files.txt"));
+    frames(2, 0.016);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(FileRemovalTest, EmptyListDeletesOnlyItselfAndCallsBackOnTheSecondRun) {
+    put("other.txt");
+    put("files.txt", "");
+    host->setLoadingScreen(overlay);
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show 0.000000"}));
+    frames(1, 0.016);
+    EXPECT_FALSE(has("files.txt"));
+    EXPECT_TRUE(has("other.txt"));
+    EXPECT_EQ(done, 0);
+    frames(1, 0.016);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show 0.000000", "show 1.000000", "hide"}));
+}
+
+TEST_F(FileRemovalTest, MissingListLogsAndNeverCallsBack) {
+    fs::create_directories(folder());
+    host->setLoadingScreen(overlay);
+    ScopedMemoryLog log;
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    EXPECT_TRUE(log->contains("REmovingFiles : " + folder() + "/files.txt NOT EXISTS!")) << log->text();
+    frames(3, 0.016);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(stepCount(), 0u);
+    EXPECT_TRUE(overlay->calls.empty());
+}
+
+TEST_F(FileRemovalTest, EntriesOutsideTheFolderAreSkipped) {
+    writeFile(dir.path() / "outside.txt", "keep");
+    writeFile(dir.path() / "absolute.txt", "keep");
+    put("sub/inside.txt");
+    put("sub/deep.txt");
+    put("files.txt", "../outside.txt\n" + (dir.path() / "absolute.txt").string() +
+                         "\nsub/../../outside.txt\nsub/../sub/inside.txt\n./sub/deep.txt\n");
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    frames(2, 0.016);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(fs::exists(dir.path() / "outside.txt"));
+    EXPECT_TRUE(fs::exists(dir.path() / "absolute.txt"));
+    EXPECT_FALSE(has("sub/inside.txt"));
+    EXPECT_FALSE(has("sub/deep.txt"));
+    EXPECT_FALSE(has("files.txt"));
+}
+
+TEST_F(FileRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
+    std::string list;
+    for (int i = 0; i < 10; ++i) {
+        put("f" + std::to_string(i));
+        list += "f" + std::to_string(i) + "\n";
+    }
+    put("files.txt", list);
+    host->setLoadingScreen(overlay);
+    // 4 ms per reading: the first reading starts a batch, the budget is spent after three entries.
+    steppingClock().step = 0.004;
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    std::vector<int> left;
+    for (int frame = 0; frame < 4; ++frame) {
+        engine.tick(0.016);
+        int n = 0;
+        for (int i = 0; i < 10; ++i)
+            n += has("f" + std::to_string(i)) ? 1 : 0;
+        left.push_back(n + (has("files.txt") ? 1 : 0));
+    }
+    EXPECT_EQ(left, (std::vector<int>{8, 5, 2, 0}));
+    EXPECT_EQ(done, 0);
+    engine.tick(0.016);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show 0.000000", "show " + std::to_string(3.f / 11),
+                                                        "show " + std::to_string(6.f / 11),
+                                                        "show " + std::to_string(9.f / 11), "show 1.000000",
+                                                        "hide"}));
+}
+
+TEST_F(FileRemovalTest, AtLeastOneEntryPerFrameWhateverTheClock) {
+    put("a");
+    put("b");
+    put("files.txt", "a\nb\n");
+    steppingClock().step = 1;  // every reading is far past the budget
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    engine.tick(0.016);
+    EXPECT_FALSE(has("a"));
+    EXPECT_TRUE(has("b"));
+    frames(2, 0.016);
+    EXPECT_FALSE(has("files.txt"));
+    engine.tick(0.016);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(FileRemovalTest, CleanUpsOfTwoFoldersRunSideBySide) {
+    put("x");
+    put("files.txt", "x\n");
+    writeFile(dir.path() / "second" / "y", "y");
+    writeFile(dir.path() / "second" / "files.txt", "y\n");
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    host->removeFilesInDir((dir.path() / "second").string(), [&] { ++done; });
+    EXPECT_EQ(stepCount(), 2u);
+    frames(2, 0.016);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(has("x"));
+    EXPECT_FALSE(fs::exists(dir.path() / "second" / "y"));
+}
+
+}  // namespace
+}  // namespace wf::test
