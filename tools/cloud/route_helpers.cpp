@@ -2,16 +2,20 @@
 
 #include <httplib.h>
 
-#include <regex>
-
 #include "cloud/routes.h"
 
 namespace wf {
 namespace {
 
+// Route patterns are regular expressions; service paths are matched literally.
 std::string regexEscape(std::string_view text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(std::string(text), special, R"(\$&)");
+    std::string out;
+    for (char c : text) {
+        if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace
