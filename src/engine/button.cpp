@@ -3,7 +3,8 @@
 namespace wf {
 
 void Button::click() {
-    if (!interactable || !onClick) return;
+    if (!interactable || !onClick)
+        return;
     // A copy, so a handler that replaces onClick or destroys this button finishes safely.
     auto handler = onClick;
     handler(gameObject());

@@ -4,8 +4,12 @@
 
 namespace wf {
 
-Component::~Component() { m_anchor->alive = false; }
+Component::~Component() {
+    m_anchor->alive = false;
+}
 
-Engine& Component::engine() const { return m_gameObject->engine(); }
+Engine& Component::engine() const {
+    return m_gameObject->engine();
+}
 
 }  // namespace wf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/behaviour.h"
 #include "engine/components.h"
@@ -17,7 +18,17 @@ constexpr double kTimeSlack = 1e-6;
 
 void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
     out.push_back(obj);
-    for (int i = 0; i < obj->childCount(); ++i) collectSubtree(obj->child(i), out);
+    for (int i = 0; i < obj->childCount(); ++i)
+        collectSubtree(obj->child(i), out);
+}
+
+// Cheaper than assigning a fresh RoutineWait on the hot path of every resumed routine.
+void clearWait(RoutineWait& w) {
+    w.kind = RoutineWait::Kind::None;
+    if (w.predicate)
+        w.predicate = nullptr;
+    if (w.pending)
+        w.pending.reset();
 }
 
 bool isLayoutComponent(const Component& c) {
@@ -30,7 +41,8 @@ void guarded(const char* what, const GameObject* obj, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::error(std::string(what) + " failed on " + (obj ? obj->name() : std::string("?")) + ": " + e.what());
+        Log::error(std::string(what) + " failed on " + (obj ? obj->name() : std::string("?")) + ": " +
+                   e.what());
     } catch (...) {
         Log::error(std::string(what) + " failed on " + (obj ? obj->name() : std::string("?")));
     }
@@ -54,21 +66,28 @@ Engine::~Engine() {
     m_shuttingDown = true;
     std::vector<GameObject*> all;
     collectSubtree(m_root.get(), all);
-    for (GameObject* o : all) o->m_destroyed = true;
+    for (GameObject* o : all)
+        o->m_destroyed = true;
     destroyBehaviours(all);
-    for (auto& e : m_routines) killRoutine(*e);
+    for (auto& e : m_routines)
+        killRoutine(*e);
     m_pendingFree.clear();
     m_root.reset();
     m_cameraObject.reset();
     m_routines.clear();
 }
 
-Vec2 Engine::canvasSize() const { return m_root->rect().size; }
+Vec2 Engine::canvasSize() const {
+    return m_root->rect().size;
+}
 
-void Engine::setCanvasSize(Vec2 size) { m_root->rect().size = size; }
+void Engine::setCanvasSize(Vec2 size) {
+    m_root->rect().size = size;
+}
 
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
-    if (!parent) parent = m_root.get();
+    if (!parent)
+        parent = m_root.get();
     std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name)));
     GameObject* raw = obj.get();
     // Made under a destroyed parent, it shares the parent's fate.
@@ -81,15 +100,18 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::destroy(GameObject* obj) {
-    if (!obj || obj == m_root.get() || obj == m_cameraObject.get() || obj->m_destroyed) return;
+    if (!obj || obj == m_root.get() || obj == m_cameraObject.get() || obj->m_destroyed)
+        return;
     std::vector<GameObject*> all;
     collectSubtree(obj, all);
     for (GameObject* o : all) {
         o->m_destroyed = true;
         o->m_anchor->alive = false;
-        for (const auto& c : o->m_components) c->m_anchor->alive = false;
+        for (const auto& c : o->m_components)
+            c->m_anchor->alive = false;
     }
-    if (obj->m_parent) m_pendingFree.push_back(obj->detach());
+    if (obj->m_parent)
+        m_pendingFree.push_back(obj->detach());
     destroyBehaviours(all);
 }
 
@@ -97,7 +119,8 @@ void Engine::destroyBehaviours(const std::vector<GameObject*>& objects) {
     std::vector<Behaviour*> behaviours;
     for (GameObject* o : objects) {
         for (const auto& c : o->m_components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->m_destroyed) behaviours.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->m_destroyed)
+                behaviours.push_back(b);
         }
     }
     for (Behaviour* b : behaviours) {
@@ -107,14 +130,17 @@ void Engine::destroyBehaviours(const std::vector<GameObject*>& objects) {
         syncBehaviour(*b);
     }
     for (Behaviour* b : behaviours) {
-        if (b->m_awoken) guarded("onDestroy", b->gameObject(), [&] { b->onDestroy(); });
+        if (b->m_awoken)
+            guarded("onDestroy", b->gameObject(), [&] { b->onDestroy(); });
     }
 }
 
 void Engine::componentAdded(GameObject& obj, Component& c) {
-    if (isLayoutComponent(c)) ++m_layoutComponents;
+    if (isLayoutComponent(c))
+        ++m_layoutComponents;
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (!b) return;
+    if (!b)
+        return;
     if (obj.m_destroyed) {
         b->m_destroyed = true;
         return;
@@ -126,7 +152,8 @@ void Engine::componentAdded(GameObject& obj, Component& c) {
 }
 
 void Engine::componentRemoved(Component& c) {
-    if (isLayoutComponent(c)) --m_layoutComponents;
+    if (isLayoutComponent(c))
+        --m_layoutComponents;
 }
 
 void Engine::syncActivation(GameObject& top) {
@@ -135,15 +162,18 @@ void Engine::syncActivation(GameObject& top) {
     std::vector<Behaviour*> behaviours;
     auto collect = [&](auto& self, GameObject& o) -> void {
         for (const auto& c : o.m_components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                behaviours.push_back(b);
         }
         for (const auto& child : o.m_children) {
             // An inactive child's subtree was inactive before and stays so.
-            if (child->m_activeSelf) self(self, *child);
+            if (child->m_activeSelf)
+                self(self, *child);
         }
     };
     collect(collect, top);
-    for (Behaviour* b : behaviours) syncBehaviour(*b);
+    for (Behaviour* b : behaviours)
+        syncBehaviour(*b);
 }
 
 void Engine::syncBehaviour(Behaviour& b) {
@@ -152,9 +182,12 @@ void Engine::syncBehaviour(Behaviour& b) {
         if (!b.m_awoken) {
             b.m_awoken = true;
             guarded("awake", b.gameObject(), [&] { b.awake(); });
-            if (b.m_destroyed || !b.gameObject()->activeInHierarchy()) return;
+            if (b.m_destroyed || !b.gameObject()->activeInHierarchy())
+                return;
         }
         b.m_enabled = true;
+        if (!b.m_started)
+            m_startsPending = true;
         guarded("onEnable", b.gameObject(), [&] { b.onEnable(); });
     } else if (!wanted && b.m_enabled) {
         b.m_enabled = false;
@@ -163,25 +196,32 @@ void Engine::syncBehaviour(Behaviour& b) {
     }
 }
 
-size_t Engine::behaviourCount() const { return m_liveBehaviours; }
+size_t Engine::behaviourCount() const {
+    return m_liveBehaviours;
+}
 
 void Engine::post(std::function<void()> work) {
-    if (work) m_input.push_back(std::move(work));
+    if (work)
+        m_input.push_back(std::move(work));
 }
 
 void Engine::queueClick(GameObject* obj) {
     post([target = Ref<GameObject>(obj)] {
         GameObject* o = target.get();
-        if (!o || !o->activeInHierarchy()) return;
-        if (auto* button = o->getComponent<Button>()) button->click();
+        if (!o || !o->activeInHierarchy())
+            return;
+        if (auto* button = o->getComponent<Button>())
+            button->click();
     });
 }
 
 void Engine::queueText(GameObject* obj, std::string text) {
     post([target = Ref<GameObject>(obj), text = std::move(text)]() mutable {
         GameObject* o = target.get();
-        if (!o) return;
-        if (auto* field = o->getComponent<InputField>(); field && field->interactable) field->setText(std::move(text));
+        if (!o)
+            return;
+        if (auto* field = o->getComponent<InputField>(); field && field->interactable)
+            field->setText(std::move(text));
     });
 }
 
@@ -194,7 +234,8 @@ int Engine::addPollHook(std::function<void()> hook) {
 void Engine::removePollHook(int id) {
     for (auto& h : m_pollHooks) {
         // Cleared rather than erased: the hook may be removing itself while the hooks run.
-        if (h.first == id) h.second = nullptr;
+        if (h.first == id)
+            h.second = nullptr;
     }
 }
 
@@ -203,13 +244,15 @@ void Engine::tick(double dt) {
 
     auto input = std::move(m_input);
     m_input.clear();
-    for (auto& work : input) guarded("input", nullptr, work);
+    for (auto& work : input)
+        guarded("input", nullptr, work);
 
     runStartAndUpdate();
 
     for (size_t i = 0; i < m_pollHooks.size(); ++i) {
         auto hook = m_pollHooks[i].second;
-        if (hook) guarded("poll hook", nullptr, hook);
+        if (hook)
+            guarded("poll hook", nullptr, hook);
     }
     std::erase_if(m_pollHooks, [](const auto& h) { return !h.second; });
     resumeRoutines();
@@ -220,7 +263,9 @@ void Engine::tick(double dt) {
 
 void Engine::runStartAndUpdate() {
     const size_t n = m_behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
+    // Cleared before the walk: a behaviour enabled during it sets the flag again for next frame.
+    const bool anyToStart = std::exchange(m_startsPending, false);
+    for (size_t i = 0; anyToStart && i < n; ++i) {
         Behaviour* b = m_behaviours[i];
         if (b && b->m_enabled && !b->m_started) {
             b->m_started = true;
@@ -236,7 +281,8 @@ void Engine::runStartAndUpdate() {
 }
 
 uint64_t Engine::startRoutine(Behaviour& owner, Routine routine) {
-    if (!routine.valid()) return 0;
+    if (!routine.valid())
+        return 0;
     if (!owner.m_enabled) {
         Log::warning("startRoutine: " + owner.gameObject()->name() + " is not active");
         return 0;
@@ -261,30 +307,36 @@ void Engine::runRoutine(RoutineEntry& e) {
     e.running = true;
     root.leaf.resume();
     e.running = false;
-    if (e.dead || root.failed || e.handle.done()) killRoutine(e);
+    if (e.dead || root.failed || e.handle.done())
+        killRoutine(e);
 }
 
 void Engine::killRoutine(RoutineEntry& e) {
     if (!e.dead) {
         e.dead = true;
-        if (e.owner) --e.owner->m_routineCount;
+        if (e.owner)
+            --e.owner->m_routineCount;
     }
     // A routine that stops itself is destroyed once it has suspended, never while it runs.
-    if (e.running || !e.handle) return;
+    if (e.running || !e.handle)
+        return;
     Routine::Handle h = std::exchange(e.handle, {});
     h.destroy();
 }
 
 void Engine::stopRoutines(Behaviour& owner, uint64_t id) {
-    if (owner.m_routineCount == 0) return;
+    if (owner.m_routineCount == 0)
+        return;
     for (size_t i = 0; i < m_routines.size(); ++i) {
         RoutineEntry& e = *m_routines[i];
-        if (e.owner == &owner && !e.dead && (id == 0 || e.id == id)) killRoutine(e);
+        if (e.owner == &owner && !e.dead && (id == 0 || e.id == id))
+            killRoutine(e);
     }
 }
 
 bool Engine::routineReady(const RoutineWait& w) const {
-    if (m_time.frameCount() <= w.afterFrame) return false;
+    if (m_time.frameCount() <= w.afterFrame)
+        return false;
     switch (w.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::NextFrame:
@@ -305,7 +357,8 @@ void Engine::resumeRoutines() {
     const size_t n = m_routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *m_routines[i];
-        if (e.dead || e.running) continue;
+        if (e.dead || e.running)
+            continue;
         auto& root = e.handle.promise();
         bool ready = false;
         bool failed = true;
@@ -313,9 +366,11 @@ void Engine::resumeRoutines() {
             ready = routineReady(root.wait);
             failed = false;
         });
-        if (failed) killRoutine(e);
-        if (!ready) continue;
-        root.wait = {};
+        if (failed)
+            killRoutine(e);
+        if (!ready)
+            continue;
+        clearWait(root.wait);
         runRoutine(e);
     }
 }
@@ -329,13 +384,15 @@ void Engine::freeDestroyed() {
     }
     if (m_liveBehaviours != m_behaviours.size()) {
         std::erase(m_behaviours, nullptr);
-        for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_slot = i;
+        for (size_t i = 0; i < m_behaviours.size(); ++i)
+            m_behaviours[i]->m_slot = i;
     }
     std::erase_if(m_routines, [](const auto& e) { return e->dead && !e->running; });
 }
 
 void Engine::layoutPass() {
-    if (m_layoutComponents > 0) rebuildLayoutNow(m_root.get());
+    if (m_layoutComponents > 0)
+        rebuildLayoutNow(m_root.get());
 }
 
 }  // namespace wf

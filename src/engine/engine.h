@@ -136,6 +136,7 @@ class Engine {
     TextMeasurer m_textMeasurer;
     int m_layoutComponents = 0;  // the layout pass is skipped while there are none
     bool m_shuttingDown = false;
+    bool m_startsPending = false;  // some enabled behaviour may not have started yet
 };
 
 }  // namespace wf

@@ -14,29 +14,35 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() {
     m_anchor->alive = false;
-    for (const auto& c : m_components) m_engine->componentRemoved(*c);
+    for (const auto& c : m_components)
+        m_engine->componentRemoved(*c);
     // Children first, so no child outlives the components it may have pointed at.
     m_children.clear();
     m_components.clear();
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (m_destroyed) return false;
+    if (m_destroyed)
+        return false;
     const GameObject* o = this;
     for (; o->m_parent; o = o->m_parent) {
-        if (!o->m_activeSelf) return false;
+        if (!o->m_activeSelf)
+            return false;
     }
     return o->m_activeSelf && o == m_engine->root();
 }
 
 void GameObject::setActive(bool active) {
-    if (m_activeSelf == active) return;
+    if (m_activeSelf == active)
+        return;
     m_activeSelf = active;
-    if (!m_destroyed) m_engine->syncActivation(*this);
+    if (!m_destroyed)
+        m_engine->syncActivation(*this);
 }
 
 void GameObject::setParent(GameObject* p, int index) {
-    if (!p) p = m_engine->root();
+    if (!p)
+        p = m_engine->root();
     if (this == m_engine->root() || m_destroyed || !m_parent || p->m_destroyed || isAncestorOf(p)) {
         Log::warning("GameObject.setParent: refused for " + m_name);
         return;
@@ -50,21 +56,25 @@ void GameObject::setParent(GameObject* p, int index) {
 }
 
 GameObject* GameObject::child(int i) const {
-    if (i < 0 || i >= childCount()) return nullptr;
+    if (i < 0 || i >= childCount())
+        return nullptr;
     return m_children[static_cast<size_t>(i)].get();
 }
 
 int GameObject::siblingIndex() const {
-    if (!m_parent) return 0;
+    if (!m_parent)
+        return 0;
     const auto& list = m_parent->m_children;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == this) return static_cast<int>(i);
+        if (list[i].get() == this)
+            return static_cast<int>(i);
     }
     return 0;
 }
 
 void GameObject::setSiblingIndex(int index) {
-    if (!m_parent) return;
+    if (!m_parent)
+        return;
     auto& list = m_parent->m_children;
     const int from = siblingIndex();
     const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
@@ -88,24 +98,29 @@ GameObject* GameObject::findChild(std::string_view path) const {
                 break;
             }
         }
-        if (slash == std::string_view::npos) return const_cast<GameObject*>(next);
+        if (slash == std::string_view::npos)
+            return const_cast<GameObject*>(next);
         at = next;
         path.remove_prefix(slash + 1);
     }
     return nullptr;
 }
 
-GameObject* GameObject::createChild(std::string name) { return m_engine->createObject(std::move(name), this); }
+GameObject* GameObject::createChild(std::string name) {
+    return m_engine->createObject(std::move(name), this);
+}
 
 bool GameObject::isAncestorOf(const GameObject* other) const {
     for (; other; other = other->m_parent) {
-        if (other == this) return true;
+        if (other == this)
+            return true;
     }
     return false;
 }
 
 Vec2 GameObject::anchorReference() const {
-    if (!m_parent) return {};
+    if (!m_parent)
+        return {};
     const Rect pr = m_parent->localRect();
     const Vec2 a{m_rect.anchorMin.x + (m_rect.anchorMax.x - m_rect.anchorMin.x) * m_rect.pivot.x,
                  m_rect.anchorMin.y + (m_rect.anchorMax.y - m_rect.anchorMin.y) * m_rect.pivot.y};
@@ -144,7 +159,8 @@ Affine2 GameObject::localToParent() const {
 
 Affine2 GameObject::localToCanvas() const {
     Affine2 m = localToParent();
-    for (const GameObject* o = m_parent; o; o = o->m_parent) m = o->localToParent() * m;
+    for (const GameObject* o = m_parent; o; o = o->m_parent)
+        m = o->localToParent() * m;
     return m;
 }
 
@@ -171,7 +187,8 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& added = *c;
     added.m_gameObject = this;
     added.m_anchor->component = &added;
-    if (m_destroyed) added.m_anchor->alive = false;
+    if (m_destroyed)
+        added.m_anchor->alive = false;
     m_components.push_back(std::move(c));
     m_engine->componentAdded(*this, added);
 }
@@ -187,7 +204,8 @@ std::unique_ptr<GameObject> GameObject::detach() {
 
 void GameObject::insertChild(std::unique_ptr<GameObject> child, int index) {
     child->m_parent = this;
-    if (index < 0 || index > childCount()) index = childCount();
+    if (index < 0 || index > childCount())
+        index = childCount();
     m_children.insert(m_children.begin() + index, std::move(child));
 }
 

@@ -15,24 +15,28 @@ using AnchorMap = std::unordered_map<const RefAnchor*, std::shared_ptr<RefAnchor
 
 // Points references into the original subtree at the copies; leaves the rest alone.
 class Remapper : public RefVisitor {
-public:
+  public:
     explicit Remapper(const AnchorMap& map) : m_map(map) {}
     void visit(RefBase& ref) override {
         const auto& anchor = anchorOf(ref);
-        if (!anchor) return;
-        if (auto it = m_map.find(anchor.get()); it != m_map.end()) rebind(ref, it->second);
+        if (!anchor)
+            return;
+        if (auto it = m_map.find(anchor.get()); it != m_map.end())
+            rebind(ref, it->second);
     }
 
-private:
+  private:
     const AnchorMap& m_map;
 };
 
 }  // namespace
 
 GameObject* instantiate(const GameObject* original, GameObject* parent) {
-    if (!original || original->destroyed()) return nullptr;
+    if (!original || original->destroyed())
+        return nullptr;
     Engine& engine = original->engine();
-    if (!parent) parent = engine.root();
+    if (!parent)
+        parent = engine.root();
     if (parent->destroyed()) {
         Log::warning("instantiate: parent of the copy of " + original->name() + " is destroyed");
         return nullptr;
@@ -50,7 +54,8 @@ GameObject* instantiate(const GameObject* original, GameObject* parent) {
         to->m_scale = from.m_scale;
         map[from.m_anchor.get()] = to->m_anchor;
         pairs.emplace_back(&from, to.get());
-        for (const auto& c : from.m_children) to->insertChild(self(self, *c), -1);
+        for (const auto& c : from.m_children)
+            to->insertChild(self(self, *c), -1);
         return to;
     };
     std::unique_ptr<GameObject> copy = copyTree(copyTree, *original);
@@ -68,7 +73,8 @@ GameObject* instantiate(const GameObject* original, GameObject* parent) {
     Remapper remap(map);
     for (auto [from, to] : pairs) {
         (void)from;
-        for (const auto& c : to->m_components) c->visitRefs(remap);
+        for (const auto& c : to->m_components)
+            c->visitRefs(remap);
     }
 
     GameObject* raw = copy.get();

@@ -11,7 +11,8 @@ namespace {
 std::vector<GameObject*> activeChildren(const GameObject& obj) {
     std::vector<GameObject*> out;
     for (int i = 0; i < obj.childCount(); ++i) {
-        if (GameObject* c = obj.child(i); c->activeSelf()) out.push_back(c);
+        if (GameObject* c = obj.child(i); c->activeSelf())
+            out.push_back(c);
     }
     return out;
 }
@@ -36,13 +37,15 @@ Vec2 GridLayout::preferredSize(const GameObject& obj) const {
     const int n = static_cast<int>(activeChildren(obj).size());
     const int rows = std::max(1, constraintCount);
     const int cols = (n + rows - 1) / rows;
-    const float w = static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
+    const float w =
+        static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
     const float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
     return {padding.left + padding.right + w, padding.top + padding.bottom + h};
 }
 
 void GridLayout::sizeChildren(GameObject& obj) const {
-    for (GameObject* c : activeChildren(obj)) takeControl(*c, cellSize);
+    for (GameObject* c : activeChildren(obj))
+        takeControl(*c, cellSize);
 }
 
 void GridLayout::placeChildren(GameObject& obj) const {
@@ -69,7 +72,8 @@ Vec2 LinearLayout::preferredSize(const GameObject& obj) const {
         main += m_vertical ? s.y : s.x;
         cross = std::max(cross, m_vertical ? s.x : s.y);
     }
-    if (!children.empty()) main += spacing * static_cast<float>(children.size() - 1);
+    if (!children.empty())
+        main += spacing * static_cast<float>(children.size() - 1);
     const float padX = padding.left + padding.right, padY = padding.top + padding.bottom;
     return m_vertical ? Vec2{padX + cross, padY + main} : Vec2{padX + main, padY + cross};
 }
@@ -80,7 +84,8 @@ void LinearLayout::sizeChildren(GameObject& obj) const {
         m_vertical ? size.x - padding.left - padding.right : size.y - padding.top - padding.bottom;
     for (GameObject* c : activeChildren(obj)) {
         Vec2 s = c->rectSize();
-        if (expandCrossAxis) (m_vertical ? s.x : s.y) = innerCross;
+        if (expandCrossAxis)
+            (m_vertical ? s.x : s.y) = innerCross;
         takeControl(*c, s);
     }
 }
@@ -91,7 +96,8 @@ void LinearLayout::placeChildren(GameObject& obj) const {
     const float ax = alignmentX(childAlignment), ay = alignmentFromTop(childAlignment);
     const float innerW = size.x - padding.left - padding.right;
     const float innerH = size.y - padding.top - padding.bottom;
-    float cursor = m_vertical ? padding.top + (size.y - block.y) * ay : padding.left + (size.x - block.x) * ax;
+    float cursor =
+        m_vertical ? padding.top + (size.y - block.y) * ay : padding.left + (size.x - block.x) * ax;
     for (GameObject* c : activeChildren(obj)) {
         takeControl(*c, c->rectSize());
         const Vec2 s = c->rect().size;

@@ -24,14 +24,19 @@ void StderrSink::write(LogLevel level, std::string_view line) {
 FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
 
 void FileSink::write(LogLevel level, std::string_view line) {
-    if (!m_out) return;
+    if (!m_out)
+        return;
     m_out << '[' << logLevelName(level) << "] " << line << '\n';
     m_out.flush();  // a crash must not eat the last lines
 }
 
-void MemorySink::write(LogLevel level, std::string_view line) { m_entries.push_back({level, std::string(line)}); }
+void MemorySink::write(LogLevel level, std::string_view line) {
+    m_entries.push_back({level, std::string(line)});
+}
 
-bool MemorySink::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool MemorySink::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 size_t MemorySink::count(std::string_view fragment) const {
     return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
@@ -54,14 +59,18 @@ std::vector<std::unique_ptr<LogSink>>& Log::sinks() {
 }
 
 void Log::write(LogLevel level, std::string_view line) {
-    for (auto& sink : sinks()) sink->write(level, line);
+    for (auto& sink : sinks())
+        sink->write(level, line);
 }
 
 void Log::removeSink(LogSink* sink) {
     auto& all = sinks();
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == sink; }), all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == sink; }),
+              all.end());
 }
 
-void Log::clearSinks() { sinks().clear(); }
+void Log::clearSinks() {
+    sinks().clear();
+}
 
 }  // namespace wf

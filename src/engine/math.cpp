@@ -13,7 +13,8 @@ Affine2 Affine2::rotation(float degrees) {
 
 std::optional<Affine2> Affine2::inverse() const {
     const float det = determinant();
-    if (std::fabs(det) < 1e-12f) return std::nullopt;
+    if (std::fabs(det) < 1e-12f)
+        return std::nullopt;
     Affine2 m{d / det, -b / det, -c / det, a / det, 0, 0};
     m.tx = -(m.a * tx + m.c * ty);
     m.ty = -(m.b * tx + m.d * ty);

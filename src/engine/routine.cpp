@@ -31,14 +31,16 @@ void Routine::promise_type::unhandled_exception() {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (m_handle) m_handle.destroy();
+        if (m_handle)
+            m_handle.destroy();
         m_handle = std::exchange(other.m_handle, {});
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (m_handle) m_handle.destroy();
+    if (m_handle)
+        m_handle.destroy();
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle awaiting) noexcept {
@@ -62,20 +64,32 @@ bool WaitAwaiter::await_ready() const {
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {
     Routine::promise_type& root = *h.promise().root;
-    root.wait = std::move(wait);
+    root.wait.kind = wait.kind;
+    if (wait.predicate)
+        root.wait.predicate = std::move(wait.predicate);
+    if (wait.pending)
+        root.wait.pending = std::move(wait.pending);
     if (Engine* engine = root.engine) {
         const Time& time = engine->time();
         root.wait.afterFrame = time.frameCount();
-        if (root.wait.kind == RoutineWait::Kind::FrameTime) root.wait.until = time.time() + amount;
-        if (root.wait.kind == RoutineWait::Kind::Realtime) root.wait.until = time.realtimeSinceStartup() + amount;
+        if (root.wait.kind == RoutineWait::Kind::FrameTime)
+            root.wait.until = time.time() + amount;
+        if (root.wait.kind == RoutineWait::Kind::Realtime)
+            root.wait.until = time.realtimeSinceStartup() + amount;
     }
 }
 
-WaitAwaiter nextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame}}; }
+WaitAwaiter nextFrame() {
+    return {RoutineWait{RoutineWait::Kind::NextFrame}};
+}
 
-WaitAwaiter waitSeconds(float seconds) { return {RoutineWait{RoutineWait::Kind::FrameTime}, seconds}; }
+WaitAwaiter waitSeconds(float seconds) {
+    return {RoutineWait{RoutineWait::Kind::FrameTime}, seconds};
+}
 
-WaitAwaiter waitRealtime(double seconds) { return {RoutineWait{RoutineWait::Kind::Realtime}, seconds}; }
+WaitAwaiter waitRealtime(double seconds) {
+    return {RoutineWait{RoutineWait::Kind::Realtime}, seconds};
+}
 
 WaitAwaiter waitUntil(std::function<bool()> predicate) {
     RoutineWait w{RoutineWait::Kind::Predicate};

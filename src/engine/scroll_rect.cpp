@@ -25,25 +25,31 @@ Rect boundsInParent(const GameObject& content) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void shift(GameObject& content, Vec2 delta) { content.rect().anchoredPosition += delta; }
+void shift(GameObject& content, Vec2 delta) {
+    content.rect().anchoredPosition += delta;
+}
 
 }  // namespace
 
 GameObject* ScrollRect::viewportObject() const {
-    if (GameObject* v = viewport.get()) return v;
+    if (GameObject* v = viewport.get())
+        return v;
     return gameObject();
 }
 
 Vec2 ScrollRect::normalizedPosition() const {
     GameObject* c = content.get();
     GameObject* v = viewportObject();
-    if (!c || !v) return {};
+    if (!c || !v)
+        return {};
     const Rect vr = v->localRect();
     const Rect cr = boundsInParent(*c);
     Vec2 n{};
     const float overX = cr.width - vr.width, overY = cr.height - vr.height;
-    if (overX > 0) n.x = std::clamp((vr.x - cr.x) / overX, 0.f, 1.f);
-    if (overY > 0) n.y = std::clamp((vr.y - cr.y) / overY, 0.f, 1.f);
+    if (overX > 0)
+        n.x = std::clamp((vr.x - cr.x) / overX, 0.f, 1.f);
+    if (overY > 0)
+        n.y = std::clamp((vr.y - cr.y) / overY, 0.f, 1.f);
     return n;
 }
 
@@ -55,7 +61,8 @@ void ScrollRect::setNormalizedPosition(Vec2 p) {
 void ScrollRect::setHorizontalNormalizedPosition(float x) {
     GameObject* c = content.get();
     GameObject* v = viewportObject();
-    if (!c || !v) return;
+    if (!c || !v)
+        return;
     const Rect vr = v->localRect();
     const Rect cr = boundsInParent(*c);
     const float over = cr.width - vr.width;
@@ -67,7 +74,8 @@ void ScrollRect::setHorizontalNormalizedPosition(float x) {
 void ScrollRect::setVerticalNormalizedPosition(float y) {
     GameObject* c = content.get();
     GameObject* v = viewportObject();
-    if (!c || !v) return;
+    if (!c || !v)
+        return;
     const Rect vr = v->localRect();
     const Rect cr = boundsInParent(*c);
     const float over = cr.height - vr.height;
@@ -79,7 +87,8 @@ void ScrollRect::setVerticalNormalizedPosition(float y) {
 Vec2 ScrollRect::moveContent(Vec2 delta) {
     GameObject* c = content.get();
     GameObject* v = viewportObject();
-    if (!c || !v) return {};
+    if (!c || !v)
+        return {};
     const Rect vr = v->localRect();
     const Rect cr = boundsInParent(*c);
     Vec2 applied{};
@@ -102,18 +111,22 @@ void ScrollRect::beginDrag() {
 }
 
 void ScrollRect::drag(Vec2 canvasDelta) {
-    if (!m_dragging) return;
+    if (!m_dragging)
+        return;
     GameObject* v = viewportObject();
-    if (!v) return;
+    if (!v)
+        return;
     // Drags arrive in canvas units; the content moves in the viewport's space.
     const auto inv = v->localToCanvas().inverse();
-    if (!inv) return;
+    if (!inv)
+        return;
     m_dragMoved += moveContent(inv->applyVector(canvasDelta));
 }
 
 void ScrollRect::endDrag() {
     m_dragging = false;
-    if (!inertia) m_velocity = {};
+    if (!inertia)
+        m_velocity = {};
 }
 
 void ScrollRect::update() {
@@ -126,15 +139,20 @@ void ScrollRect::update() {
         m_dragMoved = {};
         return;
     }
-    if (!inertia || m_velocity == Vec2{} || dt <= 0) return;
+    if (!inertia || m_velocity == Vec2{} || dt <= 0)
+        return;
     const Vec2 wanted = m_velocity * dt;
     const Vec2 applied = moveContent(wanted);
     // Hitting an edge ends the coast on that axis.
-    if (applied.x != wanted.x) m_velocity.x = 0;
-    if (applied.y != wanted.y) m_velocity.y = 0;
+    if (applied.x != wanted.x)
+        m_velocity.x = 0;
+    if (applied.y != wanted.y)
+        m_velocity.y = 0;
     m_velocity *= std::pow(decelerationRate, dt);
-    if (std::fabs(m_velocity.x) < 1) m_velocity.x = 0;
-    if (std::fabs(m_velocity.y) < 1) m_velocity.y = 0;
+    if (std::fabs(m_velocity.x) < 1)
+        m_velocity.x = 0;
+    if (std::fabs(m_velocity.y) < 1)
+        m_velocity.y = 0;
 }
 
 void ScrollRect::onDisable() {

@@ -11,24 +11,29 @@ constexpr std::string_view kClose = "</color>";
 bool parseHexByte(std::string_view two, float& out) {
     int v = 0;
     auto [ptr, ec] = std::from_chars(two.data(), two.data() + 2, v, 16);
-    if (ec != std::errc() || ptr != two.data() + 2) return false;
+    if (ec != std::errc() || ptr != two.data() + 2)
+        return false;
     out = static_cast<float>(v) / 255.f;
     return true;
 }
 
 // Reads "<color=#RRGGBB>" or "<color=#RRGGBBAA>" at the start of `s`; returns its length or 0.
 size_t parseOpenTag(std::string_view s, Color& color) {
-    if (!s.starts_with(kOpen)) return 0;
+    if (!s.starts_with(kOpen))
+        return 0;
     const size_t close = s.find('>', kOpen.size());
-    if (close == std::string_view::npos) return 0;
+    if (close == std::string_view::npos)
+        return 0;
     const std::string_view hex = s.substr(kOpen.size(), close - kOpen.size());
-    if (hex.size() != 6 && hex.size() != 8) return 0;
+    if (hex.size() != 6 && hex.size() != 8)
+        return 0;
     Color c;
     if (!parseHexByte(hex.substr(0, 2), c.r) || !parseHexByte(hex.substr(2, 2), c.g) ||
         !parseHexByte(hex.substr(4, 2), c.b)) {
         return 0;
     }
-    if (hex.size() == 8 && !parseHexByte(hex.substr(6, 2), c.a)) return 0;
+    if (hex.size() == 8 && !parseHexByte(hex.substr(6, 2), c.a))
+        return 0;
     color = c;
     return close + 1;
 }
@@ -40,7 +45,8 @@ std::vector<TextRun> parseRichText(std::string_view text, Color base) {
     std::vector<Color> stack{base};
     std::string current;
     auto flush = [&] {
-        if (current.empty()) return;
+        if (current.empty())
+            return;
         if (!runs.empty() && runs.back().color == stack.back()) {
             runs.back().text += current;
         } else {
@@ -73,7 +79,8 @@ std::vector<TextRun> parseRichText(std::string_view text, Color base) {
 
 std::string stripRichText(std::string_view text) {
     std::string out;
-    for (const auto& run : parseRichText(text, Color{})) out += run.text;
+    for (const auto& run : parseRichText(text, Color{}))
+        out += run.text;
     return out;
 }
 

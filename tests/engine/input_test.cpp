@@ -9,7 +9,7 @@ namespace wf {
 namespace {
 
 class HitTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{std::make_shared<ManualClock>(), 1};
 
     GameObject* box(const char* name, GameObject* parent, Vec2 size, Vec2 offset) {
@@ -54,7 +54,7 @@ TEST_F(HitTest, MaskClipsChildrenAndRotationIsHonoured) {
 }
 
 class ScrollTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{std::make_shared<ManualClock>(), 1};
     GameObject* view = engine.createObject("view");
     GameObject* content = view->createChild("content");

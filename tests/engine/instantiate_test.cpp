@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 // Holds references of every kind: to its own object, to a child, to a component inside, to an
 // object outside the copied subtree.
 class Wiring : public Cloneable<Wiring, Behaviour> {
-public:
+  public:
     Ref<GameObject> self;
     Ref<GameObject> label;
     Ref<Text> labelText;
@@ -34,7 +34,7 @@ public:
 };
 
 class InstantiateTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> journal;  // outlives the engine, whose teardown writes to it
     Engine engine{std::make_shared<ManualClock>(), 1};
     GameObject* shared = engine.createObject("shared");
@@ -110,7 +110,8 @@ TEST_F(InstantiateTest, CopiedBehavioursStartTheirOwnLifecycleOnceTheCopyIsCompl
     journal.clear();
 
     instantiate(tmpl, nullptr);
-    EXPECT_THAT(journal, ElementsAre("cell.awake", "cell.onEnable")) << "the inactive badge's copy stays asleep";
+    EXPECT_THAT(journal, ElementsAre("cell.awake", "cell.onEnable"))
+        << "the inactive badge's copy stays asleep";
     journal.clear();
     engine.tick(0.1);
     EXPECT_THAT(journal, ElementsAre("cell.start", "cell.update", "cell.update"));

@@ -16,7 +16,7 @@ void expectRect(const Rect& got, const Rect& want) {
 }
 
 class LayoutTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{std::make_shared<ManualClock>(), 1};
 
     // A container whose upper-left corner sits at the canvas's upper-left corner (0, 1080).
@@ -42,7 +42,8 @@ TEST_F(LayoutTest, TwoRowGridFillsColumnsTopToBottom) {
     layout->spacing = {20, 10};
     layout->padding = {5, 0, 7, 0};
     layout->fitToContents = true;
-    for (int i = 0; i < 5; ++i) child(grid, {1, 1});
+    for (int i = 0; i < 5; ++i)
+        child(grid, {1, 1});
     engine.tick(0.016);
 
     // Column = i / 2, row = i % 2; a cell's upper-left corner is padding + index * (cell + spacing).
@@ -119,7 +120,9 @@ TEST_F(LayoutTest, NestedFittedGroupsReportTheirFinalSizeUpwards) {
 }
 
 TEST_F(LayoutTest, TextFitsItsHeightAtLayoutTimeWithTheInstalledMeasurer) {
-    engine.setTextMeasurer([](const Text& t, float) { return Vec2{10, 40.f * static_cast<float>(t.text.size())}; });
+    engine.setTextMeasurer([](const Text& t, float) {
+        return Vec2{10, 40.f * static_cast<float>(t.text.size())};
+    });
     GameObject* panel = topLeftContainer("panel", {300, 0});
     auto* layout = panel->addComponent<VerticalLayout>();
     layout->fitToContents = true;

@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     // Declared before the engine: its teardown still writes to the journal.
     std::vector<std::string> journal;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -168,7 +168,8 @@ TEST_F(LifecycleTest, BehaviourCreatedDuringUpdateStartsNextFrame) {
     GameObject* spawner = engine.createObject("spawner");
     Recorder* s = add(spawner);
     s->onUpdate = [&](Recorder& self) {
-        if (self.updates == 1) add(engine.createObject("spawned"));
+        if (self.updates == 1)
+            add(engine.createObject("spawned"));
     };
     engine.tick(0.1);
     EXPECT_THAT(journal, ElementsAre("spawner.awake", "spawner.onEnable", "spawner.start", "spawner.update",
@@ -192,11 +193,12 @@ TEST_F(LifecycleTest, CreatingUnderADestroyedObjectYieldsADestroyedObject) {
     GameObject* gone = engine.createObject("gone");
     engine.destroy(gone);
     GameObject* late = engine.createObject("late", gone);
-    Recorder* r = add(late);
+    add(late);
     EXPECT_TRUE(late->destroyed());
+    EXPECT_EQ(engine.behaviourCount(), 0u);
     engine.tick(0.1);
-    EXPECT_EQ(r->updates, 0);
-    EXPECT_THAT(journal, IsEmpty());
+    EXPECT_THAT(journal, IsEmpty()) << "never awoken, never updated";
+    EXPECT_EQ(engine.pendingFreeCount(), 0u);
 }
 
 TEST_F(LifecycleTest, EngineTeardownRunsDestroyCallbacks) {

@@ -12,7 +12,7 @@ namespace wf::test {
 // Writes "<object>.<event>" for every lifecycle call into a shared journal; optional hooks let a
 // test act from inside a callback.
 class Recorder : public Cloneable<Recorder, Behaviour> {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* journal = nullptr) : journal(journal) {}
 
     std::vector<std::string>* journal;
@@ -24,19 +24,22 @@ public:
     void onEnable() override { note("onEnable"); }
     void start() override {
         note("start");
-        if (onStart) onStart(*this);
+        if (onStart)
+            onStart(*this);
     }
     void update() override {
         ++updates;
         note("update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
 
-private:
+  private:
     void note(const char* event) {
-        if (journal) journal->push_back(gameObject()->name() + "." + event);
+        if (journal)
+            journal->push_back(gameObject()->name() + "." + event);
     }
 };
 

@@ -81,17 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"RealtimeIgnoresFrameTime", [](Engine&) { return waitRealtime(1); }, 10, 0.5, 1, 2},
         WaitCase{"RealtimeIgnoresTimeScale", [](Engine&) { return waitRealtime(1); }, 0.01, 0.25, 0, 4},
         WaitCase{"UntilChecksEveryFrame",
-                 [](Engine& e) { return waitUntil([&e] { return e.time().frameCount() >= 3; }); }, 0.1, 0, 1, 3},
-        WaitCase{"UntilAlreadyTrueDoesNotSuspend", [](Engine&) { return waitUntil([] { return true; }); }, 0.1,
-                 0, 1, 0},
-        WaitCase{"PendingDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 5)); }, 0.1, 0,
-                 1, 5},
-        WaitCase{"PendingAlreadyDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 0)); },
-                 0.1, 0, 1, 0}),
+                 [](Engine& e) { return waitUntil([&e] { return e.time().frameCount() >= 3; }); }, 0.1, 0, 1,
+                 3},
+        WaitCase{"UntilAlreadyTrueDoesNotSuspend", [](Engine&) { return waitUntil([] { return true; }); },
+                 0.1, 0, 1, 0},
+        WaitCase{"PendingDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 5)); }, 0.1,
+                 0, 1, 5},
+        WaitCase{"PendingAlreadyDone",
+                 [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 0)); }, 0.1, 0, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     // Outlive the engine, whose teardown still writes to them.
     std::vector<std::string> journal;
     bool died = false, diedB = false;
@@ -113,8 +114,8 @@ TEST_F(RoutineTest, BodyRunsAtOnceAndResumesAfterUpdatesOfTheNextFrame) {
     journal.clear();
     engine.tick(0.1);
     engine.tick(0.1);
-    EXPECT_THAT(journal,
-                ElementsAre("host.start", "routine.begin@1", "host.update", "host.update", "routine.resumed@2"));
+    EXPECT_THAT(journal, ElementsAre("host.start", "routine.begin@1", "host.update", "host.update",
+                                     "routine.resumed@2"));
 }
 
 Routine inner(std::vector<std::string>* journal) {
@@ -135,9 +136,11 @@ Routine outer(std::vector<std::string>* journal, const Engine* engine) {
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     journal.clear();
     host->startRoutine(outer(&journal, &engine));
-    for (int i = 0; i < 4; ++i) engine.tick(0.1);
-    EXPECT_THAT(journal, ElementsAre("outer.begin", "inner.begin", "host.start", "host.update", "host.update",
-                                     "inner.end", "outer.after@2", "host.update", "outer.end@3", "host.update"));
+    for (int i = 0; i < 4; ++i)
+        engine.tick(0.1);
+    EXPECT_THAT(journal,
+                ElementsAre("outer.begin", "inner.begin", "host.start", "host.update", "host.update",
+                            "inner.end", "outer.after@2", "host.update", "outer.end@3", "host.update"));
 }
 
 TEST_F(RoutineTest, DeactivationStopsRoutinesForGood) {
@@ -219,7 +222,8 @@ TEST_F(RoutineTest, PollHookRunsRightBeforeRoutinesResume) {
     host->startRoutine(resumeAfter(waitFor(pending), &engine, &resumedAt));
     int polls = 0;
     const int hook = engine.addPollHook([&] {
-        if (++polls == 2) pending->flag = true;
+        if (++polls == 2)
+            pending->flag = true;
     });
     engine.tick(0.1);
     engine.tick(0.1);

@@ -40,14 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         RichCase{"BadHexIsLiteral", "<color=#GG0000>a", {{"<color=#GG0000>a", kBase}}},
         RichCase{"WrongLengthIsLiteral", "<color=#F00>a", {{"<color=#F00>a", kBase}}},
         RichCase{"EmptySpanLeavesNoRun", "a<color=#FF0000></color>b", {{"ab", kBase}}},
-        RichCase{"Utf8Untouched", "<color=#FF0000>ü</color>", {{"ü", kRed}}},
-        RichCase{"Empty", "", {}}),
+        RichCase{"Utf8Untouched", "<color=#FF0000>ü</color>", {{"ü", kRed}}}, RichCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RichText, StripKeepsOnlyTheText) { EXPECT_EQ(stripRichText("the <color=#FF0000>c</color>at"), "the cat"); }
+TEST(RichText, StripKeepsOnlyTheText) {
+    EXPECT_EQ(stripRichText("the <color=#FF0000>c</color>at"), "the cat");
+}
 
 class InputFieldTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine{std::make_shared<ManualClock>(), 1};
     GameObject* obj = engine.createObject("email");
     InputField* field = obj->addComponent<InputField>();

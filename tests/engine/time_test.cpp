@@ -35,13 +35,15 @@ TEST(Time, FrameTimeAndRealTimeAdvanceIndependently) {
 
 TEST(Random, SameSeedSameSequence) {
     Random a(42), b(42);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
 }
 
 TEST(Random, IntRangeExcludesHiAndFloatRangeIncludesBothEnds) {
     Random r(7);
     std::set<int> ints;
-    for (int i = 0; i < 2000; ++i) ints.insert(r.range(3, 6));
+    for (int i = 0; i < 2000; ++i)
+        ints.insert(r.range(3, 6));
     EXPECT_EQ(ints, (std::set<int>{3, 4, 5}));
     EXPECT_EQ(r.range(5, 5), 5);
     EXPECT_EQ(r.range(5, 2), 5);
