@@ -11,10 +11,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-FaultRule fault(const std::string& spec) {
+FaultRule fault(const std::string& text) {
     std::string error;
-    auto rule = parseFaultRule(spec, error);
-    EXPECT_TRUE(rule) << spec << ": " << error;
+    auto rule = parseFaultRule(text, error);
+    EXPECT_TRUE(rule) << text << ": " << error;
     return rule.value_or(FaultRule{});
 }
 
@@ -113,7 +113,7 @@ TEST_F(CloudFaultTest, StopEndsAPendingDelayInsteadOfWaitingItOut) {
     EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
 }
 
-TEST(FaultRuleTest, ParsesSpecsAndRefusesBadOnes) {
+TEST(FaultRuleTest, ParsesRulesAndRefusesBadOnes) {
     std::string error;
     auto rule = parseFaultRule("/Rivadiv/Level 1/*;method=GET;status=429;delay=5;times=2;body=a;b=c", error);
     ASSERT_TRUE(rule) << error;

@@ -87,9 +87,9 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
         exitCode = app.exit(e);
         return CliResult::Exit;
     }
-    for (const auto& spec : faults) {
+    for (const auto& text : faults) {
         std::string error;
-        auto rule = parseFaultRule(spec, error);
+        auto rule = parseFaultRule(text, error);
         if (!rule) {
             std::cerr << "wrenfold-cloud: " << error << '\n';
             exitCode = 2;

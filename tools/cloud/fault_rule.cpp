@@ -43,18 +43,18 @@ bool FaultRule::matches(std::string_view requestMethod, std::string_view path) c
     return fnmatch(pattern.c_str(), std::string(path).c_str(), 0) == 0;
 }
 
-std::optional<FaultRule> parseFaultRule(std::string_view spec, std::string& error) {
+std::optional<FaultRule> parseFaultRule(std::string_view text, std::string& error) {
     FaultRule rule;
-    size_t cut = spec.find(';');
-    rule.pattern = std::string(spec.substr(0, cut));
+    size_t cut = text.find(';');
+    rule.pattern = std::string(text.substr(0, cut));
     while (cut != std::string_view::npos) {
-        spec.remove_prefix(cut + 1);
-        if (spec.starts_with("body=")) {
-            rule.body = std::string(spec.substr(5));
+        text.remove_prefix(cut + 1);
+        if (text.starts_with("body=")) {
+            rule.body = std::string(text.substr(5));
             break;
         }
-        cut = spec.find(';');
-        std::string_view item = spec.substr(0, cut);
+        cut = text.find(';');
+        std::string_view item = text.substr(0, cut);
         size_t eq = item.find('=');
         std::string_view key = item.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
