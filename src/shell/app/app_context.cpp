@@ -1,0 +1,87 @@
+#include "shell/app/app_context.h"
+
+#include <system_error>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/curl_http_client.h"
+#include "platform/image_decoder.h"
+#include "platform/sqlite_preferences.h"
+#include "platform/stb_image_decoder.h"
+#include "platform/web_view.h"
+#include "shell/app/default_paths.h"
+#include "shell/headless/logging_web_view.h"
+#include "shell/render/renderer.h"
+
+namespace wf {
+
+AppContext::AppContext() = default;
+
+AppContext::~AppContext() {
+    // Behaviours may still hold web views and the like; the scene goes before what it uses.
+    analytics.reset();
+    webViews.reset();
+    engine.reset();
+}
+
+std::string prepareContext(AppContext& ctx, const AppOptions& options) {
+    ctx.options = options;
+    const std::filesystem::path exeDir = executableDir();
+
+    std::filesystem::path configFile = options.configFile;
+    if (configFile.empty())
+        configFile = findDefaultConfig(exeDir);
+    if (configFile.empty()) {
+        Log::warning("Settings: no settings file beside the program, using the built-in defaults");
+    } else {
+        auto loaded = AppConfig::load(configFile.string());
+        if (!loaded)
+            return loaded.error();
+        ctx.config = *loaded;
+        Log::info("Settings: " + configFile.string());
+    }
+
+    ctx.dataRoot = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(ctx.dataRoot, ec);
+    if (ec || !std::filesystem::is_directory(ctx.dataRoot))
+        return "cannot make the data folder " + ctx.dataRoot.string() + (ec ? ": " + ec.message() : "");
+    ctx.dataRoot = std::filesystem::absolute(ctx.dataRoot);
+
+    ctx.assetsRoot = options.assetsDir.empty() ? findBuiltInAssets(exeDir) : std::filesystem::path(options.assetsDir);
+    if (ctx.assetsRoot.empty()) {
+        ctx.assetsRoot = exeDir / "assets";
+        Log::warning("Assets: no built-in assets beside the program (looked for " + ctx.assetsRoot.string() + ")");
+    }
+    ctx.assetsRoot = std::filesystem::absolute(ctx.assetsRoot);
+
+    ctx.http = std::make_unique<CurlHttpClient>();
+    ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
+    ctx.imageDecoder = std::make_unique<StbImageDecoder>();
+    ctx.appFacts = std::make_unique<DesktopAppFacts>(ctx.config.applicationId, options.platform,
+                                                     ScreenSize{options.width, options.height});
+    ctx.sound = std::make_unique<LoggingSoundPlayer>();
+    ctx.nativeViews = std::make_unique<LoggingNativeViewBridge>();
+    ctx.renderer = std::make_unique<Renderer>();
+
+    std::shared_ptr<Clock> clock;
+    std::optional<uint64_t> seed;
+    if (options.headless) {
+        ctx.manualClock = std::make_shared<ManualClock>();
+        clock = ctx.manualClock;
+        seed = 1;
+    }
+    ctx.engine = std::make_unique<Engine>(clock, seed);
+    ctx.engine->setTextMeasurer(ctx.renderer->textMeasurer());
+    ctx.engine->camera().setWindowSize(options.width, options.height);
+    HttpClient* http = ctx.http.get();
+    ctx.engine->addPollHook([http] { http->poll(); });
+    ctx.webViews = std::make_unique<LoggingWebViewPlatform>(*ctx.engine, ctx.dataRoot, ctx.assetsRoot);
+    ctx.analytics = std::make_unique<LoggingAnalyticsEvents>(*ctx.engine);
+    Log::info(std::string("Wrenfold ") + ctx.appFacts->versionText() + " on " +
+              std::string(appPlatformName(options.platform)) + (options.headless ? ", headless" : ""));
+    return {};
+}
+
+}  // namespace wf

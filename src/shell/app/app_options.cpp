@@ -1,0 +1,66 @@
+#include "shell/app/app_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <map>
+
+namespace wf {
+
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return std::nullopt;
+    int w = 0, h = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto rw = std::from_chars(begin, begin + x, w);
+    const auto rh = std::from_chars(begin + x + 1, end, h);
+    if (rw.ec != std::errc() || rw.ptr != begin + x || rh.ec != std::errc() || rh.ptr != end)
+        return std::nullopt;
+    constexpr int kMax = 16384;
+    if (w < 1 || h < 1 || w > kMax || h > kMax)
+        return std::nullopt;
+    return std::pair{w, h};
+}
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+    AppOptions o;
+    std::string size = "1280x720";
+    std::string platform = "desktop";
+    CLI::App app{"Wrenfold, a library of phonics readers for young children."};
+    app.add_option("--config", o.configFile, "Settings file (JSON); default: the one installed beside the program")
+        ->check(CLI::ExistingFile);
+    app.add_option("--data-dir", o.dataDir, "Folder for downloaded readers and preferences");
+    app.add_option("--assets", o.assetsDir, "Built-in assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--size", size, "Window or picture size in pixels, WxH")->capture_default_str();
+    app.add_option("--platform", platform, "Platform to report: desktop, android or ios")
+        ->check(CLI::IsMember({"desktop", "android", "ios"}))
+        ->capture_default_str();
+    app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_flag("--headless", o.headless, "Run frames without a window, at a fixed 1/60 s step");
+    app.add_option("--script", o.scriptFile, "Automation script to run, one command per line")
+        ->check(CLI::ExistingFile);
+
+    ParsedCommandLine out;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = app.exit(e);
+        return out;
+    }
+    const auto wh = parseSize(size);
+    if (!wh) {
+        std::cerr << "--size: expected WxH such as 1280x720, got \"" << size << "\"\n";
+        out.exitCode = 2;
+        return out;
+    }
+    o.width = wh->first;
+    o.height = wh->second;
+    static const std::map<std::string, AppPlatform> platforms = {
+        {"desktop", AppPlatform::LinuxPlayer}, {"android", AppPlatform::Android}, {"ios", AppPlatform::IPhonePlayer}};
+    o.platform = platforms.at(platform);
+    out.options = o;
+    return out;
+}
+
+}  // namespace wf

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/app_facts.h"
+
+namespace wf {
+
+// What the command line asks for. Empty paths mean "find the default".
+struct AppOptions {
+    std::string configFile;
+    std::string dataDir;
+    std::string assetsDir;
+    int width = 1280;
+    int height = 720;
+    AppPlatform platform = AppPlatform::LinuxPlayer;
+    std::string logFile;
+    bool headless = false;
+    std::string scriptFile;
+};
+
+struct ParsedCommandLine {
+    std::optional<AppOptions> options;  // empty: exit with `exitCode` (help shown or a bad flag)
+    int exitCode = 0;
+};
+
+// Parses the flags of the `wrenfold` program; help and errors are printed to the console.
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// "1280x720" into a size; both sides 1 to 16384.
+std::optional<std::pair<int, int>> parseSize(const std::string& text);
+
+}  // namespace wf

@@ -1,0 +1,48 @@
+#include "shell/app/default_paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace wf {
+
+namespace {
+
+std::filesystem::path firstExisting(const std::filesystem::path& exeDir, const std::filesystem::path& relative,
+                                    bool directory) {
+    for (const auto& base : {exeDir, exeDir / ".." / "share" / "wrenfold"}) {
+        std::error_code ec;
+        const auto candidate = (base / relative).lexically_normal();
+        if (directory ? std::filesystem::is_directory(candidate, ec)
+                      : std::filesystem::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+std::filesystem::path findBuiltInAssets(const std::filesystem::path& exeDir) {
+    return firstExisting(exeDir, "assets", true);
+}
+
+std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir) {
+    return firstExisting(exeDir, std::filesystem::path("config") / "wrenfold.json", false);
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "wrenfold";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".local" / "share" / "wrenfold";
+    return std::filesystem::temp_directory_path() / "wrenfold";
+}
+
+}  // namespace wf

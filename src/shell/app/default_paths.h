@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace wf {
+
+// The folder of the running program.
+std::filesystem::path executableDir();
+// The built-in assets beside the program: "<dir>/assets" in the build tree, or
+// "<prefix>/share/wrenfold/assets" when installed. Empty when neither exists.
+std::filesystem::path findBuiltInAssets(const std::filesystem::path& exeDir);
+// The settings file found the same way ("config/wrenfold.json"). Empty when none.
+std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir);
+// "$XDG_DATA_HOME/wrenfold", else "~/.local/share/wrenfold", else a folder in the temp dir.
+std::filesystem::path defaultDataDir();
+
+}  // namespace wf

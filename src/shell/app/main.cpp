@@ -1,0 +1,71 @@
+#include <csignal>
+#include <iostream>
+
+#include "engine/log.h"
+#include "shell/app/app_context.h"
+#include "shell/app/app_options.h"
+#include "shell/app/app_runs.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) {
+    g_stop = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wf::ParsedCommandLine parsed = wf::parseCommandLine(argc, argv);
+    if (!parsed.options)
+        return parsed.exitCode;
+    wf::AppOptions options = *parsed.options;
+
+    wf::Log::addSink<wf::StderrSink>();
+    if (!options.logFile.empty()) {
+        auto* file = wf::Log::addSink<wf::FileSink>(options.logFile);
+        if (!file->isOpen()) {
+            wf::Log::error("Log: cannot write " + options.logFile);
+            return 2;
+        }
+    }
+#ifndef WF_HAVE_WINDOW
+    if (!options.headless) {
+        wf::Log::warning("This build has no window; running headless");
+        options.headless = true;
+    }
+#endif
+
+    std::vector<wf::ScriptCommand> script;
+    if (!options.scriptFile.empty()) {
+        wf::ScriptParseResult loaded = wf::loadScript(options.scriptFile);
+        if (!loaded.error.empty()) {
+            wf::Log::error("automation: " + options.scriptFile + ": " + loaded.error);
+            return 2;
+        }
+        script = std::move(loaded.commands);
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    const auto stop = [] { return g_stop != 0; };
+
+    int status = 0;
+    {
+        wf::AppContext ctx;
+        if (std::string error = wf::prepareContext(ctx, options); !error.empty()) {
+            wf::Log::error("Start: " + error);
+            return 2;
+        }
+        status = options.headless ? wf::runHeadless(ctx, std::move(script), stop)
+#ifdef WF_HAVE_WINDOW
+                                  : wf::runWindowed(ctx, std::move(script), stop);
+#else
+                                  : 2;
+#endif
+    }
+    wf::Log::info("Wrenfold: exit " + std::to_string(status));
+    wf::Log::clearSinks();
+    return status;
+}

@@ -1,0 +1,22 @@
+#include "shell/automation/log_watch.h"
+
+namespace wf {
+
+void LogWatch::write(LogLevel level, std::string_view line) {
+    (void)level;
+    if (m_lines.size() >= kMaxLines)
+        m_lines.pop_front();
+    m_lines.emplace_back(line);
+}
+
+bool LogWatch::consume(std::string_view fragment) {
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].find(fragment) != std::string::npos) {
+            m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace wf

@@ -1,0 +1,191 @@
+#include "shell/automation/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace wf {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos)
+        return {};
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::optional<double> parseSeconds(std::string_view s) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !(v >= 0))
+        return std::nullopt;
+    return v;
+}
+
+// Splits off one argument: a "quoted text" (with \" and \\ inside) or a run without blanks.
+// Returns false for an unterminated quote.
+bool takeArgument(std::string_view& rest, std::string& out) {
+    rest = trim(rest);
+    out.clear();
+    if (!rest.empty() && rest.front() == '"') {
+        for (size_t i = 1; i < rest.size(); ++i) {
+            if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\\')) {
+                out += rest[++i];
+            } else if (rest[i] == '"') {
+                rest = trim(rest.substr(i + 1));
+                return true;
+            } else {
+                out += rest[i];
+            }
+        }
+        return false;
+    }
+    const size_t end = rest.find_first_of(" \t");
+    out.assign(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : trim(rest.substr(end));
+    return true;
+}
+
+// The whole rest of the line as one argument; quotes around all of it are removed.
+bool takeRest(std::string_view rest, std::string& out) {
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() == '"') {
+        std::string_view r = rest;
+        if (!takeArgument(r, out))
+            return false;
+        if (r.empty())
+            return true;
+    }
+    out.assign(rest);
+    return true;
+}
+
+std::string parseLine(std::string_view line, ScriptCommand& cmd) {
+    const size_t split = line.find_first_of(" \t");
+    const std::string_view name = line.substr(0, split);
+    std::string_view rest = split == std::string_view::npos ? std::string_view{} : trim(line.substr(split));
+    using K = ScriptCommand::Kind;
+
+    if (name == "wait") {
+        cmd.kind = K::Wait;
+        const auto s = parseSeconds(rest);
+        if (!s)
+            return "wait needs a number of seconds, got \"" + std::string(rest) + "\"";
+        cmd.seconds = *s;
+    } else if (name == "wait-log") {
+        cmd.kind = K::WaitLog;
+        cmd.seconds = kDefaultWaitLogTimeout;
+        if (!rest.empty() && rest.front() == '"') {
+            if (!takeArgument(rest, cmd.text))
+                return "wait-log has an unterminated quote";
+            if (!rest.empty()) {
+                const auto s = parseSeconds(rest);
+                if (!s)
+                    return "wait-log time-out is not a number: \"" + std::string(rest) + "\"";
+                cmd.seconds = *s;
+            }
+        } else {
+            const size_t last = rest.find_last_of(" \t");
+            const auto s = last == std::string_view::npos ? std::nullopt : parseSeconds(rest.substr(last + 1));
+            if (s) {
+                cmd.seconds = *s;
+                rest = trim(rest.substr(0, last));
+            }
+            cmd.text.assign(rest);
+        }
+        if (cmd.text.empty())
+            return "wait-log needs the text to wait for";
+    } else if (name == "tap") {
+        cmd.kind = K::Tap;
+        if (!takeRest(rest, cmd.path) || cmd.path.empty())
+            return "tap needs an object path";
+    } else if (name == "type") {
+        cmd.kind = K::Type;
+        if (!takeArgument(rest, cmd.path) || cmd.path.empty())
+            return "type needs an object path and a text";
+        if (!takeRest(rest, cmd.text))
+            return "type has an unterminated quote";
+    } else if (name == "screenshot" || name == "dump-scene") {
+        cmd.kind = name == "screenshot" ? K::Screenshot : K::DumpScene;
+        if (!takeRest(rest, cmd.text) || cmd.text.empty())
+            return std::string(name) + " needs a file name";
+        if (cmd.kind == K::Screenshot && !cmd.text.ends_with(".png"))
+            return "screenshot writes PNG files; the name must end in .png";
+    } else if (name == "webview-message") {
+        cmd.kind = K::WebViewMessage;
+        if (!takeRest(rest, cmd.text) || cmd.text.empty())
+            return "webview-message needs a URL";
+    } else if (name == "quit") {
+        cmd.kind = K::Quit;
+        if (!rest.empty())
+            return "quit takes no arguments";
+    } else {
+        return "unknown command \"" + std::string(name) + "\"";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string_view commandName(ScriptCommand::Kind kind) {
+    switch (kind) {
+        case ScriptCommand::Kind::Wait:
+            return "wait";
+        case ScriptCommand::Kind::WaitLog:
+            return "wait-log";
+        case ScriptCommand::Kind::Tap:
+            return "tap";
+        case ScriptCommand::Kind::Type:
+            return "type";
+        case ScriptCommand::Kind::Screenshot:
+            return "screenshot";
+        case ScriptCommand::Kind::DumpScene:
+            return "dump-scene";
+        case ScriptCommand::Kind::WebViewMessage:
+            return "webview-message";
+        case ScriptCommand::Kind::Quit:
+            return "quit";
+    }
+    return "?";
+}
+
+ScriptParseResult parseScript(std::string_view text) {
+    ScriptParseResult result;
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        const size_t nl = text.find('\n');
+        const std::string_view line = trim(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (!line.empty() && line.front() != '#') {
+            ScriptCommand cmd;
+            cmd.line = number;
+            if (std::string error = parseLine(line, cmd); !error.empty()) {
+                result.error = "line " + std::to_string(number) + ": " + error;
+                result.commands.clear();
+                return result;
+            }
+            result.commands.push_back(std::move(cmd));
+        }
+        if (text.empty())
+            break;
+    }
+    return result;
+}
+
+ScriptParseResult loadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ScriptParseResult r;
+        r.error = "cannot read the script " + file.string();
+        return r;
+    }
+    std::ostringstream body;
+    body << in.rdbuf();
+    return parseScript(body.str());
+}
+
+}  // namespace wf

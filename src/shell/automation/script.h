@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wf {
+
+// One line of an automation script. Blank lines and lines starting with "#" are skipped.
+//   wait SECONDS                  frame time
+//   wait-log TEXT [TIMEOUT]       a log line containing TEXT (quote TEXT when it ends in a number)
+//   tap PATH                      press and release at the object's centre
+//   type PATH TEXT                focus the field and type; \b is backspace, \n enter, \\ a backslash
+//   screenshot FILE.png
+//   dump-scene FILE
+//   webview-message URL           what the open page would send through the message scheme
+//   quit
+// PATH is object names from the scene root joined by "/"; "#N" picks the child at index N (from 0).
+struct ScriptCommand {
+    enum class Kind { Wait, WaitLog, Tap, Type, Screenshot, DumpScene, WebViewMessage, Quit };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    double seconds = 0;  // wait: the time; wait-log: the time-out
+    std::string path;    // tap, type
+    std::string text;    // wait-log, type, and the file or URL argument
+};
+
+inline constexpr double kDefaultWaitLogTimeout = 10.0;
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: ..." for the first bad line; empty when the script is good
+};
+
+ScriptParseResult parseScript(std::string_view text);
+ScriptParseResult loadScript(const std::filesystem::path& file);
+
+std::string_view commandName(ScriptCommand::Kind kind);
+
+}  // namespace wf

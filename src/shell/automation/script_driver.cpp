@@ -1,0 +1,206 @@
+#include "shell/automation/script_driver.h"
+
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/hit_test.h"
+#include "engine/input_field.h"
+#include "engine/log.h"
+#include "shell/automation/log_watch.h"
+#include "shell/automation/scene_dump.h"
+#include "shell/automation/scene_path.h"
+#include "shell/input/pointer_input.h"
+
+namespace wf {
+
+namespace {
+
+std::string seconds(double s) {
+    std::string t = std::to_string(s);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.')
+        t.pop_back();
+    return t;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks)
+    : m_engine(engine),
+      m_input(input),
+      m_commands(std::move(commands)),
+      m_hooks(std::move(hooks)),
+      m_log(Log::addSink<LogWatch>()) {}
+
+ScriptDriver::~ScriptDriver() {
+    Log::removeSink(m_log);
+}
+
+bool ScriptDriver::waitingForLog() const {
+    return !m_finished && m_started && m_next < m_commands.size() &&
+           m_commands[m_next].kind == ScriptCommand::Kind::WaitLog;
+}
+
+void ScriptDriver::fail(const ScriptCommand& cmd, const std::string& message) {
+    m_failure = "automation: line " + std::to_string(cmd.line) + ": " + std::string(commandName(cmd.kind)) +
+                ": " + message;
+    Log::error(m_failure);
+    m_finished = true;
+    m_exitStatus = 1;
+}
+
+void ScriptDriver::step() {
+    while (!m_finished) {
+        if (m_next >= m_commands.size()) {
+            if (quitAtEnd) {
+                Log::info("automation: end of script");
+                m_finished = true;
+            }
+            return;
+        }
+        const ScriptCommand& cmd = m_commands[m_next];
+        const Outcome outcome = run(cmd);
+        if (m_finished || outcome == Outcome::Wait)
+            return;
+        ++m_next;
+        m_started = false;
+        if (outcome == Outcome::Yield)
+            return;
+    }
+}
+
+ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
+    using K = ScriptCommand::Kind;
+    const double now = m_engine.time().unscaledTime();
+    if (!m_started) {
+        m_started = true;
+        m_startTime = now;
+    }
+    switch (cmd.kind) {
+        case K::Wait:
+            // The same tolerance routines use, so 60 steps of 1/60 s make a whole second.
+            return now - m_startTime + 1e-6 >= cmd.seconds ? Outcome::Done : Outcome::Wait;
+        case K::WaitLog:
+            if (m_log->consume(cmd.text))
+                return Outcome::Done;
+            if (now - m_startTime + 1e-6 >= cmd.seconds) {
+                fail(cmd, "no log line containing \"" + cmd.text + "\" within " + seconds(cmd.seconds) + " s");
+                return Outcome::Done;
+            }
+            return Outcome::Wait;
+        case K::Tap:
+            return tap(cmd);
+        case K::Type:
+            return type(cmd);
+        case K::Screenshot: {
+            const std::string error = m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
+            if (!error.empty())
+                fail(cmd, error);
+            else
+                Log::info("automation: screenshot " + cmd.text);
+            return Outcome::Done;
+        }
+        case K::DumpScene: {
+            std::error_code ec;
+            const std::filesystem::path file = cmd.text;
+            if (file.has_parent_path())
+                std::filesystem::create_directories(file.parent_path(), ec);
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << dumpScene(*m_engine.root());
+            out.close();
+            if (!out)
+                fail(cmd, "cannot write " + cmd.text);
+            else
+                Log::info("automation: dump-scene " + cmd.text);
+            return Outcome::Done;
+        }
+        case K::WebViewMessage: {
+            const std::string error =
+                m_hooks.webViewMessage ? m_hooks.webViewMessage(cmd.text) : "this run has no web view";
+            if (!error.empty())
+                fail(cmd, error);
+            return Outcome::Yield;
+        }
+        case K::Quit:
+            Log::info("automation: quit");
+            m_finished = true;
+            m_exitStatus = 0;
+            return Outcome::Done;
+    }
+    return Outcome::Done;
+}
+
+ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
+    const PathLookup found = findByPath(m_engine.root(), cmd.path);
+    if (!found.object) {
+        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error);
+        return Outcome::Done;
+    }
+    GameObject* target = found.object;
+    if (!target->activeInHierarchy()) {
+        fail(cmd, "\"" + cmd.path + "\" is not active");
+        return Outcome::Done;
+    }
+    const auto corners = target->canvasCorners();
+    const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    // The tap is a real press at that point, so something drawn over the object takes it; say so
+    // rather than pass silently.
+    GameObject* hit = hitTest(m_engine.root(), centre);
+    if (!hit) {
+        fail(cmd, "nothing at the centre of \"" + cmd.path + "\" takes presses");
+        return Outcome::Done;
+    }
+    if (!target->isAncestorOf(hit) && !hit->isAncestorOf(target)) {
+        fail(cmd, "\"" + cmd.path + "\" is covered by \"" + pathOf(hit) + "\"");
+        return Outcome::Done;
+    }
+    Log::info("automation: tap " + cmd.path);
+    m_input.tap(centre);
+    return Outcome::Yield;
+}
+
+ScriptDriver::Outcome ScriptDriver::type(const ScriptCommand& cmd) {
+    const PathLookup found = findByPath(m_engine.root(), cmd.path);
+    if (!found.object) {
+        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error);
+        return Outcome::Done;
+    }
+    InputField* field = found.object->getComponentInChildren<InputField>();
+    if (!field) {
+        fail(cmd, "\"" + cmd.path + "\" has no active input field");
+        return Outcome::Done;
+    }
+    if (!field->interactable) {
+        fail(cmd, "the input field at \"" + cmd.path + "\" does not take input");
+        return Outcome::Done;
+    }
+    Log::info("automation: type into " + cmd.path);
+    m_input.focus(field);
+    std::string run;
+    const auto flush = [&] {
+        m_input.typeText(run);
+        run.clear();
+    };
+    for (size_t i = 0; i < cmd.text.size(); ++i) {
+        if (cmd.text[i] == '\\' && i + 1 < cmd.text.size()) {
+            const char e = cmd.text[i + 1];
+            if (e == 'b' || e == 'n') {
+                flush();
+                e == 'b' ? m_input.backspace() : m_input.enter();
+                ++i;
+                continue;
+            }
+            if (e == '\\') {
+                run += '\\';
+                ++i;
+                continue;
+            }
+        }
+        run += cmd.text[i];
+    }
+    flush();
+    return Outcome::Yield;
+}
+
+}  // namespace wf

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/automation/script.h"
+
+namespace wf {
+
+class Engine;
+class LogWatch;
+class PointerInput;
+
+// Runs an automation script against a live app, one frame at a time, in the headless loop and in
+// the window alike. Call step() once per frame before Engine::tick. Commands run in order until one
+// has to wait; a tap, a typed text or a web view message also ends the frame's commands, so what
+// follows sees its effect. A missing object, a covered tap or a wait that runs out stops the run
+// with a clear message (logged as an error, "automation: line N: ...") and exit status 1.
+class ScriptDriver {
+  public:
+    struct Hooks {
+        // Each returns an error text, empty on success.
+        std::function<std::string(const std::filesystem::path& file)> screenshot;
+        std::function<std::string(const std::string& url)> webViewMessage;
+    };
+
+    ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    void step();
+
+    bool finished() const { return m_finished; }
+    // 0 after quit or the last command, 1 after a failure.
+    int exitStatus() const { return m_exitStatus; }
+    const std::string& failure() const { return m_failure; }
+    // True while a wait-log waits: what it waits for may come from outside the app (a server),
+    // so the headless loop paces those frames in real time.
+    bool waitingForLog() const;
+    // Whether running out of commands ends the run (headless) or leaves the app running (window).
+    bool quitAtEnd = true;
+
+  private:
+    enum class Outcome { Done, Wait, Yield };
+    Outcome run(const ScriptCommand& cmd);
+    Outcome tap(const ScriptCommand& cmd);
+    Outcome type(const ScriptCommand& cmd);
+    void fail(const ScriptCommand& cmd, const std::string& message);
+
+    Engine& m_engine;
+    PointerInput& m_input;
+    std::vector<ScriptCommand> m_commands;
+    Hooks m_hooks;
+    LogWatch* m_log;
+    size_t m_next = 0;
+    bool m_started = false;  // the current command has begun waiting
+    double m_startTime = 0;
+    bool m_finished = false;
+    int m_exitStatus = 0;
+    std::string m_failure;
+};
+
+}  // namespace wf

@@ -1,0 +1,42 @@
+#include "shell/headless/headless_loop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/time.h"
+#include "shell/automation/script_driver.h"
+
+namespace wf {
+
+void HeadlessLoop::frame() {
+    m_clock.advance(kFrameStep);
+    m_engine.tick(kFrameStep);
+}
+
+int HeadlessLoop::run(ScriptDriver* driver, const std::function<bool()>& stop) {
+    using WallClock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kFrameStep));
+    auto deadline = WallClock::now();
+    while (!(stop && stop())) {
+        if (driver) {
+            driver->step();
+            if (driver->finished())
+                return driver->exitStatus();
+        }
+        frame();
+        if (!driver || driver->waitingForLog()) {
+            deadline += step;
+            const auto now = WallClock::now();
+            if (deadline > now)
+                std::this_thread::sleep_until(deadline);
+            else
+                deadline = now;  // a slow frame does not make the next ones rush to catch up
+        } else {
+            deadline = WallClock::now();
+        }
+    }
+    return 0;
+}
+
+}  // namespace wf
