@@ -365,6 +365,12 @@ TEST_F(BucketTest, BadContentFailsWithAClearMessage) {
     const fs::path broken = scratch("broken-content");
     fs::copy(kContent, broken, fs::copy_options::recursive);
     fs::remove(broken / "readers" / "sams-cat" / "index.html");
+    // And one whose first level would name the folder above the bucket.
+    const fs::path climbing = scratch("climbing-content");
+    fs::copy(kContent, climbing, fs::copy_options::recursive);
+    std::string library = readBytes(climbing / "library.json");
+    library.replace(library.find("\"Level 1\""), 9, "\"..\"");
+    std::ofstream(climbing / "library.json", std::ios::trunc) << library;
 
     const std::string art = " --art " + quoted(kArt);
     const fs::path out = s_root / "failed";
@@ -373,6 +379,7 @@ TEST_F(BucketTest, BadContentFailsWithAClearMessage) {
         {"build " + quoted(kContent) + " " + quoted(out) + art + " --update v9", "update.json"},
         {"build " + quoted(kContent) + " " + quoted(out) + art + " --update ../v2", "plain folder name"},
         {"build " + quoted(broken) + " " + quoted(out) + art, "has no index.html"},
+        {"build " + quoted(climbing) + " " + quoted(out) + art, "cannot be a level name"},
         {"build " + quoted(kContent) + " " + quoted(out) + " --art " + quoted(s_root / "no-art"),
          "cannot read"},
         {"build " + quoted(kContent) + " " + quoted(out), "--art"},

@@ -1,8 +1,8 @@
 // wrenfold-art: draws every picture that the app and the sample library need, at build time,
 // from the reader list in content/library.json (and the updates under content/updates/).
-#include <CLI/CLI.hpp>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <CLI/CLI.hpp>
 
 #include <fstream>
 #include <iostream>

@@ -75,6 +75,10 @@ ReaderSource readReader(const fs::path& file, const Json& entry, size_t index) {
     if (r.level.find('/') != std::string::npos || r.name.find('/') != std::string::npos) {
         fail(file, where + ": level and reader names cannot hold \"/\"");
     }
+    // The level becomes a folder of the bucket and of the device; these would name another one.
+    if (r.level == "." || r.level == "..") {
+        fail(file, where + ": \"" + r.level + "\" cannot be a level name");
+    }
     if (!plainFileName(r.folder) || r.folder.find('.') != std::string::npos) {
         fail(file, where + ": folder \"" + r.folder + "\" must be lower-case letters, digits and \"-\"");
     }
