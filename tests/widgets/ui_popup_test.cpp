@@ -148,21 +148,23 @@ TEST_F(UIPopupTest, ShowDuringAPopOutDropsTheInterruptedClose) {
 }
 
 TEST_F(UIPopupTest, AnActionMayShowTheNextPopup) {
+    // The action goes on using what it captured after `show` replaced the stored callbacks.
+    const std::string tag(40, 'f');
     popup->show("First", "B",
-                [this] {
-                    actions.push_back("first");
+                [this, tag] {
                     EXPECT_FALSE(overlay()->activeSelf());
                     popup->show("Second", "B", record("second"), "Ok", {}, "Cancel");
+                    actions.push_back(tag.substr(0, 5));
                 },
                 "Ok", {}, "Cancel");
     engine.queueClick(overlay());
     frames(10);
-    EXPECT_EQ(actions, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"fffff"}));
     EXPECT_TRUE(overlay()->activeSelf());
     EXPECT_EQ(popup->m_titleText->text, "Second");
     engine.queueClick(okBtn());
     runUntilHidden();
-    EXPECT_EQ(actions, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"fffff", "second"}));
 }
 
 }  // namespace
