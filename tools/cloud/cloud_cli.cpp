@@ -26,7 +26,7 @@ std::string findSettingsFile(int argc, char** argv) {
 void addOptions(CLI::App& app, CloudConfig& c, std::vector<std::string>& faults, std::string& settings) {
     app.add_option("--settings", settings, "JSON settings file; the flags below override its members");
     app.add_option("--port", c.port, "Port on 127.0.0.1; 0 picks a free one")->capture_default_str();
-    app.add_option("--bucket", c.bucketDir, "Folder served as the storage bucket")
+    app.add_option("--bucket", c.bucketDir, "Folder served as the storage bucket, such as OUT/bucket/Rivadiv")
         ->check(CLI::ExistingDirectory);
     app.add_option("--bucket-path", c.bucketPath, "URL path of the bucket")->capture_default_str();
     app.add_option("--staging-prefix", c.stagingPrefix, "Path prefix of the staging services; empty: none")
