@@ -143,10 +143,12 @@ void ScrollRect::update() {
         return;
     const Vec2 wanted = m_velocity * dt;
     const Vec2 applied = moveContent(wanted);
-    // Hitting an edge ends the coast on that axis.
-    if (applied.x != wanted.x)
+    // Hitting an edge ends the coast on that axis. The move is computed from positions, so it
+    // differs from the wanted one by rounding even when nothing clamped it.
+    constexpr float kClampSlack = 1e-3f;
+    if (std::fabs(applied.x - wanted.x) > kClampSlack)
         m_velocity.x = 0;
-    if (applied.y != wanted.y)
+    if (std::fabs(applied.y - wanted.y) > kClampSlack)
         m_velocity.y = 0;
     m_velocity *= std::pow(decelerationRate, dt);
     if (std::fabs(m_velocity.x) < 1)
