@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/data_tree.h"
+#include "catalogue/readers_manifest.h"
+#include "engine/camera.h"
+#include "engine/image.h"
+#include "engine/ref.h"
+#include "home/home_services.h"
+#include "services/base_utils_mono.h"
+
+namespace wf {
+
+class AppFacts;
+class GameObject;
+class GridLayout;
+class Preferences;
+class ScrollRect;
+class SettingsPanelView;
+class Text;
+class UIIconsMenuTabs;
+class UILoading;
+class UIPopup;
+
+// The home screen of the reader library: start-up and catalogue sync, the icon grid of one level,
+// the level tabs and the collapsible left menu that picks the content kind.
+class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
+  public:
+    static constexpr int CONTENT_READERS = 0;
+    static constexpr int CONTENT_FLASHCARDS = 1;
+    static constexpr int CONTENT_SONGS = 2;
+
+    // The form field the bucket-URL service knows this app by.
+    static constexpr const char* BUCKET_APP_NAME = "duduziv";
+    // The left menu's open width; the grid panel takes the rest of the screen.
+    static constexpr int LEFT_MENU_WIDTH = 280;
+
+    UIIconsMenu() = default;
+    // A copy shares the catalogue tree (it is never changed after start-up) but none of the
+    // original's running work.
+    UIIconsMenu(const UIIconsMenu& other) = default;
+
+    // ---- settings and platform --------------------------------------------------------------
+    std::string apiURL;
+    std::string globalBucketURL;
+    std::string chinaBucketURL;
+    std::string bucketURLEndpoint;
+    std::string bucketURLStagingEndpoint;
+    std::string dataRoot;
+    std::string assetsRoot;
+    Preferences* preferences = nullptr;
+    AppFacts* appFacts = nullptr;
+    // Takes the settings, roots and adapters; the scene builder calls it before the first frame.
+    void configure(const HomeServices& services);
+
+    // ---- start-up ---------------------------------------------------------------------------
+    int originalSleepTimeOut = 0;
+    ReadersManifest readersManifest;
+    std::shared_ptr<DataTree> rootMenu;
+    Ref<UIPopup> popupPanel;
+    Ref<UILoading> m_loadingScreen;
+    Ref<GameObject> m_ViewBase;
+
+    bool isChinaEdition() const;
+    bool isStaging() const;
+    // The bucket in force: staging always reads globalBucketURL, the China edition its own bucket.
+    std::string bucketURL() const;
+    void getBucketUrl(Callback onSuccess, TextCallback onError);
+    void init();
+    void readLocalManifestJsonAndInit();
+    // The first child of the root; null before the tree is built.
+    const DataTree* firstLevel() const;
+
+    // Runs the app-version check; the check's own code installs it. Started once per start-up and
+    // not waited for.
+    Callback appVersionCheck;
+
+    // ---- grid ---------------------------------------------------------------------------------
+    const DataTree* currentMenuItem = nullptr;
+    int isShowing = CONTENT_READERS;
+    bool deleteMode = false;
+    bool showingLeftMenu = false;
+    // Readers being downloaded, by identity (the node's entry in rootMenu).
+    std::vector<const ReaderData*> isDownloading;
+    std::map<std::string, int64_t> dlSizes;
+    std::vector<HaltFn> thumbFxHaltFns;
+    std::vector<HaltFn> panelFxHaltFns;
+
+    // The first cell; its parent is the grid container.
+    Ref<GameObject> templateIcon;
+    Ref<GridLayout> gridLayout;
+    Ref<ScrollRect> gridScroll;
+    Ref<GameObject> iconsPanel;
+    Ref<GameObject> leftPanel;
+    std::vector<Ref<Text>> leftPanelBtnLabels;
+    Ref<Camera> cam;
+    Ref<Image> statusIndicator;
+    std::array<std::shared_ptr<const Texture>, 3> statusIcons;
+    Ref<UIIconsMenuTabs> menuTabs;
+    Ref<SettingsPanelView> settingsPanel;
+
+    void showMenuItems(const DataTree* parentItem);
+    void singleRowDisplay();
+    void doubleRowsDisplay();
+    // The reader folder of a child of a level; empty when the names give no safe folder.
+    std::string readerFolderOf(const DataTree& level, const DataTree& item) const;
+    // Stops the grid's scrolling and puts it back at its start.
+    void resetGridScroll();
+
+    // ---- left menu ----------------------------------------------------------------------------
+    void showLeftMenu();
+    void hideLeftMenu();
+    void toggleLeftMenu();
+    void LeftMenuClick(int idx);
+
+    // ---- links --------------------------------------------------------------------------------
+    void openSettingsPanel();
+    void onLeftMainIconClicked();
+    void onPrivacyPolicyClicked(bool showPrompt);
+    void onTermsClicked(bool showPrompt);
+    // queriesEmail, customerServiceEmail, homeUrl, privacyUrl, termsUrl; absent ones stay absent.
+    std::array<std::optional<std::string>, 5> getContactLinks() const;
+
+    // ---- icon taps ----------------------------------------------------------------------------
+    // Bounces the icon, then decides what the tap does.
+    void onMenuThumbnailClick(GameObject* obj);
+    // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
+    void onMenuThumbnailClick(GameObject* obj, int songId);
+
+    void start() override;
+    void visitRefs(RefVisitor& visitor) override;
+
+  private:
+    std::string builtInAssetLocation(const std::string& relativePath) const;
+    // Replaces a cached catalogue that does not read with the built-in one, once per start.
+    void replaceCachedManifestWithBuiltIn();
+    void refreshCovers();
+    void showFirstLevel();
+    void askToOpen(const std::string& title, const std::string& body, const std::string& url);
+
+    bool m_builtInManifestRestored = false;
+};
+
+}  // namespace wf

@@ -1,0 +1,92 @@
+// The collapsible left menu: opening and closing effects, and the choice of content kind.
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+
+namespace wf {
+
+namespace {
+
+void haltAll(std::vector<HaltFn>& haltFns) {
+    while (!haltFns.empty()) {
+        HaltFn halt = std::move(haltFns.back());
+        haltFns.pop_back();
+        if (halt)
+            halt();
+    }
+}
+
+// Captions crowd the menu on wide screens, where the kind icons speak for themselves.
+constexpr float CAPTIONS_MAX_ASPECT = 1.7f;
+
+}  // namespace
+
+void UIIconsMenu::showLeftMenu() {
+    GameObject* panel = leftPanel.get();
+    if (!panel)
+        return;
+    haltAll(panelFxHaltFns);
+    if (panel->childCount() > 1)
+        panel->child(1)->setLocalRotation(-90);
+    const int w = static_cast<int>(gameObject()->rectSize().x);
+
+    easeObjWidthToFx(panel, LEFT_MENU_WIDTH, 0, [this] { showingLeftMenu = true; });
+    if (GameObject* icons = iconsPanel.get())
+        easeObjWidthToFx(icons, w - LEFT_MENU_WIDTH, 0, nullptr);
+    for (int i = 2; i < panel->childCount(); ++i)
+        panelFxHaltFns.push_back(popInFx(panel->child(i), static_cast<float>(i) * 0.1f + 0.1f, 1, 2, nullptr));
+
+    const bool wide = cam && cam->aspect() > CAPTIONS_MAX_ASPECT;
+    for (const Ref<Text>& label : leftPanelBtnLabels)
+        if (Text* text = label.get())
+            text->gameObject()->setActive(!wide);
+}
+
+void UIIconsMenu::hideLeftMenu() {
+    GameObject* panel = leftPanel.get();
+    if (!panel)
+        return;
+    haltAll(panelFxHaltFns);
+    if (panel->childCount() > 1)
+        panel->child(1)->setLocalRotation(90);
+    const int w = static_cast<int>(gameObject()->rectSize().x);
+
+    easeObjWidthToFx(panel, 0, 0.5f, [this] { showingLeftMenu = false; });
+    if (GameObject* icons = iconsPanel.get())
+        easeObjWidthToFx(icons, w, 0.5f, nullptr);
+    for (int i = 2; i < panel->childCount(); ++i)
+        panelFxHaltFns.push_back(popOutFx(panel->child(i), static_cast<float>(i) * 0.05f, 0.5f, nullptr));
+}
+
+void UIIconsMenu::toggleLeftMenu() {
+    if (showingLeftMenu)
+        hideLeftMenu();
+    else
+        showLeftMenu();
+}
+
+void UIIconsMenu::LeftMenuClick(int idx) {
+    GameObject* panel = leftPanel.get();
+    if (idx < 0 || idx > CONTENT_SONGS || !panel || panel->childCount() < 7)
+        return;
+    GameObject* highlight = panel->child(6);
+    GameObject* button = panel->child(idx + 3);
+
+    panelFxHaltFns.push_back(bounceFx(button, 0, 1, 0.3f, nullptr));
+    highlight->setLocalPosition(button->localPosition() + Vec3{80, 80, 0});
+    panelFxHaltFns.push_back(popInFx(highlight, 0, 1, 2, nullptr));
+    starBurstFx(highlight, 3, 0.1f, 1, 0.4f);
+    if (Image* indicator = statusIndicator.get())
+        indicator->texture = statusIcons[static_cast<size_t>(idx)];
+
+    if (isShowing == idx)
+        return;
+    isShowing = idx;
+    Log::info("isShowing = " + std::to_string(idx));
+    if (currentMenuItem)
+        showMenuItems(currentMenuItem);
+}
+
+}  // namespace wf

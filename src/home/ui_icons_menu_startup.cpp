@@ -1,0 +1,279 @@
+// Start-up of the home screen: which bucket, the catalogue refresh, the tree, the covers.
+
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/get_bucket_url_return.h"
+#include "catalogue/storage_layout.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "home/ui_icons_menu.h"
+#include "platform/app_facts.h"
+#include "platform/preferences.h"
+#include "widgets/ui_loading.h"
+#include "widgets/ui_popup.h"
+
+namespace wf {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// A catalogue the home screen can show: it reads as one and names at least one reader.
+std::string catalogueFault(const JsonResult<ReadersManifest>& parsed) {
+    if (!parsed)
+        return parsed.error();
+    if (parsed->readers.empty())
+        return "it lists no reader";
+    return {};
+}
+
+}  // namespace
+
+void UIIconsMenu::configure(const HomeServices& services) {
+    apiURL = services.config.apiURL;
+    globalBucketURL = services.config.globalBucketURL;
+    chinaBucketURL = services.config.chinaBucketURL;
+    bucketURLEndpoint = services.config.bucketURLEndpoint;
+    bucketURLStagingEndpoint = services.config.bucketURLStagingEndpoint;
+    dataRoot = services.dataRoot;
+    assetsRoot = services.assetsRoot;
+    preferences = services.preferences;
+    appFacts = services.appFacts;
+    setWebServices(services.http, services.zip);
+}
+
+bool UIIconsMenu::isChinaEdition() const {
+    return appFacts && appFacts->identifier().find(".cn") != std::string::npos;
+}
+
+bool UIIconsMenu::isStaging() const {
+    return apiURL.find("stg-") != std::string::npos;
+}
+
+std::string UIIconsMenu::bucketURL() const {
+    if (isStaging())
+        return globalBucketURL;
+    if (isChinaEdition())
+        return chinaBucketURL;
+    return globalBucketURL;
+}
+
+std::string UIIconsMenu::builtInAssetLocation(const std::string& relativePath) const {
+    const bool android = appFacts && appFacts->platform() == AppPlatform::Android;
+    return builtInAssetURL(assetsRoot, relativePath, android);
+}
+
+const DataTree* UIIconsMenu::firstLevel() const {
+    if (!rootMenu || rootMenu->subItems.empty())
+        return nullptr;
+    return rootMenu->subItems.front().get();
+}
+
+void UIIconsMenu::start() {
+    originalSleepTimeOut = appFacts ? appFacts->sleepTimeout() : 0;
+    if (GameObject* viewBase = m_ViewBase.get())
+        viewBase->setActive(false);
+    if (isChinaEdition()) {
+        init();
+        return;
+    }
+    getBucketUrl([this] { init(); },
+                 [this](const std::string& error) {
+                     Log::error("Error getting bucketUrl:" + error);
+                     init();
+                 });
+}
+
+void UIIconsMenu::getBucketUrl(Callback onSuccess, TextCallback onError) {
+    const std::string& endpoint = isStaging() ? bucketURLStagingEndpoint : bucketURLEndpoint;
+    const std::vector<std::string> form{"appName", BUCKET_APP_NAME};
+    postUrl(
+        endpoint, form,
+        [this, onSuccess](const std::string& res) {
+            Log::info("getBucketURL result: " + res);
+            auto reply = GetBucketURLReturn::fromJsonText(res);
+            // An answer without a usable location must not leave the app without a bucket: the
+            // default one is kept and start-up goes on.
+            if (!reply) {
+                Log::warning("getBucketURL: the reply does not read (" + reply.error() +
+                             "); keeping " + globalBucketURL);
+            } else if (!reply->location || reply->location->empty()) {
+                Log::warning("getBucketURL: the reply has no location; keeping " + globalBucketURL);
+            } else {
+                globalBucketURL = bucketURLFromLocation(*reply->location);
+            }
+            if (onSuccess)
+                onSuccess();
+        },
+        std::move(onError));
+}
+
+void UIIconsMenu::init() {
+    setPopupPanel(popupPanel.get());
+    setLoadingScreen(m_loadingScreen.get());
+    const std::string cached = manifestPath(dataRoot);
+
+    if (fileExists(cached)) {
+        getUrl(
+            manifestURL(bucketURL()),
+            [this, cached](const std::string& t) {
+                Log::info("Got Manifest.json from server \n" + t);
+                // Only a catalogue the screen can show replaces the cache; anything else would be
+                // stored and then stop every later start the same way.
+                const std::string fault = catalogueFault(ReadersManifest::fromJsonText(t));
+                if (!fault.empty()) {
+                    Log::warning("Manifest.json from server is not a usable catalogue (" + fault +
+                                 "); the cached copy is used");
+                } else {
+                    std::error_code ec;
+                    writeToTextFile(t, cached, ec);
+                    if (ec)
+                        Log::error("Manifest.json could not be stored: " + ec.message());
+                }
+                readLocalManifestJsonAndInit();
+            },
+            [this](const std::string& e) {
+                Log::warning("Error fetching Manifest.json from server \n" + e);
+                readLocalManifestJsonAndInit();
+            });
+        delayedCall(4, [this] { resetGridScroll(); });
+        return;
+    }
+
+    getUrl(
+        builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
+        [this, cached](const std::string& t) {
+            std::error_code ec;
+            writeToTextFile(t, cached, ec);
+            if (ec) {
+                Log::error("Manifest.json could not be stored: " + ec.message());
+                return;
+            }
+            init();
+        },
+        nullptr);
+}
+
+void UIIconsMenu::readLocalManifestJsonAndInit() {
+    const std::string covers = coversFolder(dataRoot);
+    if (!fileExists(filesListPath(covers))) {
+        const std::string source = builtInAssetLocation(std::string(COVERS_ARCHIVE_NAME));
+        Log::info("Extract from : " + source + " to path : " + covers);
+        downloadAndUnzipToDestination(
+            source, covers,
+            [this] {
+                if (preferences)
+                    preferences->setString(std::string(PREF_COVERS), std::string(BUILT_IN_COVERS_SET));
+                readLocalManifestJsonAndInit();
+            },
+            nullptr, loadingScreen.get());
+        return;
+    }
+
+    std::error_code ec;
+    const std::string text = readTextFile(manifestPath(dataRoot), ec);
+    if (ec) {
+        Log::warning("Manifest.json cannot be read: " + ec.message());
+        replaceCachedManifestWithBuiltIn();
+        return;
+    }
+    Log::info(text);
+    auto parsed = ReadersManifest::fromJsonText(text);
+    const std::string fault = catalogueFault(parsed);
+    if (!fault.empty()) {
+        Log::warning("Manifest.json is not a usable catalogue (" + fault + ")");
+        replaceCachedManifestWithBuiltIn();
+        return;
+    }
+    readersManifest = std::move(parsed).value();
+    rootMenu = std::make_shared<DataTree>(std::string(ROOT_MENU_TITLE));
+    for (const ReaderData& element : readersManifest.readers)
+        rootMenu->add(element);
+
+    showLeftMenu();
+    LeftMenuClick(CONTENT_READERS);
+    if (appVersionCheck)
+        appVersionCheck();
+
+    const std::string version = readersManifest.version.value_or(std::string());
+    if (preferences && storedCoversSet(*preferences) == version) {
+        showFirstLevel();
+        return;
+    }
+    refreshCovers();
+}
+
+void UIIconsMenu::replaceCachedManifestWithBuiltIn() {
+    if (m_builtInManifestRestored) {
+        Log::error("Manifest.json: the built-in catalogue is not usable either; the library cannot be shown");
+        return;
+    }
+    m_builtInManifestRestored = true;
+    Log::warning("Manifest.json: replacing the cached catalogue with the built-in one");
+    const std::string cached = manifestPath(dataRoot);
+    getUrl(
+        builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
+        [this, cached](const std::string& t) {
+            std::error_code ec;
+            writeToTextFile(t, cached, ec);
+            if (ec) {
+                Log::error("Manifest.json could not be stored: " + ec.message());
+                return;
+            }
+            readLocalManifestJsonAndInit();
+        },
+        [](const std::string& e) { Log::error("Manifest.json: the built-in catalogue cannot be read: " + e); });
+}
+
+void UIIconsMenu::refreshCovers() {
+    const std::string covers = coversFolder(dataRoot);
+    removeFilesInDir(covers, [this, covers] {
+        Log::info("Downloading Covers.zip from bucket");
+        downloadAndUnzipToDestination(
+            coversArchiveURL(bucketURL()), covers,
+            [this] {
+                if (preferences)
+                    preferences->setString(std::string(PREF_COVERS), readersManifest.version.value_or(std::string()));
+                showFirstLevel();
+            },
+            [this](const std::string& e) {
+                UIPopup* popup = popupPanel.get();
+                if (!popup) {
+                    Log::warning("Unable to update Covers! " + e);
+                    showFirstLevel();
+                    return;
+                }
+                popup->show("Unable to update Covers!", "An error has occurred!\n\n" + e + "\n\nplease try again later.",
+                            [this] { showFirstLevel(); }, "Ok", nullptr, "Cancel");
+            },
+            loadingScreen.get());
+    });
+}
+
+void UIIconsMenu::showFirstLevel() {
+    if (const DataTree* level = firstLevel())
+        showMenuItems(level);
+}
+
+void UIIconsMenu::visitRefs(RefVisitor& visitor) {
+    BaseUtilsMono::visitRefs(visitor);
+    visitor(popupPanel);
+    visitor(m_loadingScreen);
+    visitor(m_ViewBase);
+    visitor(templateIcon);
+    visitor(gridLayout);
+    visitor(gridScroll);
+    visitor(iconsPanel);
+    visitor(leftPanel);
+    visitor(leftPanelBtnLabels);
+    visitor(cam);
+    visitor(statusIndicator);
+    visitor(menuTabs);
+    visitor(settingsPanel);
+}
+
+}  // namespace wf

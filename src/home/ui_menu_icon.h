@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/image.h"
+#include "engine/ref.h"
+#include "services/base_utils_mono.h"
+
+namespace wf {
+
+class GameObject;
+class ImageDecoder;
+class Text;
+class UIIconsMenu;
+
+// One cover cell of the home screen's grid: the cover, a status badge, an (always empty) caption
+// and, in the songs kind, three song buttons. Its effects run on its own step list.
+class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
+  public:
+    static constexpr int STATUS_CANDOWNLOAD = 1;
+    static constexpr int STATUS_CANUPDATE = 2;
+    static constexpr int STATUS_DOWNLOADED = 3;
+    static constexpr int STATUS_CANDELETE = 4;
+    static constexpr int STATUS_ISDOWNLOADING = 5;
+    static constexpr int STATUS_SHOWSONGBTNS = 6;
+
+    // Covers are 637 x 905 pixels; the picture is that region of the decoded texture.
+    static constexpr int COVER_WIDTH = 637;
+    static constexpr int COVER_HEIGHT = 905;
+
+    Ref<Image> coverImage;
+    Ref<Image> iconState;
+    Ref<Text> txtLabel;
+    Ref<UIIconsMenu> iconsMenuRef;
+    Ref<GameObject> songBtns;
+    Ref<GameObject> songBtnABC;
+    Ref<GameObject> songBtnReader;
+    Ref<GameObject> songBtnGoodbye;
+    std::shared_ptr<const Texture> iconDownload;
+    std::shared_ptr<const Texture> iconUpdate;
+    std::shared_ptr<const Texture> iconDelete;
+    int currentStatus = 0;
+    // Decodes covers; without one every cover shows the placeholder.
+    const ImageDecoder* imageDecoder = nullptr;
+
+    // Cover pictures by file path, shared by every icon for the life of the process.
+    static std::map<std::string, std::shared_ptr<const Texture>> spritesCache;
+    // The neutral picture shown where a cover is missing or cannot be decoded, so a reused cell
+    // never goes on showing the previous reader's cover.
+    static std::shared_ptr<const Texture> placeholderCover();
+
+    void setLabelText(const std::string& txt);
+    void setImageFromLocalFile(const std::string& localFileLoc);
+    void setStatus(int status);
+    void showReaderSongBtn(bool readerSongExists);
+
+    void onSongBtnABC();
+    void onSongBtnReader();
+    void onSongBtnGoodbye();
+    // The tap on the cover itself, handed to the home screen.
+    void onThumbnailPressed();
+
+    // Shows the placeholder picture (the caller has said why).
+    void showPlaceholder();
+
+    void visitRefs(RefVisitor& visitor) override;
+
+  private:
+    void playSong(const Ref<GameObject>& btn, int songId);
+};
+
+}  // namespace wf
