@@ -48,7 +48,8 @@ void BaseUtilsMono::insertStepFront(StepPtr fn) {
 bool BaseUtilsMono::removeStep(const StepFn* fn) {
     if (!stepFns)
         return false;
-    auto it = std::find_if(stepFns->begin(), stepFns->end(), [fn](const StepPtr& p) { return p.get() == fn; });
+    auto it =
+        std::find_if(stepFns->begin(), stepFns->end(), [fn](const StepPtr& p) { return p.get() == fn; });
     if (it == stepFns->end())
         return false;
     stepFns->erase(it);

@@ -34,8 +34,8 @@ class UIPopup : public Cloneable<UIPopup, PopupDialog> {
     // Halts the last pop-out a press started.
     HaltFn cancelPopout;
 
-    void show(const std::string& titleTxt, const std::string& bodyTxt, Callback onOk, const std::string& okTxt,
-              Callback onCancel, const std::string& cancelTxt) override;
+    void show(const std::string& titleTxt, const std::string& bodyTxt, Callback onOk,
+              const std::string& okTxt, Callback onCancel, const std::string& cancelTxt) override;
     void onOkPressed();
     void onCancelPressed();
     // A press on the overlay around the panel: cancel when there is a cancel action, else OK.

@@ -19,8 +19,8 @@ TEST_F(EffectsTest, ZeroTimeStepStartsOnlyPopInAndDelayedCall) {
         bool startsOnZeroStep;
     };
     const std::vector<Case> cases = {
-        {"delayedCall", [](BaseUtilsMono& m, GameObject*, bool& ran) { m.delayedCall(0, [&ran] { ran = true; }); },
-         true},
+        {"delayedCall",
+         [](BaseUtilsMono& m, GameObject*, bool& ran) { m.delayedCall(0, [&ran] { ran = true; }); }, true},
         {"popInFx", [](BaseUtilsMono& m, GameObject* o, bool&) { m.popInFx(o, 0, 1, 1, {}); }, true},
         {"bounceFx", [](BaseUtilsMono& m, GameObject* o, bool&) { m.bounceFx(o, 0, 1, 1, {}); }, false},
         {"blinkInOutFx", [](BaseUtilsMono& m, GameObject* o, bool&) { m.blinkInOutFx(o, 0, 1, {}, 1, {}); },

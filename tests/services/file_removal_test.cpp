@@ -138,10 +138,10 @@ TEST_F(FileRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
     EXPECT_EQ(done, 0);
     engine.tick(0.016);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show 0.000000", "show " + std::to_string(3.f / 11),
-                                                        "show " + std::to_string(6.f / 11),
-                                                        "show " + std::to_string(9.f / 11), "show 1.000000",
-                                                        "hide"}));
+    EXPECT_EQ(overlay->calls,
+              (std::vector<std::string>{"show 0.000000", "show " + std::to_string(3.f / 11),
+                                        "show " + std::to_string(6.f / 11),
+                                        "show " + std::to_string(9.f / 11), "show 1.000000", "hide"}));
 }
 
 TEST_F(FileRemovalTest, AtLeastOneEntryPerFrameWhateverTheClock) {

@@ -39,7 +39,7 @@ class UILoadingTest : public ::testing::Test {
 
 TEST_F(UILoadingTest, PercentRoundsHalvesToEven) {
     const std::vector<std::pair<float, std::string>> cases = {
-        {0.125f, "12%"}, {0.375f, "38%"}, {1, "100%"},   {0, "0%"},
+        {0.125f, "12%"}, {0.375f, "38%"},  {1, "100%"},     {0, "0%"},
         {0.625f, "62%"}, {-0.25f, "-25%"}, {-0.001f, "0%"}, {2.5f, "250%"},
     };
     for (const auto& [progress, expected] : cases)
@@ -75,7 +75,8 @@ TEST_F(UILoadingTest, ADotLightsAtOnceThenEveryTenthOfASecondPlusAFrame) {
         if (loading->idx != before) {
             litOnFrame.push_back(frame);
             // Placed on the ring, then moved by one frame of its 30 units/s drift.
-            const Vec3 off = (*loading->dots)[static_cast<size_t>(before)]->localPosition() - ringPlace(before);
+            const Vec3 off =
+                (*loading->dots)[static_cast<size_t>(before)]->localPosition() - ringPlace(before);
             EXPECT_LE(off.length(), 30 * 0.05f + 1e-3f) << "dot " << before;
         }
     }

@@ -57,17 +57,22 @@ TEST_F(UIPopupTest, ButtonTableForEachCombinationOfCallbacks) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {false, false, Ok, {}},          {false, false, Outside, {}},
-        {true, false, Ok, {"ok"}},       {true, false, Outside, {"ok"}},
-        {false, true, Ok, {}},           {false, true, Cancel, {"cancel"}},
-        {false, true, Outside, {"cancel"}}, {true, true, Ok, {"ok"}},
-        {true, true, Cancel, {"cancel"}}, {true, true, Outside, {"cancel"}},
+        {false, false, Ok, {}},
+        {false, false, Outside, {}},
+        {true, false, Ok, {"ok"}},
+        {true, false, Outside, {"ok"}},
+        {false, true, Ok, {}},
+        {false, true, Cancel, {"cancel"}},
+        {false, true, Outside, {"cancel"}},
+        {true, true, Ok, {"ok"}},
+        {true, true, Cancel, {"cancel"}},
+        {true, true, Outside, {"cancel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ok) + std::to_string(c.cancel) + " press " + std::to_string(c.press));
         actions.clear();
-        popup->show("Title", "Body", c.ok ? record("ok") : Callback{}, "Yes", c.cancel ? record("cancel") : Callback{},
-                    "No");
+        popup->show("Title", "Body", c.ok ? record("ok") : Callback{}, "Yes",
+                    c.cancel ? record("cancel") : Callback{}, "No");
         EXPECT_TRUE(overlay()->activeSelf());
         EXPECT_TRUE(okBtn()->activeSelf());
         EXPECT_EQ(cancelBtn()->activeSelf(), c.cancel);
@@ -150,13 +155,14 @@ TEST_F(UIPopupTest, ShowDuringAPopOutDropsTheInterruptedClose) {
 TEST_F(UIPopupTest, AnActionMayShowTheNextPopup) {
     // The action goes on using what it captured after `show` replaced the stored callbacks.
     const std::string tag(40, 'f');
-    popup->show("First", "B",
-                [this, tag] {
-                    EXPECT_FALSE(overlay()->activeSelf());
-                    popup->show("Second", "B", record("second"), "Ok", {}, "Cancel");
-                    actions.push_back(tag.substr(0, 5));
-                },
-                "Ok", {}, "Cancel");
+    popup->show(
+        "First", "B",
+        [this, tag] {
+            EXPECT_FALSE(overlay()->activeSelf());
+            popup->show("Second", "B", record("second"), "Ok", {}, "Cancel");
+            actions.push_back(tag.substr(0, 5));
+        },
+        "Ok", {}, "Cancel");
     engine.queueClick(overlay());
     frames(10);
     EXPECT_EQ(actions, (std::vector<std::string>{"fffff"}));
