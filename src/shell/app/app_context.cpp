@@ -49,10 +49,12 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
         return "cannot make the data folder " + ctx.dataRoot.string() + (ec ? ": " + ec.message() : "");
     ctx.dataRoot = std::filesystem::absolute(ctx.dataRoot);
 
-    ctx.assetsRoot = options.assetsDir.empty() ? findBuiltInAssets(exeDir) : std::filesystem::path(options.assetsDir);
+    ctx.assetsRoot =
+        options.assetsDir.empty() ? findBuiltInAssets(exeDir) : std::filesystem::path(options.assetsDir);
     if (ctx.assetsRoot.empty()) {
         ctx.assetsRoot = exeDir / "assets";
-        Log::warning("Assets: no built-in assets beside the program (looked for " + ctx.assetsRoot.string() + ")");
+        Log::warning("Assets: no built-in assets beside the program (looked for " + ctx.assetsRoot.string() +
+                     ")");
     }
     ctx.assetsRoot = std::filesystem::absolute(ctx.assetsRoot);
 

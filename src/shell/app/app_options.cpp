@@ -28,7 +28,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string size = "1280x720";
     std::string platform = "desktop";
     CLI::App app{"Wrenfold, a library of phonics readers for young children."};
-    app.add_option("--config", o.configFile, "Settings file (JSON); default: the one installed beside the program")
+    app.add_option("--config", o.configFile,
+                   "Settings file (JSON); default: the one installed beside the program")
         ->check(CLI::ExistingFile);
     app.add_option("--data-dir", o.dataDir, "Folder for downloaded readers and preferences");
     app.add_option("--assets", o.assetsDir, "Built-in assets folder")->check(CLI::ExistingDirectory);
@@ -56,8 +57,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     o.width = wh->first;
     o.height = wh->second;
-    static const std::map<std::string, AppPlatform> platforms = {
-        {"desktop", AppPlatform::LinuxPlayer}, {"android", AppPlatform::Android}, {"ios", AppPlatform::IPhonePlayer}};
+    static const std::map<std::string, AppPlatform> platforms = {{"desktop", AppPlatform::LinuxPlayer},
+                                                                 {"android", AppPlatform::Android},
+                                                                 {"ios", AppPlatform::IPhonePlayer}};
     o.platform = platforms.at(platform);
     out.options = o;
     return out;

@@ -7,8 +7,8 @@ namespace wf {
 
 namespace {
 
-std::filesystem::path firstExisting(const std::filesystem::path& exeDir, const std::filesystem::path& relative,
-                                    bool directory) {
+std::filesystem::path firstExisting(const std::filesystem::path& exeDir,
+                                    const std::filesystem::path& relative, bool directory) {
     for (const auto& base : {exeDir, exeDir / ".." / "share" / "wrenfold"}) {
         std::error_code ec;
         const auto candidate = (base / relative).lexically_normal();

@@ -23,12 +23,18 @@ Color hsv(float h, float s, float v) {
     const float hp = std::fmod(h, 1.f) * 6;
     const float x = c * (1 - std::fabs(std::fmod(hp, 2.f) - 1));
     float r = 0, g = 0, b = 0;
-    if (hp < 1) r = c, g = x;
-    else if (hp < 2) r = x, g = c;
-    else if (hp < 3) g = c, b = x;
-    else if (hp < 4) g = x, b = c;
-    else if (hp < 5) r = x, b = c;
-    else r = c, b = x;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
     const float m = v - c;
     return {r + m, g + m, b + m, 1};
 }
@@ -88,9 +94,9 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     bar->rect().anchorMax = {1, 1};
     bar->rect().pivot = {0.5f, 1};
     bar->rect().size = {0, 170};
-    GameObject* title = label(engine, bar, "Title",
-                              "<color=#E4572E>Wren</color><color=#3B5BA9>fold</color>  Let's read!", 88, kInk,
-                              Alignment::MiddleLeft);
+    GameObject* title =
+        label(engine, bar, "Title", "<color=#E4572E>Wren</color><color=#3B5BA9>fold</color>  Let's read!", 88,
+              kInk, Alignment::MiddleLeft);
     title->rect().size = {-120, 0};
 
     GameObject* buttons = engine.createObject("Buttons", demo);
@@ -101,7 +107,8 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     row->spacing = 36;
     row->fitToContents = true;
 
-    GameObject* status = label(engine, demo, "Status", "Tap a button or a book!", 56, kInk, Alignment::MiddleLeft);
+    GameObject* status =
+        label(engine, demo, "Status", "Tap a button or a book!", 56, kInk, Alignment::MiddleLeft);
     status->rect().anchorMin = {0, 1};
     status->rect().anchorMax = {1, 1};
     status->rect().pivot = {0, 1};
@@ -168,7 +175,8 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
         const Color bottom = hsv(static_cast<float>(i) * 0.13f + 0.05f, 0.75f, 0.85f);
         GameObject* cover = panel(engine, content, "Cover" + std::to_string(i), Color{1, 1, 1, 1}, 28);
         cover->getComponent<Image>()->texture = coverTexture(top, bottom);
-        GameObject* number = label(engine, cover, "Number", std::to_string(i), 64, kInk, Alignment::LowerCenter);
+        GameObject* number =
+            label(engine, cover, "Number", std::to_string(i), 64, kInk, Alignment::LowerCenter);
         number->rect().size = {0, -24};
         cover->addComponent<Button>()->onClick = [statusText, i](GameObject*) {
             Log::info("Demo: cover " + std::to_string(i));

@@ -48,7 +48,8 @@ std::shared_ptr<AnalyticsApp> LoggingAnalyticsEvents::defaultApp() {
     return m_app;
 }
 
-void LoggingAnalyticsEvents::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+void LoggingAnalyticsEvents::logEvent(const std::string& name,
+                                      const std::vector<AnalyticsParameter>& parameters) {
     Log::info("Analytics: event " + name + " (" + std::to_string(parameters.size()) + " parameters)");
 }
 

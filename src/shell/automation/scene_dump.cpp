@@ -36,7 +36,8 @@ void dumpObject(const GameObject& obj, int depth, int index, std::string& out) {
         out += " #" + std::to_string(index);
     out += !obj.activeSelf() ? " [inactive]" : obj.activeInHierarchy() ? " [active]" : " [hidden]";
     const Rect r = obj.canvasRect();
-    out += " rect=(" + number(r.x) + ", " + number(r.y) + ", " + number(r.width) + ", " + number(r.height) + ")";
+    out +=
+        " rect=(" + number(r.x) + ", " + number(r.y) + ", " + number(r.width) + ", " + number(r.height) + ")";
     if (obj.localRotation() != 0)
         out += " rotation=" + number(obj.localRotation());
     const Vec3 s = obj.localScale();

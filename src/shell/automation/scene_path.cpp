@@ -58,7 +58,8 @@ PathLookup findByPath(GameObject* root, std::string_view path) {
                     next = at->child(i);
             }
             if (!next) {
-                out.error = "no child \"" + std::string(step) + "\" under " + where + " (" + childList(*at) + ")";
+                out.error =
+                    "no child \"" + std::string(step) + "\" under " + where + " (" + childList(*at) + ")";
                 return out;
             }
         }

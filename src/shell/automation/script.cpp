@@ -89,7 +89,8 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
             }
         } else {
             const size_t last = rest.find_last_of(" \t");
-            const auto s = last == std::string_view::npos ? std::nullopt : parseSeconds(rest.substr(last + 1));
+            const auto s =
+                last == std::string_view::npos ? std::nullopt : parseSeconds(rest.substr(last + 1));
             if (s) {
                 cmd.seconds = *s;
                 rest = trim(rest.substr(0, last));

@@ -26,7 +26,8 @@ std::string seconds(double s) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks)
+ScriptDriver::ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands,
+                           Hooks hooks)
     : m_engine(engine),
       m_input(input),
       m_commands(std::move(commands)),
@@ -85,7 +86,8 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
             if (m_log->consume(cmd.text))
                 return Outcome::Done;
             if (now - m_startTime + 1e-6 >= cmd.seconds) {
-                fail(cmd, "no log line containing \"" + cmd.text + "\" within " + seconds(cmd.seconds) + " s");
+                fail(cmd,
+                     "no log line containing \"" + cmd.text + "\" within " + seconds(cmd.seconds) + " s");
                 return Outcome::Done;
             }
             return Outcome::Wait;
@@ -94,7 +96,8 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
         case K::Type:
             return type(cmd);
         case K::Screenshot: {
-            const std::string error = m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
+            const std::string error =
+                m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
             if (!error.empty())
                 fail(cmd, error);
             else

@@ -16,7 +16,8 @@ void HeadlessLoop::frame() {
 
 int HeadlessLoop::run(ScriptDriver* driver, const std::function<bool()>& stop) {
     using WallClock = std::chrono::steady_clock;
-    const auto step = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kFrameStep));
+    const auto step =
+        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kFrameStep));
     auto deadline = WallClock::now();
     while (!(stop && stop())) {
         if (driver) {

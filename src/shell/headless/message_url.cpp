@@ -23,8 +23,7 @@ std::string decode(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '+') {
             out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
             i += 2;
         } else {
@@ -60,7 +59,8 @@ std::optional<WebViewMessage> parseWebViewMessageUrl(std::string_view url) {
         if (!pair.empty()) {
             const size_t eq = pair.find('=');
             const std::string name = decode(pair.substr(0, eq));
-            const std::string value = eq == std::string_view::npos ? std::string() : decode(pair.substr(eq + 1));
+            const std::string value =
+                eq == std::string_view::npos ? std::string() : decode(pair.substr(eq + 1));
             message.Args[name] = value;
         }
         if (amp == std::string_view::npos)

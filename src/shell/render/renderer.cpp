@@ -172,8 +172,9 @@ void Renderer::drawFieldText(cairo_t* cr, const GameObject& obj, const InputFiel
     const std::string shown = labelObj ? label->text : field.text();
     const PlacedText placed = m_text.place(style, shown, style.color, r);
     PangoRectangle caret;
-    pango_layout_get_cursor_pos(placed.layout.get(), static_cast<int>(std::string(pango_layout_get_text(placed.layout.get())).size()),
-                                &caret, nullptr);
+    pango_layout_get_cursor_pos(
+        placed.layout.get(), static_cast<int>(std::string(pango_layout_get_text(placed.layout.get())).size()),
+        &caret, nullptr);
     const float cx = placed.x + static_cast<float>(caret.x) / PANGO_SCALE;
     const float cy = placed.y + static_cast<float>(caret.y) / PANGO_SCALE;
     const float ch = std::max(style.fontSize, static_cast<float>(caret.height) / PANGO_SCALE);

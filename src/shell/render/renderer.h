@@ -39,7 +39,8 @@ class Renderer {
     void drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
     void drawImage(cairo_t* cr, const Image& image, const Rect& r);
     void drawLayout(cairo_t* cr, const PlacedText& placed, const Rect& r, Color color);
-    void drawFieldText(cairo_t* cr, const GameObject& obj, const InputField& field, const cairo_matrix_t& base);
+    void drawFieldText(cairo_t* cr, const GameObject& obj, const InputField& field,
+                       const cairo_matrix_t& base);
     // Sets the matrix that draws `obj`'s own space; false when the object is collapsed to nothing.
     static bool setObjectMatrix(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
 

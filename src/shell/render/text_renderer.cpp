@@ -61,7 +61,8 @@ void TextRenderer::updateFor(cairo_t* cr) {
     pango_cairo_update_context(cr, m_context);
 }
 
-LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std::string_view content, Color base, float width) {
+LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std::string_view content,
+                                   Color base, float width) {
     LayoutPtr layout(pango_layout_new(context));
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, kFontFamily);
@@ -98,7 +99,8 @@ PlacedText TextRenderer::place(const Text& style, std::string_view content, Colo
     out.layout = makeLayout(m_context, style, content, base, rect.width);
     PangoRectangle logical;
     pango_layout_get_extents(out.layout.get(), nullptr, &logical);
-    out.size = {static_cast<float>(logical.width) / PANGO_SCALE, static_cast<float>(logical.height) / PANGO_SCALE};
+    out.size = {static_cast<float>(logical.width) / PANGO_SCALE,
+                static_cast<float>(logical.height) / PANGO_SCALE};
     // A wrapped layout already aligns its lines across the rectangle's width.
     if (!(style.wrap && rect.width > 0))
         out.x = (rect.width - out.size.x) * alignmentX(style.alignment);
@@ -110,7 +112,8 @@ Vec2 TextRenderer::measure(const Text& label, float width) {
     LayoutPtr layout = makeLayout(m_measureContext, label, label.text, label.color, width);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return {static_cast<float>(logical.width) / PANGO_SCALE, static_cast<float>(logical.height) / PANGO_SCALE};
+    return {static_cast<float>(logical.width) / PANGO_SCALE,
+            static_cast<float>(logical.height) / PANGO_SCALE};
 }
 
 }  // namespace wf

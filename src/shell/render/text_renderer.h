@@ -40,7 +40,9 @@ class TextRenderer {
     // `content` replaces the label's own text (an input field's text or placeholder); rich-text
     // spans are honoured when the label asks for them.
     PlacedText place(const Text& style, std::string_view content, Color base, const Rect& rect);
-    PlacedText place(const Text& label, const Rect& rect) { return place(label, label.text, label.color, rect); }
+    PlacedText place(const Text& label, const Rect& rect) {
+        return place(label, label.text, label.color, rect);
+    }
     // Size in canvas units at `width` (<= 0: unbounded), for the engine's layout pass.
     Vec2 measure(const Text& label, float width);
 
@@ -48,7 +50,8 @@ class TextRenderer {
     void updateFor(cairo_t* cr);
 
   private:
-    LayoutPtr makeLayout(PangoContext* context, const Text& style, std::string_view content, Color base, float width);
+    LayoutPtr makeLayout(PangoContext* context, const Text& style, std::string_view content, Color base,
+                         float width);
 
     PangoFontMap* m_fontMap = nullptr;
     // Drawing follows the target's transform; measuring keeps its own context so the layout pass

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../platform/temp_dir.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "shell/headless/logging_web_view.h"
+
+namespace wf::test {
+namespace {
+
+class LoggingWebViewTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    Engine engine{clock, 1};
+    LoggingWebViewPlatform platform{engine, dir.path(), dir.path() / "assets"};
+    ScopedMemoryLog log;
+};
+
+TEST_F(LoggingWebViewTest, LoadReportsFinishedOrErrorAtTheNextFrame) {
+    std::ofstream(dir / "page.html") << "<html></html>";
+    auto view = platform.create();
+    std::vector<std::string> events;
+    view->onPageFinished = [&](WebView&, int status, const std::string& url) {
+        events.push_back("finished " + std::to_string(status) + " " + url);
+    };
+    view->onPageErrorReceived = [&](WebView&, int, const std::string&) { events.push_back("error"); };
+
+    const std::string good = platform.persistentDataUrl("page.html");
+    EXPECT_EQ(good, "file://" + (dir.path() / "page.html").string());
+    view->load(good);
+    view->load(platform.persistentDataUrl("missing.html"));
+    EXPECT_TRUE(events.empty());
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"finished 200 " + good, "error"}));
+    EXPECT_TRUE(log->contains("WebView #1: load " + good));
+}
+
+TEST_F(LoggingWebViewTest, EventsOfADestroyedViewAreDropped) {
+    auto view = platform.create();
+    bool called = false;
+    view->onPageFinished = [&](WebView&, int, const std::string&) { called = true; };
+    view->load("https://example.invalid/");
+    view->evaluateJavaScript("secret()", [&](const std::string&) { called = true; });
+    view.reset();
+    engine.tick(1.0 / 60);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(platform.openView(), nullptr);
+    EXPECT_FALSE(log->contains("secret"));
+}
+
+TEST_F(LoggingWebViewTest, MessagesGoToTheNewestOpenView) {
+    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://close-web-view"), "no web view is open");
+    auto first = platform.create();
+    auto second = platform.create();
+    std::vector<std::string> got;
+    first->onMessageReceived = [&](WebView&, const WebViewMessage& m) { got.push_back("first " + m.Path); };
+    second->onMessageReceived = [&](WebView&, const WebViewMessage& m) {
+        got.push_back("second " + m.Path + " " + m.Args.at("id"));
+    };
+    second->onShouldClose = [](WebView&) { return true; };
+    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://refresh-resource-panel?id=7"), "");
+    static_cast<LoggingWebView&>(*second).requestClose();
+    EXPECT_TRUE(second->isClosed());
+    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://close-web-view"), "");
+    EXPECT_EQ(got, (std::vector<std::string>{"second refresh-resource-panel 7", "first close-web-view"}));
+    EXPECT_NE(platform.deliverMessageUrl("not a url"), "");
+}
+
+}  // namespace
+}  // namespace wf::test

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/layout.h"
+#include "shell/input/pointer_input.h"
+
+namespace wf::test {
+namespace {
+
+class PointerInputTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    Engine engine{clock, 1};
+    PointerInput input{engine};
+    std::vector<std::string> clicks;
+    const Vec2 centre{960, 540};
+
+    void frame() {
+        clock.get()->advance(1.0 / 60);
+        engine.tick(1.0 / 60);
+    }
+
+    GameObject* button(const std::string& name, Vec2 size, Vec2 offset, GameObject* parent = nullptr) {
+        GameObject* obj = engine.createObject(name, parent);
+        obj->rect().centreIn(size, offset);
+        obj->addComponent<Image>();
+        obj->addComponent<Button>()->onClick = [this](GameObject* pressed) {
+            clicks.push_back(pressed->name());
+        };
+        return obj;
+    }
+};
+
+TEST_F(PointerInputTest, PressAndReleaseOverAButtonClicksItOnceAtTheNextFrame) {
+    button("ok", {200, 100}, {});
+    input.tap(centre);
+    EXPECT_TRUE(clicks.empty());
+    frame();
+    frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"ok"});
+}
+
+TEST_F(PointerInputTest, TopmostActiveButtonTakesThePress) {
+    button("under", {400, 400}, {});
+    GameObject* over = button("over", {100, 100}, {});
+    input.tap(centre);
+    frame();
+    over->setActive(false);
+    input.tap(centre);
+    frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"over", "under"}));
+}
+
+TEST_F(PointerInputTest, ReleasingElsewhereCancelsThePress) {
+    button("a", {100, 100}, {-200, 0});
+    button("b", {100, 100}, {200, 0});
+    input.pointerDown(centre + Vec2{-200, 0});
+    input.pointerUp(centre + Vec2{200, 0});
+    input.pointerDown(centre + Vec2{-200, 0});
+    input.pointerUp(centre + Vec2{0, 300});
+    frame();
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(PointerInputTest, HitTestingFollowsTurnedAndScaledParents) {
+    GameObject* parent = engine.createObject("parent");
+    parent->rect().centreIn({10, 10});
+    parent->setLocalRotation(90);
+    parent->setLocalScale({2, 2, 1});
+    // 100 x 50 at (100, 0) in the parent's space: on the canvas 100 wide and 200 tall, 200 above the centre.
+    button("turned", {100, 50}, {100, 0}, parent);
+
+    input.tap(centre + Vec2{0, 200 + 90});
+    input.tap(centre + Vec2{40, 200});
+    frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"turned", "turned"}));
+
+    clicks.clear();
+    input.tap(centre + Vec2{200, 0});  // where it would be without the turn
+    input.tap(centre + Vec2{60, 200});
+    frame();
+    EXPECT_TRUE(clicks.empty());
+}
+
+class ScrollTest : public PointerInputTest {
+  protected:
+    GameObject* viewport = nullptr;
+    GameObject* content = nullptr;
+    ScrollRect* scroll = nullptr;
+
+    void SetUp() override {
+        viewport = engine.createObject("viewport");
+        viewport->rect().centreIn({400, 200});
+        viewport->addComponent<Image>();
+        viewport->addComponent<RectMask>();
+        content = engine.createObject("content", viewport);
+        content->rect().anchorMin = content->rect().anchorMax = {0, 1};
+        content->rect().pivot = {0, 1};
+        content->rect().size = {2000, 200};
+        button("cell", {100, 100}, {}, content)->rect().anchorMin = {0, 1};
+        content->child(0)->rect().anchorMax = {0, 1};
+        content->child(0)->rect().anchoredPosition = {200, -100};
+        scroll = viewport->addComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->vertical = false;
+        frame();
+    }
+    float contentX() const { return content->canvasRect().x; }
+};
+
+TEST_F(ScrollTest, DragScrollsWithoutClickingAndCoastsUntilStopped) {
+    const float start = contentX();
+    const Vec2 press = content->child(0)->canvasRect().center();
+    input.pointerDown(press);
+    frame();
+    for (int i = 1; i <= 4; ++i) {
+        input.pointerMove(press + Vec2{-40.f * i, 0});
+        frame();
+    }
+    EXPECT_NEAR(contentX(), start - 160, 0.5);
+    input.pointerUp(press + Vec2{-200, 0});
+    frame();
+    EXPECT_TRUE(clicks.empty());
+    const float released = contentX();
+    EXPECT_LT(released, start - 160);
+
+    frame();
+    frame();
+    const float coasting = contentX();
+    EXPECT_LT(coasting, released) << "inertia keeps it moving";
+    scroll->stopMovement();
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(contentX(), coasting);
+}
+
+TEST_F(ScrollTest, SmallWobbleStillClicks) {
+    const Vec2 press = content->child(0)->canvasRect().center();
+    input.pointerDown(press);
+    input.pointerMove(press + Vec2{-5, 3});
+    input.pointerUp(press + Vec2{-6, 3});
+    frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"cell"});
+}
+
+TEST_F(ScrollTest, PressStopsACoastingList) {
+    scroll->setVelocity({-2000, 0});
+    frame();
+    const float moving = contentX();
+    input.pointerDown(centre);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(contentX(), moving);
+}
+
+TEST_F(PointerInputTest, KeysGoToTheFocusedFieldByCodePoint) {
+    GameObject* obj = engine.createObject("field");
+    obj->rect().centreIn({400, 100});
+    obj->addComponent<Image>();
+    auto* field = obj->addComponent<InputField>();
+    std::vector<std::string> ended;
+    field->onEndEdit = [&](const std::string& text) { ended.push_back(text); };
+
+    input.typeText("lost");  // nothing is focused yet
+    input.tap(centre);
+    EXPECT_TRUE(field->focused);
+    input.typeText("caf\xC3\xA9");
+    input.typeText("s");
+    input.backspace();
+    input.backspace();
+    frame();
+    EXPECT_EQ(field->text(), "caf");
+    input.typeText("\xC3\xA9!");
+    frame();
+    EXPECT_EQ(field->text(), "caf\xC3\xA9!");
+
+    input.tap(centre + Vec2{0, 400});  // a press elsewhere ends the editing
+    input.typeText("x");
+    frame();
+    EXPECT_FALSE(field->focused);
+    EXPECT_EQ(field->text(), "caf\xC3\xA9!");
+    EXPECT_EQ(ended, std::vector<std::string>{"caf\xC3\xA9!"});
+}
+
+}  // namespace
+}  // namespace wf::test

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "../platform/temp_dir.h"
+
+namespace wf::test {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the built program with a hard time limit, so a hang fails instead of blocking the suite.
+ProgramRun runProgram(const std::string& args) {
+    const std::string command = "timeout 60 " WF_BINARY_DIR "/wrenfold " + args + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe))
+        run.output.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    auto be = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    return std::to_string(be(16)) + "x" + std::to_string(be(20));
+}
+
+TEST(WrenfoldProgram, HeadlessScriptTapsTypesAndTakesAScreenshot) {
+    TempDir dir;
+    std::ofstream(dir / "run.txt") << "tap Demo/Buttons/Play\n"
+                                      "wait-log \"Demo: pressed Play\" 2\n"
+                                      "type Demo/NameField Kit\n"
+                                      "wait 0.1\n"
+                                      "screenshot "
+                                   << (dir / "shot.png").string() << "\nquit\n";
+    const ProgramRun run =
+        runProgram("--headless --size 800x450 --platform android --data-dir " + (dir / "data").string() +
+                   " --log " + (dir / "app.log").string() + " --script " + (dir / "run.txt").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(pngSize(dir / "shot.png"), "800x450");
+    const std::string logged = readFile(dir / "app.log");
+    EXPECT_NE(logged.find("Demo: pressed Play"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("on Android, headless"), std::string::npos) << logged;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/preferences.sqlite"));
+}
+
+TEST(WrenfoldProgram, MissingPathEndsTheRunWithAnErrorStatus) {
+    TempDir dir;
+    std::ofstream(dir / "run.txt") << "wait 0.1\ntap Demo/NoSuchButton\nquit\n";
+    const ProgramRun run = runProgram("--headless --data-dir " + (dir / "data").string() + " --script " +
+                                      (dir / "run.txt").string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("automation: line 2: tap: no object at \"Demo/NoSuchButton\""),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefused) {
+    TempDir dir;
+    std::ofstream(dir / "bad.txt") << "wait 1\nhop\n";
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--headless --size 10by10", "--size: expected WxH"},
+        {"--headless --platform windows", "--platform"},
+        {"--headless --data-dir " + (dir / "d").string() + " --script " + (dir / "bad.txt").string(),
+         "line 2: unknown command \"hop\""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(c.args);
+        EXPECT_NE(run.status, 0) << c.args;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace wf::test

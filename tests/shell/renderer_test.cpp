@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "engine/layout.h"
+#include "render_fixture.h"
+
+namespace wf::test {
+namespace {
+
+const Color kRed{1, 0, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+const Color kGreen{0, 1, 0, 1};
+
+std::shared_ptr<Texture> solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    for (int i = 0; i < w * h; ++i)
+        t->rgba.insert(t->rgba.end(), {r, g, b, a});
+    return t;
+}
+
+using RendererTest = RenderFixture;
+
+TEST_F(RendererTest, PlainImageDrawsItsColourOnlyInsideItsRectangle) {
+    box("red", {200, 100}, {-300, 200}, kRed);
+    draw();
+    EXPECT_TRUE(near(atOffset({-300, 200}), 255, 0, 0));
+    EXPECT_TRUE(near(atOffset({-300 + 90, 200 + 40}), 255, 0, 0));
+    // +y is up: the box lies above the centre, so just below its lower edge is the white canvas.
+    EXPECT_TRUE(near(atOffset({-300, 200 - 60}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({-300 + 110, 200}), 255, 255, 255));
+}
+
+TEST_F(RendererTest, TextureIsMultipliedByTheTint) {
+    struct Case {
+        std::shared_ptr<Texture> texture;
+        Color tint;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {solidTexture(4, 4, 255, 255, 255), kBlue, 0, 0, 255},
+        {solidTexture(4, 4, 200, 100, 50), Color{0.5f, 1, 1, 1}, 100, 100, 50},
+        {solidTexture(4, 4, 255, 255, 255), Color{0, 1, 0, 0.5f}, 128, 255, 128},  // half over white
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameObject* obj = box("tex" + std::to_string(i), {100, 100}, {-400 + 200.f * i, 0}, cases[i].tint);
+        obj->getComponent<Image>()->texture = cases[i].texture;
+    }
+    draw();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(near(atOffset({-400 + 200.f * i, 0}), cases[i].r, cases[i].g, cases[i].b))
+            << "case " << i;
+}
+
+TEST_F(RendererTest, TextureRowsRunTopToBottom) {
+    auto t = std::make_shared<Texture>();
+    t->width = 1;
+    t->height = 2;
+    t->rgba = {255, 0, 0, 255, /* bottom row */ 0, 0, 255, 255};
+    GameObject* obj = box("split", {200, 200}, {}, Color{});
+    obj->getComponent<Image>()->texture = t;
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 80}), 255, 0, 0, 20));
+    EXPECT_TRUE(near(atOffset({0, -80}), 0, 0, 255, 20));
+}
+
+TEST_F(RendererTest, RotationTurnsCounterClockwiseAboutThePivot) {
+    GameObject* bar = box("bar", {400, 40}, {}, kRed);
+    bar->setLocalRotation(90);
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 150}), 255, 0, 0));
+    EXPECT_TRUE(near(atOffset({150, 0}), 255, 255, 255));
+
+    // A bar pivoted at its left end and turned 45 degrees rises to the upper right.
+    bar->rect().pivot = {0, 0.5f};
+    bar->setLocalRotation(45);
+    draw();
+    EXPECT_TRUE(near(atOffset({150, 150}), 255, 0, 0));
+    EXPECT_TRUE(near(atOffset({150, -150}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({-150, -150}), 255, 255, 255));
+}
+
+TEST_F(RendererTest, ScaleStretchesAboutThePivotAndReachesChildren) {
+    GameObject* parent = box("parent", {100, 100}, {-200, 0}, kBlue);
+    parent->rect().pivot = {0, 0};
+    parent->setLocalScale({2, 1, 1});
+    GameObject* child = box("child", {20, 20}, {0, 0}, kGreen, parent);
+    (void)child;
+    draw();
+    // The pivot is the lower-left corner, so the box grows to the right only.
+    EXPECT_TRUE(near(atOffset({-200 + 190, 50}), 0, 0, 255));
+    EXPECT_TRUE(near(atOffset({-200 - 10, 50}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({-200 + 50, 110}), 255, 255, 255));
+    // The child sits at the parent's centre (100, 50 in its space) and is 40 wide on the canvas.
+    EXPECT_TRUE(near(atOffset({-200 + 100 + 17, 50}), 0, 255, 0));
+    EXPECT_TRUE(near(atOffset({-200 + 100 + 24, 50}), 0, 0, 255));
+}
+
+TEST_F(RendererTest, MaskClipsChildrenToTheViewport) {
+    GameObject* viewport = box("viewport", {200, 200}, {}, kBlue);
+    viewport->addComponent<RectMask>();
+    box("wide", {800, 50}, {}, kRed, viewport);
+    draw();
+    EXPECT_TRUE(near(atOffset({90, 0}), 255, 0, 0));
+    EXPECT_TRUE(near(atOffset({150, 0}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({-150, 0}), 255, 255, 255));
+    // Siblings after the clipped subtree are drawn unclipped again.
+    box("after", {50, 50}, {300, 0}, kGreen);
+    draw();
+    EXPECT_TRUE(near(atOffset({300, 0}), 0, 255, 0));
+}
+
+TEST_F(RendererTest, InactiveObjectAndItsChildrenAreNotDrawn) {
+    GameObject* hidden = box("hidden", {100, 100}, {}, kRed);
+    box("child", {50, 50}, {}, kGreen, hidden);
+    hidden->setActive(false);
+    box("shown", {100, 100}, {200, 0}, kBlue);
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 0}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({200, 0}), 0, 0, 255));
+}
+
+TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOver) {
+    GameObject* under = box("under", {200, 200}, {}, kRed);
+    box("child", {50, 50}, {}, kBlue, under);
+    box("over", {100, 100}, {50, 50}, kGreen);
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 0}), 0, 0, 255));
+    EXPECT_TRUE(near(atOffset({60, 60}), 0, 255, 0));
+    EXPECT_TRUE(near(atOffset({-60, -60}), 255, 0, 0));
+}
+
+TEST_F(RendererTest, CollapsedObjectDoesNotStopTheRestOfTheFrame) {
+    GameObject* popIn = box("popIn", {100, 100}, {}, kRed);
+    popIn->setLocalScale({0, 0, 1});
+    box("next", {100, 100}, {200, 0}, kBlue);
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 0}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({200, 0}), 0, 0, 255));
+}
+
+TEST_F(RendererTest, CanvasIsFittedAndLetterboxed) {
+    width = 1000;
+    height = 1000;
+    box("full", {1920, 1080}, {}, kGreen);
+    draw();
+    const Pixel bar = windowPixel(500, 10);
+    EXPECT_TRUE(near(bar, 0x24, 0x2B, 0x4A));
+    EXPECT_TRUE(near(windowPixel(500, 990), 0x24, 0x2B, 0x4A));
+    EXPECT_TRUE(near(windowPixel(500, 500), 0, 255, 0));
+    EXPECT_TRUE(near(windowPixel(2, 500), 0, 255, 0));
+    const CanvasFit fit = CanvasFit::fit({1920, 1080}, 1000, 1000);
+    EXPECT_FLOAT_EQ(fit.scale, 1000.f / 1920.f);
+    const Vec2 back = fit.toCanvas(fit.toWindow({100, 200}));
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 200, 1e-3);
+}
+
+TEST_F(RendererTest, RoundedCornersLeaveTheCornerEmpty) {
+    GameObject* panel = box("panel", {300, 300}, {}, kBlue);
+    panel->getComponent<Image>()->cornerRadius = 80;
+    draw();
+    EXPECT_TRUE(near(atOffset({-145, 145}), 255, 255, 255));
+    EXPECT_TRUE(near(atOffset({-145, 0}), 0, 0, 255));
+}
+
+// Counts pixels of a region whose colour is close to one of the two given hues.
+struct HueCount {
+    int red = 0, blue = 0;
+};
+
+TEST_F(RendererTest, RichTextSpansAreDrawnInTheirColours) {
+    GameObject* label = engine.createObject("label");
+    label->rect().centreIn({1600, 300});
+    Text* text = label->addComponent<Text>();
+    text->fontSize = 160;
+    text->alignment = Alignment::MiddleCenter;
+    text->text = "<color=#FF0000>MMMM</color><color=#0000FF>MMMM</color>";
+    draw();
+    HueCount left, right;
+    for (int y = -100; y <= 100; y += 4) {
+        for (int x = -700; x <= 700; x += 4) {
+            const Pixel p = atOffset({static_cast<float>(x), static_cast<float>(y)});
+            HueCount& side = x < 0 ? left : right;
+            if (p.r > 180 && p.g < 90 && p.b < 90)
+                ++side.red;
+            if (p.b > 180 && p.r < 90 && p.g < 90)
+                ++side.blue;
+        }
+    }
+    EXPECT_GT(left.red, 100);
+    EXPECT_EQ(left.blue, 0);
+    EXPECT_GT(right.blue, 100);
+    EXPECT_EQ(right.red, 0);
+}
+
+TEST_F(RendererTest, MeasurerGrowsWithTextAndWraps) {
+    Text t;
+    t.fontSize = 50;
+    t.text = "cat";
+    const Vec2 shortSize = renderer.textMeasurer()(t, 0);
+    t.text = "cat sat on the mat";
+    const Vec2 longSize = renderer.textMeasurer()(t, 0);
+    EXPECT_GT(shortSize.x, 40);
+    EXPECT_GT(longSize.x, shortSize.x * 3);
+    EXPECT_NEAR(longSize.y, shortSize.y, 1);
+    const Vec2 wrapped = renderer.textMeasurer()(t, longSize.x / 2);
+    EXPECT_LE(wrapped.x, longSize.x / 2 + 0.5f);
+    EXPECT_GT(wrapped.y, shortSize.y * 1.8f);
+}
+
+TEST_F(RendererTest, FocusedFieldShowsCaretAfterItsText) {
+    GameObject* field = box("field", {600, 120}, {}, Color{1, 1, 1, 1});
+    auto* input = field->addComponent<InputField>();
+    input->setText("ab");
+    draw();
+    auto darkColumns = [&] {
+        int columns = 0;
+        for (int x = -280; x < 280; x += 2) {
+            if (atOffset({static_cast<float>(x), 0}).r < 120)
+                ++columns;
+        }
+        return columns;
+    };
+    const int unfocused = darkColumns();
+    input->focused = true;
+    draw();  // frame time 0: the caret is in its visible phase
+    EXPECT_GT(darkColumns(), unfocused);
+}
+
+TEST_F(RendererTest, TwoRowGridFillsColumnsTopToBottom) {
+    GameObject* grid = engine.createObject("grid");
+    grid->rect().anchorMin = grid->rect().anchorMax = {0, 1};
+    grid->rect().pivot = {0, 1};
+    grid->rect().anchoredPosition = {100, -100};
+    auto* layout = grid->addComponent<GridLayout>();
+    layout->constraintCount = 2;
+    layout->cellSize = {200, 150};
+    layout->spacing = {20, 10};
+    layout->fitToContents = true;
+    const Color colours[] = {kRed, kGreen, kBlue, Color{1, 1, 0, 1}, Color{0, 1, 1, 1}};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* cell = engine.createObject("cell" + std::to_string(i), grid);
+        cell->addComponent<Image>()->color = colours[i];
+    }
+    rebuildLayoutNow(grid);
+    // Column i / 2, row i % 2 from the top-left corner at (100, 980).
+    for (int i = 0; i < 5; ++i) {
+        const Rect r = grid->child(i)->canvasRect();
+        EXPECT_NEAR(r.x, 100 + (i / 2) * 220, 0.01) << i;
+        EXPECT_NEAR(r.yMax(), 980 - (i % 2) * 160, 0.01) << i;
+        EXPECT_NEAR(r.width, 200, 0.01);
+        EXPECT_NEAR(r.height, 150, 0.01);
+    }
+    EXPECT_NEAR(grid->canvasRect().width, 3 * 200 + 2 * 20, 0.01);
+    EXPECT_NEAR(grid->canvasRect().height, 2 * 150 + 10, 0.01);
+    draw();
+    EXPECT_TRUE(near(at({100 + 2 * 220 + 100, 980 - 75}), 0, 255, 255));
+    EXPECT_TRUE(near(at({100 + 1 * 220 + 100, 980 - 160 - 75}), 255, 255, 0));
+    EXPECT_TRUE(near(at({100 + 2 * 220 + 100, 980 - 160 - 75}), 255, 255, 255));
+}
+
+}  // namespace
+}  // namespace wf::test

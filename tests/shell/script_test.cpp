@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "shell/automation/scene_path.h"
+#include "shell/automation/script.h"
+#include "shell/headless/message_url.h"
+
+namespace wf::test {
+namespace {
+
+using K = ScriptCommand::Kind;
+
+TEST(ScriptParse, CommandsAndTheirArguments) {
+    const struct {
+        const char* line;
+        K kind;
+        double seconds;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"wait 1.5", K::Wait, 1.5, "", ""},
+        {"wait-log catalogue ready", K::WaitLog, kDefaultWaitLogTimeout, "", "catalogue ready"},
+        {"wait-log catalogue ready 3", K::WaitLog, 3, "", "catalogue ready"},
+        {"wait-log \"Level 2\"", K::WaitLog, kDefaultWaitLogTimeout, "", "Level 2"},
+        {"wait-log \"Level 2\" 0.5", K::WaitLog, 0.5, "", "Level 2"},
+        {"wait-log 42", K::WaitLog, kDefaultWaitLogTimeout, "", "42"},
+        {"tap Demo/Buttons/Play", K::Tap, 0, "Demo/Buttons/Play", ""},
+        {"tap Menu/My Books", K::Tap, 0, "Menu/My Books", ""},
+        {"tap \"Grid/#3\"", K::Tap, 0, "Grid/#3", ""},
+        {"type Demo/NameField Sam  Lee", K::Type, 0, "Demo/NameField", "Sam  Lee"},
+        {"type \"Form/E mail\" \"a@b.c\"", K::Type, 0, "Form/E mail", "a@b.c"},
+        {"screenshot out/home.png", K::Screenshot, 0, "", "out/home.png"},
+        {"dump-scene scene.txt", K::DumpScene, 0, "", "scene.txt"},
+        {"webview-message wrenfold://close-web-view", K::WebViewMessage, 0, "", "wrenfold://close-web-view"},
+        {"  quit  ", K::Quit, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        const ScriptParseResult r = parseScript(c.line);
+        ASSERT_EQ(r.error, "") << c.line;
+        ASSERT_EQ(r.commands.size(), 1u) << c.line;
+        const ScriptCommand& cmd = r.commands[0];
+        EXPECT_EQ(cmd.kind, c.kind) << c.line;
+        EXPECT_DOUBLE_EQ(cmd.seconds, c.seconds) << c.line;
+        EXPECT_EQ(cmd.path, c.path) << c.line;
+        EXPECT_EQ(cmd.text, c.text) << c.line;
+    }
+}
+
+TEST(ScriptParse, CommentsAndBlankLinesAreSkippedAndLinesNumbered) {
+    const ScriptParseResult r = parseScript("# start\n\nwait 1\r\n   # indented comment\ntap A/B\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].line, 3);
+    EXPECT_EQ(r.commands[1].line, 5);
+}
+
+TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"wait 1\nwait soon", "line 2: wait needs a number of seconds"},
+        {"wait -1", "line 1: wait needs a number of seconds"},
+        {"wait-log", "line 1: wait-log needs the text"},
+        {"wait-log \"open", "line 1: wait-log has an unterminated quote"},
+        {"wait-log \"x\" later", "line 1: wait-log time-out is not a number"},
+        {"tap", "line 1: tap needs an object path"},
+        {"type", "line 1: type needs an object path"},
+        {"screenshot shot.jpg", "line 1: screenshot writes PNG files"},
+        {"dump-scene", "line 1: dump-scene needs a file name"},
+        {"quit now", "line 1: quit takes no arguments"},
+        {"\n\nfly away", "line 3: unknown command \"fly\""},
+    };
+    for (const auto& c : cases) {
+        const ScriptParseResult r = parseScript(c.script);
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.script << " gave: " << r.error;
+        EXPECT_TRUE(r.commands.empty());
+    }
+}
+
+TEST(ScenePath, NamesAndIndicesWalkDownFromTheRoot) {
+    Engine engine(std::make_shared<ManualClock>(), 1);
+    GameObject* menu = engine.createObject("Menu");
+    engine.createObject("Item", menu);
+    GameObject* second = engine.createObject("Item", menu);
+    GameObject* label = engine.createObject("Label", second);
+    GameObject* hidden = engine.createObject("Hidden", menu);
+    hidden->setActive(false);
+
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label").object, label);
+    EXPECT_EQ(findByPath(engine.root(), "Menu/Item").object, menu->child(0));
+    EXPECT_EQ(findByPath(engine.root(), "Menu/Hidden").object, hidden);
+    EXPECT_EQ(pathOf(label), "Menu/Item/Label");
+
+    const PathLookup missing = findByPath(engine.root(), "Menu/Items/Label");
+    EXPECT_EQ(missing.object, nullptr);
+    EXPECT_EQ(missing.error, "no child \"Items\" under \"Menu\" (children: \"Item\", \"Item\", \"Hidden\")");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#3").error, "no child #3 under \"Menu\" (it has 3)");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#x").error, "\"#x\" is not a child index");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label/Deeper").error,
+              "no child \"Deeper\" under \"Menu/#1/Label\" (it has no children)");
+}
+
+TEST(MessageUrl, PathAndDecodedArguments) {
+    const auto m =
+        parseWebViewMessageUrl("wrenfold://send-reader-resource/?email=a%40b.org&name=Big+Cat&flag#top");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Path, "send-reader-resource");
+    EXPECT_EQ(m->Args.at("email"), "a@b.org");
+    EXPECT_EQ(m->Args.at("name"), "Big Cat");
+    EXPECT_EQ(m->Args.at("flag"), "");
+    EXPECT_EQ(m->Args.size(), 3u);
+
+    const auto bare = parseWebViewMessageUrl("wrenfold://close-web-view");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->Path, "close-web-view");
+    EXPECT_TRUE(bare->Args.empty());
+    // A stray "%" is kept rather than swallowing what follows.
+    EXPECT_EQ(parseWebViewMessageUrl("app://x?v=100%")->Args.at("v"), "100%");
+    EXPECT_FALSE(parseWebViewMessageUrl("close-web-view"));
+}
+
+}  // namespace
+}  // namespace wf::test
