@@ -1,0 +1,125 @@
+#include "scenes/home_scene.h"
+
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/layout_group.h"
+#include "engine/rect_mask.h"
+#include "engine/scroll_rect.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_icons_menu_tabs.h"
+#include "home/ui_menu_icon.h"
+#include "scenes/home_scene_parts.h"
+#include "scenes/loading_builder.h"
+#include "scenes/popup_builder.h"
+#include "widgets/ui_loading.h"
+#include "widgets/ui_popup.h"
+
+namespace wf {
+
+namespace {
+
+constexpr float TOP_BAR_HEIGHT = 150;
+
+}  // namespace
+
+UIIconsMenuTabs* buildTabs(GameObject* topBar, UIIconsMenu* menu) {
+    GameObject* bar = topBar->createChild("tabs");
+    bar->rect().anchorMin = {0, 0};
+    bar->rect().anchorMax = {1, 1};
+    bar->rect().size = {-180, 0};
+    bar->rect().anchoredPosition = {-90, 0};
+    auto* layout = bar->addComponent<HorizontalLayout>();
+    layout->spacing = 24;
+    layout->padding = {40, 40, 20, 20};
+    layout->childAlignment = Alignment::MiddleLeft;
+
+    GameObject* tab = addImageObject(bar, "tab", nullptr, UIIconsMenuTabs::UNSELECTED_COLOR);
+    tab->rect().size = {280, 110};
+    tab->getComponent<Image>()->cornerRadius = 36;
+    tab->addComponent<Button>()->onClick = [](GameObject* pressed) {
+        if (GameObject* container = pressed->parent())
+            if (UIIconsMenuTabs* tabs = container->getComponent<UIIconsMenuTabs>())
+                tabs->onBtnClick(pressed);
+    };
+    Text* label = addCaption(tab, "label", "", 44);
+    label->color = Color{1, 1, 1, 1};
+    label->gameObject()->rect().stretchToParent();
+    tab->setActive(false);
+
+    auto* tabs = bar->addComponent<UIIconsMenuTabs>();
+    tabs->tabTemplate = tab;
+    tabs->iconsNav = menu;
+    return tabs;
+}
+
+UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
+    const HomePictures pictures(options.services.imageDecoder, options.pictureFolders);
+
+    GameObject* home = engine.createObject("Home");
+    home->rect().stretchToParent();
+    // Added first so the controls below can name it; it starts once the first frame runs.
+    auto* menu = home->addComponent<UIIconsMenu>();
+    menu->configure(options.services);
+    menu->cam = &engine.camera();
+
+    addImageObject(home, "background", nullptr, Color::rgb(255, 236, 179))->rect().stretchToParent();
+
+    GameObject* iconsPanel = home->createChild("iconsPanel");
+    iconsPanel->rect().anchorMin = {1, 0};
+    iconsPanel->rect().anchorMax = {1, 1};
+    iconsPanel->rect().pivot = {1, 0.5f};
+    iconsPanel->rect().size = {engine.canvasSize().x, 0};
+    menu->iconsPanel = iconsPanel;
+
+    GameObject* topBar = iconsPanel->createChild("topBar");
+    topBar->rect().anchorMin = {0, 1};
+    topBar->rect().anchorMax = {1, 1};
+    topBar->rect().pivot = {0.5f, 1};
+    topBar->rect().size = {0, TOP_BAR_HEIGHT};
+    menu->menuTabs = buildTabs(topBar, menu);
+    GameObject* indicator = addImageObject(topBar, "statusIndicator", nullptr, Color{1, 1, 1, 0});
+    indicator->rect().anchorMin = indicator->rect().anchorMax = {1, 0.5f};
+    indicator->rect().size = {120, 120};
+    indicator->rect().anchoredPosition = {-90, 0};
+    indicator->getComponent<Image>()->preserveAspect = true;
+    menu->statusIndicator = indicator->getComponent<Image>();
+    menu->statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
+                         pictures.get("kind_songs.png")};
+
+    GameObject* grid = iconsPanel->createChild("grid");
+    grid->rect().anchorMin = {0, 0};
+    grid->rect().anchorMax = {1, 1};
+    grid->rect().size = {0, -TOP_BAR_HEIGHT};
+    grid->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
+    grid->addComponent<RectMask>();
+    GameObject* content = grid->createChild("content");
+    content->rect().anchorMin = content->rect().anchorMax = {0, 0.5f};
+    content->rect().pivot = {0, 0.5f};
+    auto* layout = content->addComponent<GridLayout>();
+    layout->cellSize = {510, 680};
+    layout->spacing = {36, 36};
+    layout->padding = {60, 60, 20, 20};
+    layout->childAlignment = Alignment::MiddleLeft;
+    layout->fitToContents = true;
+    auto* scroll = grid->addComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->vertical = false;
+    menu->gridLayout = layout;
+    menu->gridScroll = scroll;
+    menu->templateIcon = buildTemplateIcon(content, menu, pictures, options.services.imageDecoder)->gameObject();
+
+    buildLeftPanel(home, menu, pictures);
+
+    GameObject* viewBase = addImageObject(home, "viewBase", nullptr, Color::rgb(30, 30, 40));
+    viewBase->rect().stretchToParent();
+    menu->m_ViewBase = viewBase;
+
+    menu->popupPanel = buildPopup(home);
+    menu->m_loadingScreen = buildLoadingOverlay(home);
+    return menu;
+}
+
+}  // namespace wf

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/math.h"
+
+namespace wf {
+
+class GameObject;
+class ImageDecoder;
+class Text;
+class UIIconsMenu;
+class UIIconsMenuTabs;
+class UIMenuIcon;
+
+// The home scene's pictures, looked up once when the scene is built.
+class HomePictures {
+  public:
+    HomePictures(const ImageDecoder* decoder, std::vector<std::string> folders);
+    // Null (after a warning) when no folder holds a picture of that name that decodes.
+    std::shared_ptr<const Texture> get(const std::string& fileName) const;
+
+  private:
+    const ImageDecoder* m_decoder;
+    std::vector<std::string> m_folders;
+};
+
+// Pieces of the home scene, each in its own file.
+GameObject* addImageObject(GameObject* parent, const std::string& name, std::shared_ptr<const Texture> picture,
+                           Color fallback);
+Text* addCaption(GameObject* parent, const std::string& name, const std::string& text, float fontSize);
+UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
+                              const ImageDecoder* decoder);
+UIIconsMenuTabs* buildTabs(GameObject* topBar, UIIconsMenu* menu);
+void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pictures);
+
+}  // namespace wf
