@@ -49,7 +49,8 @@ struct WebKitWebViewAdapter::Signals {
             self->m_failedLoad = false;
             return;  // load-failed has already reported this one
         }
-        const char* uri = webkit_web_view_get_uri(view);
+        const char* rawUri = webkit_web_view_get_uri(view);
+        std::string uri = rawUri ? rawUri : "";
         int status = 200;  // a local file that loaded has no HTTP status of its own
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
             if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
@@ -57,7 +58,9 @@ struct WebKitWebViewAdapter::Signals {
                 if (code != 0) status = static_cast<int>(code);
             }
         }
-        if (self->onPageFinished) self->onPageFinished(*self, status, uri ? uri : "");
+        self->dispatch([status, uri](WebKitWebViewAdapter& me) {
+            if (me.onPageFinished) me.onPageFinished(me, status, uri);
+        });
     }
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
@@ -69,7 +72,9 @@ struct WebKitWebViewAdapter::Signals {
         }
         self->m_failedLoad = true;
         Log::warning(std::string("webview load failed: ") + (uri ? uri : ""));
-        if (self->onPageErrorReceived) self->onPageErrorReceived(*self, error->code, error->message);
+        self->dispatch([code = error->code, text = std::string(error->message)](WebKitWebViewAdapter& me) {
+            if (me.onPageErrorReceived) me.onPageErrorReceived(me, code, text);
+        });
         return FALSE;
     }
 
@@ -86,7 +91,7 @@ struct WebKitWebViewAdapter::Signals {
         std::optional<WebViewMessage> message = uri ? parseMessageUrl(uri) : std::nullopt;
         if (!message) return FALSE;
         webkit_policy_decision_ignore(decision);
-        static_cast<WebKitWebViewAdapter*>(data)->deliverMessage(*message);
+        static_cast<WebKitWebViewAdapter*>(data)->receiveMessage(*message);
         return TRUE;
     }
 
@@ -97,8 +102,10 @@ struct WebKitWebViewAdapter::Signals {
     }
 };
 
-WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host)
-    : m_host(host), m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())), m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
+WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
+    : m_host(host),
+      m_dispatch(std::move(dispatch)),
+      m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())), m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
     g_object_ref_sink(m_view);
     GtkWidget* widget = GTK_WIDGET(m_view);
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
@@ -110,13 +117,19 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host)
     GtkEventController* keys = gtk_event_controller_key_new();
     g_signal_connect(keys, "key-pressed", G_CALLBACK(Signals::keyPressed), this);
     gtk_widget_add_controller(widget, keys);
-    if (m_host) gtk_overlay_add_overlay(m_host, widget);
+    if (m_host) {
+        g_object_add_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
+        gtk_overlay_add_overlay(m_host, widget);
+    }
 }
 
 WebKitWebViewAdapter::~WebKitWebViewAdapter() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     GtkWidget* widget = GTK_WIDGET(m_view);
-    if (m_host && gtk_widget_get_parent(widget) == GTK_WIDGET(m_host)) gtk_overlay_remove_overlay(m_host, widget);
+    if (m_host) {
+        if (gtk_widget_get_parent(widget) == GTK_WIDGET(m_host)) gtk_overlay_remove_overlay(m_host, widget);
+        g_object_remove_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
+    }
     g_object_unref(m_view);
 }
 
@@ -205,8 +218,21 @@ void WebKitWebViewAdapter::requestClose() {
     hide();
 }
 
-void WebKitWebViewAdapter::deliverMessage(const WebViewMessage& message) {
-    if (onMessageReceived) onMessageReceived(*this, message);
+void WebKitWebViewAdapter::receiveMessage(const WebViewMessage& message) {
+    dispatch([message](WebKitWebViewAdapter& me) {
+        if (me.onMessageReceived) me.onMessageReceived(me, message);
+    });
+}
+
+void WebKitWebViewAdapter::dispatch(std::function<void(WebKitWebViewAdapter&)> event) {
+    if (!m_dispatch) {
+        event(*this);
+        return;
+    }
+    std::weak_ptr<WebKitWebViewAdapter*> self = m_self;
+    m_dispatch([self, event = std::move(event)] {
+        if (auto alive = self.lock()) event(**alive);
+    });
 }
 
 }  // namespace wf

@@ -17,7 +17,9 @@ namespace wf {
 // and applied as the widget's margins and size inside the window's overlay.
 class WebKitWebViewAdapter : public WebView {
 public:
-    explicit WebKitWebViewAdapter(GtkOverlay* host);
+    using Dispatch = std::function<void(std::function<void()>)>;
+
+    explicit WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch = {});
     ~WebKitWebViewAdapter() override;
     WebKitWebViewAdapter(const WebKitWebViewAdapter&) = delete;
     WebKitWebViewAdapter& operator=(const WebKitWebViewAdapter&) = delete;
@@ -40,6 +42,10 @@ public:
     // The platform's back action (Escape): asks onShouldClose and closes when allowed.
     void requestClose();
 
+    // Hands a message to the page's handler as if the page had sent it (automation).
+    void receiveMessage(const WebViewMessage& message);
+    std::weak_ptr<WebKitWebViewAdapter*> weakSelf() const { return m_self; }
+
     bool isVisible() const;
     ScreenRect frame() const { return m_frame; }
     GtkWidget* widget() const;
@@ -47,9 +53,12 @@ public:
 private:
     struct Signals;
     void applyFrame(ScreenRect frame);
-    void deliverMessage(const WebViewMessage& message);
+    // Runs `event` through the dispatcher, skipping it if the view is gone by then.
+    void dispatch(std::function<void(WebKitWebViewAdapter&)> event);
 
+    // Weak: the window may go before the views the scene still holds.
     GtkOverlay* m_host;
+    Dispatch m_dispatch;
     WebKitWebView* m_view;
     ScreenRect m_frame;
     std::function<std::optional<ScreenRect>()> m_referenceRect;

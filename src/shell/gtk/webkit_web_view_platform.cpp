@@ -3,13 +3,17 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
+#include "shell/gtk/message_url.h"
 #include "shell/gtk/webkit_web_view.h"
 
 namespace wf {
 
 WebKitWebViewPlatform::WebKitWebViewPlatform(GtkOverlay* host, std::filesystem::path persistentDataRoot,
-                                             std::filesystem::path assetsRoot)
-    : m_host(host), m_dataRoot(std::move(persistentDataRoot)), m_assetsRoot(std::move(assetsRoot)) {}
+                                             std::filesystem::path assetsRoot, Dispatch dispatch)
+    : m_host(host),
+      m_dispatch(std::move(dispatch)),
+      m_dataRoot(std::move(persistentDataRoot)),
+      m_assetsRoot(std::move(assetsRoot)) {}
 
 void WebKitWebViewPlatform::setWebContentsDebuggingEnabled(bool enabled) { m_debugging = enabled; }
 
@@ -21,12 +25,36 @@ void WebKitWebViewPlatform::setAllowInlinePlay(bool allow) {
 }
 
 std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
-    auto view = std::make_unique<WebKitWebViewAdapter>(m_host);
+    auto view = std::make_unique<WebKitWebViewAdapter>(m_host, m_dispatch);
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()));
     webkit_settings_set_enable_developer_extras(settings, m_debugging);
     webkit_settings_set_media_playback_requires_user_gesture(settings, !m_autoPlay);
     webkit_settings_set_media_playback_allows_inline(settings, m_inlinePlay);
+    std::erase_if(m_views, [](const auto& weak) { return weak.expired(); });
+    m_views.push_back(view->weakSelf());
     return view;
+}
+
+WebKitWebViewAdapter* WebKitWebViewPlatform::openView() const {
+    for (auto it = m_views.rbegin(); it != m_views.rend(); ++it) {
+        if (auto view = it->lock(); view && !(*view)->isClosed()) return *view;
+    }
+    return nullptr;
+}
+
+void WebKitWebViewPlatform::refreshFrames() {
+    for (const auto& weak : m_views) {
+        if (auto view = weak.lock()) (*view)->refreshFrame();
+    }
+}
+
+std::string WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
+    std::optional<WebViewMessage> message = parseMessageUrl(url);
+    if (!message) return "not a message URL: " + url;
+    WebKitWebViewAdapter* view = openView();
+    if (!view) return "no web view is open";
+    view->receiveMessage(*message);
+    return {};
 }
 
 std::string fileUrlForPath(const std::filesystem::path& path) {

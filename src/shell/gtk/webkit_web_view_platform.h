@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web_view.h"
 
@@ -10,11 +12,17 @@ typedef struct _GtkOverlay GtkOverlay;
 
 namespace wf {
 
+class WebKitWebViewAdapter;
+
 // Makes WebKitGTK views inside the window's overlay and answers the process-wide switches.
 class WebKitWebViewPlatform : public WebViewPlatform {
 public:
+    // Page events are handed to `dispatch`, which runs them at a moment safe for the app (the
+    // window passes the engine's input queue); without one they run at once.
+    using Dispatch = std::function<void(std::function<void()>)>;
+
     WebKitWebViewPlatform(GtkOverlay* host, std::filesystem::path persistentDataRoot,
-                          std::filesystem::path assetsRoot);
+                          std::filesystem::path assetsRoot, Dispatch dispatch = {});
 
     void setWebContentsDebuggingEnabled(bool enabled) override;
     void setAllowAutoPlay(bool allow) override;
@@ -24,14 +32,23 @@ public:
     std::string persistentDataUrl(const std::string& relativePath) const override;
     std::string assetUrl(const std::string& relativePath) const override;
 
+    // The newest view that still exists and has not closed, or null.
+    WebKitWebViewAdapter* openView() const;
+    // Re-reads the reference rectangles of the live views (the window changed size).
+    void refreshFrames();
+    // Parses a message URL and hands it to openView(); returns an error text, empty on success.
+    std::string deliverMessageUrl(const std::string& url);
+
     bool webContentsDebugging() const { return m_debugging; }
     bool autoPlay() const { return m_autoPlay; }
 
 private:
     GtkOverlay* m_host;
+    Dispatch m_dispatch;
     std::filesystem::path m_dataRoot;
     std::filesystem::path m_assetsRoot;
     // Switches apply to every view made after they are set, as on the phones.
+    std::vector<std::weak_ptr<WebKitWebViewAdapter*>> m_views;
     bool m_debugging = false;
     bool m_autoPlay = false;
     bool m_inlinePlay = false;

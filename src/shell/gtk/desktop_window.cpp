@@ -1,0 +1,151 @@
+#include "shell/gtk/desktop_window.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "shell/render/canvas_fit.h"
+#include "shell/render/renderer.h"
+
+namespace wf {
+
+namespace {
+
+// A stalled frame (a window drag, a debugger) must not throw effects far ahead in one step.
+constexpr double kLongestFrame = 0.1;
+
+}  // namespace
+
+struct DesktopWindow::Handlers {
+    static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        self->m_renderer.render(cr, self->m_engine, width, height);
+    }
+
+    static gboolean tick(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        const gint64 now = gdk_frame_clock_get_frame_time(clock);
+        double dt = self->m_lastFrameTime == 0 ? 1.0 / 60.0 : (now - self->m_lastFrameTime) / 1e6;
+        self->m_lastFrameTime = now;
+        dt = std::clamp(dt, 0.0, kLongestFrame);
+
+        const int width = gtk_widget_get_width(widget);
+        const int height = gtk_widget_get_height(widget);
+        if (width > 0 && height > 0 && (width != self->m_lastWidth || height != self->m_lastHeight)) {
+            self->m_lastWidth = width;
+            self->m_lastHeight = height;
+            self->m_engine.camera().setWindowSize(width, height);
+            if (self->onResize) self->onResize(width, height);
+        }
+        if (self->beforeTick) self->beforeTick();
+        if (self->m_closed) return G_SOURCE_REMOVE;
+        self->m_engine.tick(dt);
+        gtk_widget_queue_draw(widget);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static Vec2 toCanvas(DesktopWindow* self, double x, double y) {
+        const CanvasFit fit = CanvasFit::fit(Vec2{1920, 1080}, self->width(), self->height());
+        return fit.toCanvas(Vec2{static_cast<float>(x), static_cast<float>(y)});
+    }
+
+    static void dragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        self->m_dragStartX = x;
+        self->m_dragStartY = y;
+        gtk_widget_grab_focus(self->m_canvas);
+        self->m_input.pointerDown(toCanvas(self, x, y));
+    }
+
+    static void dragUpdate(GtkGestureDrag*, double dx, double dy, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        self->m_input.pointerMove(toCanvas(self, self->m_dragStartX + dx, self->m_dragStartY + dy));
+    }
+
+    static void dragEnd(GtkGestureDrag*, double dx, double dy, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        self->m_input.pointerUp(toCanvas(self, self->m_dragStartX + dx, self->m_dragStartY + dy));
+    }
+
+    static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        if (state & (GDK_CONTROL_MASK | GDK_ALT_MASK)) return FALSE;
+        switch (keyval) {
+            case GDK_KEY_BackSpace:
+                self->m_input.backspace();
+                return TRUE;
+            case GDK_KEY_Return:
+            case GDK_KEY_KP_Enter:
+                self->m_input.enter();
+                return TRUE;
+            default:
+                break;
+        }
+        const gunichar c = gdk_keyval_to_unicode(keyval);
+        if (c == 0 || g_unichar_iscntrl(c)) return FALSE;
+        char utf8[8] = {};
+        const int n = g_unichar_to_utf8(c, utf8);
+        self->m_input.typeText(std::string_view(utf8, static_cast<size_t>(n)));
+        return TRUE;
+    }
+
+    static gboolean closeRequest(GtkWindow*, gpointer data) {
+        static_cast<DesktopWindow*>(data)->m_closed = true;
+        return FALSE;
+    }
+};
+
+DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int height)
+    : m_engine(engine), m_renderer(renderer), m_input(engine) {
+    m_window = GTK_WINDOW(gtk_window_new());
+    g_object_ref_sink(m_window);
+    gtk_window_set_title(m_window, "Wrenfold");
+    gtk_window_set_default_size(m_window, width, height);
+
+    m_canvas = gtk_drawing_area_new();
+    gtk_widget_set_focusable(m_canvas, TRUE);
+    gtk_widget_set_hexpand(m_canvas, TRUE);
+    gtk_widget_set_vexpand(m_canvas, TRUE);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_canvas), Handlers::draw, this, nullptr);
+    gtk_widget_add_tick_callback(m_canvas, Handlers::tick, this, nullptr);
+
+    GtkGesture* drag = gtk_gesture_drag_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+    g_signal_connect(drag, "drag-begin", G_CALLBACK(Handlers::dragBegin), this);
+    g_signal_connect(drag, "drag-update", G_CALLBACK(Handlers::dragUpdate), this);
+    g_signal_connect(drag, "drag-end", G_CALLBACK(Handlers::dragEnd), this);
+    gtk_widget_add_controller(m_canvas, GTK_EVENT_CONTROLLER(drag));
+
+    GtkEventController* keys = gtk_event_controller_key_new();
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(Handlers::keyPressed), this);
+    gtk_widget_add_controller(m_canvas, keys);
+
+    m_overlay = GTK_OVERLAY(gtk_overlay_new());
+    gtk_overlay_set_child(m_overlay, m_canvas);
+    gtk_window_set_child(m_window, GTK_WIDGET(m_overlay));
+    g_signal_connect(m_window, "close-request", G_CALLBACK(Handlers::closeRequest), this);
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (!m_closed) gtk_window_destroy(m_window);
+    g_object_unref(m_window);
+}
+
+int DesktopWindow::width() const { return std::max(1, gtk_widget_get_width(m_canvas)); }
+
+int DesktopWindow::height() const { return std::max(1, gtk_widget_get_height(m_canvas)); }
+
+void DesktopWindow::present() {
+    gtk_window_present(m_window);
+    gtk_widget_grab_focus(m_canvas);
+}
+
+void DesktopWindow::close() {
+    if (m_closed) return;
+    m_closed = true;
+    gtk_window_destroy(m_window);
+}
+
+}  // namespace wf

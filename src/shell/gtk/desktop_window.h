@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/input_field.h"
+#include "engine/scroll_rect.h"
+#include "shell/input/pointer_input.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWindow GtkWindow;
+
+namespace wf {
+
+class Engine;
+class Renderer;
+
+// The program's window: a drawing area that the renderer paints, under an overlay that holds the
+// web views. Every frame of the window's frame clock runs `beforeTick` (the automation driver),
+// then one engine tick with the real frame time, then a redraw.
+class DesktopWindow {
+public:
+    DesktopWindow(Engine& engine, Renderer& renderer, int width, int height);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    GtkWindow* window() const { return m_window; }
+    GtkOverlay* overlay() const { return m_overlay; }
+    GtkWidget* canvas() const { return m_canvas; }
+    PointerInput& input() { return m_input; }
+    int width() const;
+    int height() const;
+
+    std::function<void()> beforeTick;
+    // Called when the window's size changes, with the new size in pixels.
+    std::function<void(int width, int height)> onResize;
+
+    void present();
+    void close();
+    bool closed() const { return m_closed; }
+
+private:
+    struct Handlers;
+
+    Engine& m_engine;
+    Renderer& m_renderer;
+    PointerInput m_input;
+    GtkWindow* m_window = nullptr;
+    GtkOverlay* m_overlay = nullptr;
+    GtkWidget* m_canvas = nullptr;
+    long long m_lastFrameTime = 0;
+    double m_dragStartX = 0;
+    double m_dragStartY = 0;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+    bool m_closed = false;
+};
+
+}  // namespace wf
