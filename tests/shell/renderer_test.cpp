@@ -64,6 +64,21 @@ TEST_F(RendererTest, TextureRowsRunTopToBottom) {
     EXPECT_TRUE(near(atOffset({0, -80}), 0, 0, 255, 20));
 }
 
+TEST_F(RendererTest, PictureShownMuchSmallerIsAveragedNotAliased) {
+    // Red and blue stripes two pixels wide, drawn at a sixteenth of their size.
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 512;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            t->rgba.insert(t->rgba.end(),
+                           {uint8_t(x / 2 % 2 ? 0 : 255), 0, uint8_t(x / 2 % 2 ? 255 : 0), 255});
+    GameObject* obj = box("stripes", {64, 64}, {}, Color{});
+    obj->getComponent<Image>()->texture = t;
+    draw();
+    for (float dx : {-8.f, 0.f, 8.f})
+        EXPECT_TRUE(near(atOffset({dx, 0}), 128, 0, 128, 24));
+}
+
 TEST_F(RendererTest, RotationTurnsCounterClockwiseAboutThePivot) {
     GameObject* bar = box("bar", {400, 40}, {}, kRed);
     bar->setLocalRotation(90);

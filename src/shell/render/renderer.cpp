@@ -124,7 +124,9 @@ void Renderer::drawImage(cairo_t* cr, const Image& image, const Rect& r) {
     cairo_translate(cr, target.x, target.yMax());
     cairo_scale(cr, target.width / region.width, -target.height / region.height);
     cairo_set_source_surface(cr, surface, -region.x, -region.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // GOOD resamples with a convolution when shrinking, several times slower for a shelf of covers;
+    // bilinear keeps a frame well inside its budget and still averages shrunk pictures.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, region.width, region.height);
     cairo_fill(cr);
