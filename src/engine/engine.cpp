@@ -67,7 +67,7 @@ Engine::~Engine() {
     std::vector<GameObject*> all;
     collectSubtree(m_root.get(), all);
     for (GameObject* o : all)
-        o->m_destroyed = true;
+        markDestroyed(*o);
     destroyBehaviours(all);
     for (auto& e : m_routines)
         killRoutine(*e);
@@ -104,15 +104,18 @@ void Engine::destroy(GameObject* obj) {
         return;
     std::vector<GameObject*> all;
     collectSubtree(obj, all);
-    for (GameObject* o : all) {
-        o->m_destroyed = true;
-        o->m_anchor->alive = false;
-        for (const auto& c : o->m_components)
-            c->m_anchor->alive = false;
-    }
+    for (GameObject* o : all)
+        markDestroyed(*o);
     if (obj->m_parent)
         m_pendingFree.push_back(obj->detach());
     destroyBehaviours(all);
+}
+
+void Engine::markDestroyed(GameObject& obj) {
+    obj.m_destroyed = true;
+    obj.m_anchor->alive = false;
+    for (const auto& c : obj.m_components)
+        c->m_anchor->alive = false;
 }
 
 void Engine::destroyBehaviours(const std::vector<GameObject*>& objects) {

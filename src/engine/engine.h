@@ -106,6 +106,7 @@ class Engine {
     // Lifecycle plumbing used by GameObject and Behaviour.
     void componentAdded(GameObject& obj, Component& c);
     void componentRemoved(Component& c);
+    void markDestroyed(GameObject& obj);
     void destroyBehaviours(const std::vector<GameObject*>& objects);
     void killRoutine(RoutineEntry& entry);
     void syncActivation(GameObject& top);

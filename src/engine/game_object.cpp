@@ -48,7 +48,7 @@ void GameObject::setParent(GameObject* p, int index) {
         return;
     }
     if (p == m_parent) {
-        setSiblingIndex(index < 0 ? childCount() - 1 : index);
+        setSiblingIndex(index < 0 ? p->childCount() - 1 : index);
         return;
     }
     p->insertChild(detach(), index);

@@ -106,6 +106,36 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectDisables) {
     EXPECT_EQ(engine.root()->childCount(), 1);
 }
 
+TEST_F(LifecycleTest, LookupsSkipInactiveObjectsUnlessAsked) {
+    GameObject* panel = engine.createObject("panel");
+    GameObject* page = panel->createChild("page");
+    GameObject* title = page->createChild("title");
+    auto* inner = title->addComponent<Button>();
+    page->setActive(false);
+    EXPECT_EQ(panel->getComponentInChildren<Button>(), nullptr);
+    EXPECT_EQ(panel->getComponentInChildren<Button>(true), inner);
+    EXPECT_TRUE(panel->getComponentsInChildren<Button>().empty());
+    auto* own = panel->addComponent<Button>();
+    EXPECT_EQ(panel->getComponentInChildren<Button>(true), own) << "the object itself comes first";
+    EXPECT_EQ(title->getComponentInParent<Button>(), inner);
+    EXPECT_EQ(panel->findChild("page/title"), title);
+    EXPECT_EQ(panel->findChild("page/nothing"), nullptr);
+    EXPECT_EQ(panel->findChild("title"), nullptr) << "only direct children by plain name";
+}
+
+TEST_F(LifecycleTest, SiblingOrderCanBeChanged) {
+    GameObject* a = engine.createObject("a");
+    GameObject* b = engine.createObject("b");
+    GameObject* c = engine.createObject("c");
+    c->setSiblingIndex(0);
+    EXPECT_EQ(engine.root()->child(0), c);
+    EXPECT_EQ(a->siblingIndex(), 1);
+    c->setParent(nullptr);  // same parent, no index: moves to the end
+    EXPECT_EQ(c->siblingIndex(), 2);
+    b->setParent(engine.root(), 0);
+    EXPECT_EQ(engine.root()->child(0), b);
+}
+
 TEST_F(LifecycleTest, SetParentRefusesCycles) {
     GameObject* a = engine.createObject("a");
     GameObject* b = a->createChild("b");
