@@ -317,6 +317,7 @@ void Engine::runRoutine(RoutineEntry& e) {
 void Engine::killRoutine(RoutineEntry& e) {
     if (!e.dead) {
         e.dead = true;
+        ++m_deadRoutines;
         if (e.owner)
             --e.owner->m_routineCount;
     }
@@ -390,7 +391,10 @@ void Engine::freeDestroyed() {
         for (size_t i = 0; i < m_behaviours.size(); ++i)
             m_behaviours[i]->m_slot = i;
     }
-    std::erase_if(m_routines, [](const auto& e) { return e->dead && !e->running; });
+    if (m_deadRoutines > 0) {
+        std::erase_if(m_routines, [](const auto& e) { return e->dead && !e->running; });
+        m_deadRoutines = 0;
+    }
 }
 
 void Engine::layoutPass() {

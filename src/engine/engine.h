@@ -130,6 +130,7 @@ class Engine {
     size_t m_liveBehaviours = 0;
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;  // start order
     uint64_t m_nextRoutineId = 1;
+    size_t m_deadRoutines = 0;  // entries to sweep at step 5
     std::vector<std::unique_ptr<GameObject>> m_pendingFree;
     std::vector<std::function<void()>> m_input;
     std::vector<std::pair<int, std::function<void()>>> m_pollHooks;
