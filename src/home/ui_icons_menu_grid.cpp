@@ -82,7 +82,8 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
     const int count = static_cast<int>(parentItem->subItems.size());
     for (int idx = 0; idx < count; ++idx) {
         const DataTree& item = *parentItem->subItems[static_cast<size_t>(idx)];
-        GameObject* cell = idx < container->childCount() ? container->child(idx) : instantiate(tmpl, container);
+        GameObject* cell =
+            idx < container->childCount() ? container->child(idx) : instantiate(tmpl, container);
         cell->setActive(true);
         UIMenuIcon* icon = cell->getComponent<UIMenuIcon>();
         if (!icon)

@@ -36,7 +36,8 @@ void UIIconsMenu::showLeftMenu() {
     if (GameObject* icons = iconsPanel.get())
         easeObjWidthToFx(icons, w - LEFT_MENU_WIDTH, 0, nullptr);
     for (int i = 2; i < panel->childCount(); ++i)
-        panelFxHaltFns.push_back(popInFx(panel->child(i), static_cast<float>(i) * 0.1f + 0.1f, 1, 2, nullptr));
+        panelFxHaltFns.push_back(
+            popInFx(panel->child(i), static_cast<float>(i) * 0.1f + 0.1f, 1, 2, nullptr));
 
     const bool wide = cam && cam->aspect() > CAPTIONS_MAX_ASPECT;
     for (const Ref<Text>& label : leftPanelBtnLabels)

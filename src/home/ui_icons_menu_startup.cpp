@@ -99,8 +99,8 @@ void UIIconsMenu::getBucketUrl(Callback onSuccess, TextCallback onError) {
             // An answer without a usable location must not leave the app without a bucket: the
             // default one is kept and start-up goes on.
             if (!reply) {
-                Log::warning("getBucketURL: the reply does not read (" + reply.error() +
-                             "); keeping " + globalBucketURL);
+                Log::warning("getBucketURL: the reply does not read (" + reply.error() + "); keeping " +
+                             globalBucketURL);
             } else if (!reply->location || reply->location->empty()) {
                 Log::warning("getBucketURL: the reply has no location; keeping " + globalBucketURL);
             } else {
@@ -226,7 +226,9 @@ void UIIconsMenu::replaceCachedManifestWithBuiltIn() {
             }
             readLocalManifestJsonAndInit();
         },
-        [](const std::string& e) { Log::error("Manifest.json: the built-in catalogue cannot be read: " + e); });
+        [](const std::string& e) {
+            Log::error("Manifest.json: the built-in catalogue cannot be read: " + e);
+        });
 }
 
 void UIIconsMenu::refreshCovers() {
@@ -237,7 +239,8 @@ void UIIconsMenu::refreshCovers() {
             coversArchiveURL(bucketURL()), covers,
             [this] {
                 if (preferences)
-                    preferences->setString(std::string(PREF_COVERS), readersManifest.version.value_or(std::string()));
+                    preferences->setString(std::string(PREF_COVERS),
+                                           readersManifest.version.value_or(std::string()));
                 showFirstLevel();
             },
             [this](const std::string& e) {
@@ -247,8 +250,10 @@ void UIIconsMenu::refreshCovers() {
                     showFirstLevel();
                     return;
                 }
-                popup->show("Unable to update Covers!", "An error has occurred!\n\n" + e + "\n\nplease try again later.",
-                            [this] { showFirstLevel(); }, "Ok", nullptr, "Cancel");
+                popup->show(
+                    "Unable to update Covers!",
+                    "An error has occurred!\n\n" + e + "\n\nplease try again later.",
+                    [this] { showFirstLevel(); }, "Ok", nullptr, "Cancel");
             },
             loadingScreen.get());
     });

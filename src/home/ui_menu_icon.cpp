@@ -54,8 +54,10 @@ void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
         picture = it->second;
     } else {
         std::ifstream in(localFileLoc, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        Log::info("Create thumbnail sprite w=" + std::to_string(COVER_WIDTH) + " h=" + std::to_string(COVER_HEIGHT));
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        Log::info("Create thumbnail sprite w=" + std::to_string(COVER_WIDTH) +
+                  " h=" + std::to_string(COVER_HEIGHT));
         ImageDecodeResult decoded;
         if (imageDecoder)
             decoded = imageDecoder->decode(bytes);

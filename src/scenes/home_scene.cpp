@@ -109,7 +109,8 @@ UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
     scroll->vertical = false;
     menu->gridLayout = layout;
     menu->gridScroll = scroll;
-    menu->templateIcon = buildTemplateIcon(content, menu, pictures, options.services.imageDecoder)->gameObject();
+    menu->templateIcon =
+        buildTemplateIcon(content, menu, pictures, options.services.imageDecoder)->gameObject();
 
     buildLeftPanel(home, menu, pictures);
 

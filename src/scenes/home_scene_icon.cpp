@@ -21,7 +21,8 @@ void wire(GameObject* obj) {
     };
 }
 
-GameObject* songButton(GameObject* row, const std::string& name, float x, Color color, const std::string& mark) {
+GameObject* songButton(GameObject* row, const std::string& name, float x, Color color,
+                       const std::string& mark) {
     GameObject* btn = addImageObject(row, name, nullptr, color);
     btn->rect().anchorMin = btn->rect().anchorMax = {0.5f, 0.5f};
     btn->rect().size = {110, 110};

@@ -30,8 +30,9 @@ void wire(GameObject* obj, std::function<void(UIIconsMenu&)> press) {
     };
 }
 
-GameObject* kindButton(GameObject* panel, UIIconsMenu* menu, const HomePictures& pictures, const std::string& name,
-                       const std::string& picture, const std::string& caption, int kind, float y, Color fallback) {
+GameObject* kindButton(GameObject* panel, UIIconsMenu* menu, const HomePictures& pictures,
+                       const std::string& name, const std::string& picture, const std::string& caption,
+                       int kind, float y, Color fallback) {
     GameObject* btn = addImageObject(panel, name, pictures.get(picture), fallback);
     placeTopLeft(btn, {150, 150}, {140, y});
     wire(btn, [kind](UIIconsMenu& m) { m.LeftMenuClick(kind); });
@@ -67,7 +68,8 @@ void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pic
     GameObject* bg = addImageObject(panel, "bg", nullptr, Color::rgb(255, 250, 235));
     bg->rect().stretchToParent();
 
-    GameObject* arrow = addImageObject(panel, "arrow", pictures.get("menu_arrow.png"), Color::rgb(255, 193, 7));
+    GameObject* arrow =
+        addImageObject(panel, "arrow", pictures.get("menu_arrow.png"), Color::rgb(255, 193, 7));
     arrow->rect().anchorMin = arrow->rect().anchorMax = {1, 0.5f};
     arrow->rect().size = {100, 100};
     arrow->rect().anchoredPosition = {60, 0};
@@ -78,14 +80,15 @@ void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pic
     placeTopLeft(logo, {150, 150}, {140, -100});
     wire(logo, [](UIIconsMenu& m) { m.onLeftMainIconClicked(); });
 
-    kindButton(panel, menu, pictures, "readers", "kind_readers.png", "Readers", UIIconsMenu::CONTENT_READERS, -290,
-               Color::rgb(0, 136, 206));
+    kindButton(panel, menu, pictures, "readers", "kind_readers.png", "Readers", UIIconsMenu::CONTENT_READERS,
+               -290, Color::rgb(0, 136, 206));
     kindButton(panel, menu, pictures, "flashcards", "kind_flashcards.png", "Flashcards",
                UIIconsMenu::CONTENT_FLASHCARDS, -480, Color::rgb(241, 97, 74));
     kindButton(panel, menu, pictures, "songs", "kind_songs.png", "Songs", UIIconsMenu::CONTENT_SONGS, -670,
                Color::rgb(13, 127, 61));
 
-    GameObject* highlight = addImageObject(panel, "highlight", pictures.get("star.png"), Color::rgb(255, 214, 64));
+    GameObject* highlight =
+        addImageObject(panel, "highlight", pictures.get("star.png"), Color::rgb(255, 214, 64));
     placeTopLeft(highlight, {72, 72}, {220, -210});
     highlight->getComponent<Image>()->raycastTarget = false;
 

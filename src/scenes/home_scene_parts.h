@@ -29,8 +29,8 @@ class HomePictures {
 };
 
 // Pieces of the home scene, each in its own file.
-GameObject* addImageObject(GameObject* parent, const std::string& name, std::shared_ptr<const Texture> picture,
-                           Color fallback);
+GameObject* addImageObject(GameObject* parent, const std::string& name,
+                           std::shared_ptr<const Texture> picture, Color fallback);
 Text* addCaption(GameObject* parent, const std::string& name, const std::string& text, float fontSize);
 UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
                               const ImageDecoder* decoder);

@@ -22,7 +22,8 @@ std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) co
         if (!std::filesystem::is_regular_file(file, ec))
             continue;
         std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
         if (!m_decoder)
             break;
         ImageDecodeResult decoded = m_decoder->decode(bytes);
@@ -34,8 +35,8 @@ std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) co
     return nullptr;
 }
 
-GameObject* addImageObject(GameObject* parent, const std::string& name, std::shared_ptr<const Texture> picture,
-                           Color fallback) {
+GameObject* addImageObject(GameObject* parent, const std::string& name,
+                           std::shared_ptr<const Texture> picture, Color fallback) {
     GameObject* obj = parent->createChild(name);
     auto* image = obj->addComponent<Image>();
     image->color = picture ? Color{} : fallback;

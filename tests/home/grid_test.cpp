@@ -1,0 +1,183 @@
+// The icon grid: statuses, the row layout, cell reuse, pop-in timing and cover loading.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/data_tree.h"
+#include "engine/game_object.h"
+#include "engine/layout_group.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_menu_icon.h"
+#include "home_fixture.h"
+
+namespace wf::test {
+namespace {
+
+// A screen whose start-up found nothing to show (no network, no built-in catalogue), given a
+// catalogue by hand, so each test fills the grid itself.
+class GridTest : public HomeTest {
+  protected:
+    void SetUp() override {
+        withNetwork = false;
+        build();
+        frames(2);
+        ASSERT_FALSE(gridShown());
+    }
+    void useCatalogue(const std::vector<FixtureReader>& readers) {
+        menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", readers));
+        menu->rootMenu = std::make_shared<DataTree>(buildDataTree(menu->readersManifest));
+    }
+    const DataTree* level(int i) const { return menu->rootMenu->subItems[static_cast<size_t>(i)].get(); }
+    void install(const std::string& folder, const std::optional<std::string>& storedVersion,
+                 bool withSong = false) {
+        writeFile(data(folder + "/files.txt"), "index.html\n");
+        if (withSong)
+            writeFile(data(folder + "/assets/pages/songs/song_as_sent/U01/P28/2/index.html"), "<html>");
+        if (storedVersion)
+            prefs->setString(folder, *storedVersion);
+    }
+    int activeCells() const {
+        int n = 0;
+        for (int i = 0; i < gridContent()->childCount(); ++i)
+            n += gridContent()->child(i)->activeSelf();
+        return n;
+    }
+};
+
+// Per reader: its status for each state of the screen.
+struct StatusCase {
+    const char* name;
+    bool deleteMode;
+    int kind;
+    std::vector<int> expected;  // Downloading, NotInstalled, Current, Old, NoVersion
+};
+
+class GridStatusTest : public GridTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(GridStatusTest, StatusFollowsStorageVersionAndMode) {
+    useCatalogue({{"L/Downloading", "c1.png", "2"},
+                  {"L/NotInstalled", "c1.png", "2"},
+                  {"L/Current", "c1.png", "2"},
+                  {"L/Old", "c1.png", "2"},
+                  {"L/NoVersion", "c1.png", "2"}});
+    install("L/Current", "2", true);
+    install("L/Old", "1");
+    install("L/NoVersion", std::nullopt);
+    menu->isDownloading.push_back(&*level(0)->subItems[0]->readerData);
+    menu->deleteMode = GetParam().deleteMode;
+    menu->isShowing = GetParam().kind;
+    menu->showMenuItems(level(0));
+
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(level(0)->subItems[static_cast<size_t>(i)]->name);
+        UIMenuIcon* icon = cell(i);
+        const int status = GetParam().expected[static_cast<size_t>(i)];
+        EXPECT_EQ(icon->currentStatus, status);
+        const bool badge = status == UIMenuIcon::STATUS_CANDOWNLOAD ||
+                           status == UIMenuIcon::STATUS_CANUPDATE || status == UIMenuIcon::STATUS_CANDELETE;
+        EXPECT_EQ(icon->iconState->gameObject()->activeSelf(), badge);
+        if (status == UIMenuIcon::STATUS_CANDOWNLOAD) {
+            EXPECT_EQ(icon->iconState->texture, icon->iconDownload);
+        } else if (status == UIMenuIcon::STATUS_CANUPDATE) {
+            EXPECT_EQ(icon->iconState->texture, icon->iconUpdate);
+        } else if (status == UIMenuIcon::STATUS_CANDELETE) {
+            EXPECT_EQ(icon->iconState->texture, icon->iconDelete);
+        }
+        EXPECT_EQ(icon->songBtns->activeSelf(), status == UIMenuIcon::STATUS_SHOWSONGBTNS);
+        // Only the reader whose own song page exists offers it.
+        EXPECT_EQ(icon->songBtnReader->activeSelf(), i == 2);
+        EXPECT_EQ(icon->txtLabel->text, "");
+    }
+}
+
+constexpr int DL = UIMenuIcon::STATUS_CANDOWNLOAD, UP = UIMenuIcon::STATUS_CANUPDATE,
+              OK = UIMenuIcon::STATUS_DOWNLOADED, DEL = UIMenuIcon::STATUS_CANDELETE,
+              SONGS = UIMenuIcon::STATUS_SHOWSONGBTNS;
+
+INSTANTIATE_TEST_SUITE_P(Modes, GridStatusTest,
+                         ::testing::Values(StatusCase{"Readers", false, 0, {OK, DL, OK, UP, UP}},
+                                           StatusCase{"Flashcards", false, 1, {OK, DL, OK, UP, UP}},
+                                           StatusCase{"Songs", false, 2, {OK, DL, SONGS, UP, UP}},
+                                           StatusCase{"DeleteMode", true, 0, {OK, DL, DEL, DEL, DEL}},
+                                           StatusCase{"DeleteModeSongs", true, 2, {OK, DL, DEL, DEL, DEL}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, DisplayRowsPreferenceSetsRowsAndCellSize) {
+    useCatalogue({{"L/A", "c1.png"}});
+    auto* grid = gridContent()->getComponent<GridLayout>();
+    for (const std::optional<int>& rows : std::vector<std::optional<int>>{std::nullopt, 1, 0, 3, 2}) {
+        SCOPED_TRACE(rows ? std::to_string(*rows) : "absent");
+        if (rows)
+            prefs->setInt("displayRows", *rows);
+        else
+            prefs->deleteKey("displayRows");
+        menu->showMenuItems(level(0));
+        const bool one = !rows || *rows == 1;
+        EXPECT_EQ(grid->constraintCount, one ? 1 : 2);
+        EXPECT_EQ(grid->cellSize, one ? (Vec2{510, 680}) : (Vec2{400, 500}));
+    }
+    menu->doubleRowsDisplay();
+    EXPECT_EQ(prefs->getInt("displayRows", 0), 2);
+    EXPECT_EQ(grid->constraintCount, 2);
+    menu->singleRowDisplay();
+    EXPECT_EQ(prefs->getInt("displayRows", 0), 1);
+    EXPECT_EQ(grid->constraintCount, 1);
+}
+
+TEST_F(GridTest, SmallerLevelHidesSurplusCellsAndPopsInOneAfterAnother) {
+    useCatalogue({{"Big/A", "c1.png"}, {"Big/B", "c1.png"}, {"Big/C", "c1.png"}, {"Small/D", "c1.png"}});
+    menu->showMenuItems(level(0));
+    frames(60);
+    ASSERT_EQ(gridContent()->childCount(), 3);
+    GameObject* firstCell = gridContent()->child(0);
+
+    menu->showMenuItems(level(1));
+    EXPECT_EQ(activeCells(), 1);
+    EXPECT_EQ(gridContent()->childCount(), 3);  // reused, never destroyed
+    EXPECT_EQ(gridContent()->child(0), firstCell);
+
+    menu->showMenuItems(level(0));
+    EXPECT_EQ(activeCells(), 3);
+    // The previous fill's pop-ins were halted, so exactly one per cell is running.
+    EXPECT_EQ(menu->stepFns->size(), 3u);
+    std::vector<int> firstFrame(3, -1);
+    for (int frame = 1; frame <= 10; ++frame) {
+        frames(1, 0.03);
+        for (int i = 0; i < 3; ++i)
+            if (firstFrame[static_cast<size_t>(i)] < 0 &&
+                gridContent()->child(i)->child(0)->localScale().x > 0)
+                firstFrame[static_cast<size_t>(i)] = frame;
+    }
+    EXPECT_EQ(firstFrame, (std::vector<int>{1, 4, 7}));  // 0.1 s apart, in frames of 0.03 s
+    EXPECT_EQ(menu->currentMenuItem, level(0));
+}
+
+TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
+    writeFile(data("Covers/c1.png"), pngBytes(UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 10, 20, 30));
+    writeFile(data("Covers/broken.png"), "not a picture");
+    writeFile(data("secret.png"), pngBytes(4, 4, 1, 2, 3));
+    useCatalogue({{"L/A", "c1.png"},
+                  {"L/B", "c1.png"},
+                  {"M/C", "missing.png"},
+                  {"M/D", "broken.png"},
+                  {"M/E", "../secret.png"}});
+    menu->showMenuItems(level(0));
+    menu->showMenuItems(level(0));
+    EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), 1u);
+    auto cover = cell(0)->coverImage->texture;
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->width, UIMenuIcon::COVER_WIDTH);
+    EXPECT_EQ(cell(1)->coverImage->texture, cover);
+    EXPECT_EQ(cell(0)->coverImage->region, (Rect{0, 0, 637, 905}));
+
+    // The reused cells must not go on showing A's and B's cover.
+    menu->showMenuItems(level(1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cell(i)->coverImage->texture, UIMenuIcon::placeholderCover()) << i;
+    EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/missing.png").string()));
+    EXPECT_TRUE(log->contains("Cover cannot be decoded: " + data("Covers/broken.png").string()));
+    EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/../secret.png").string()));
+}
+
+}  // namespace
+}  // namespace wf::test

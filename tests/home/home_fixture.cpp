@@ -1,0 +1,206 @@
+#include "home_fixture.h"
+
+#include <stb_image_write.h>
+#include <zip.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "engine/game_object.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_menu_icon.h"
+#include "platform/json.h"
+#include "scenes/home_scene.h"
+#include "widgets/ui_popup.h"
+
+namespace wf::test {
+
+std::string TestAppFacts::escapeUrl(const std::string& text) const {
+    return formUrlEncode(text);
+}
+
+std::string catalogueText(const std::string& version, const std::vector<FixtureReader>& readers) {
+    Json j = {{"version", version},
+              {"coverszip", "Covers.zip"},
+              {"homeUrl", "https://example.org/home"},
+              {"privacyUrl", "https://example.org/privacy"},
+              {"termsUrl", "https://example.org/terms"},
+              {"queriesEmail", "queries@example.org"},
+              {"customerServiceEmail", "care@example.org"},
+              {"readers", Json::array()}};
+    for (const FixtureReader& r : readers)
+        j["readers"].push_back({{"id", r.id}, {"cover", r.cover}, {"version", r.version}});
+    return j.dump(2);
+}
+
+std::string pngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {r, g, b, 255});
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+        },
+        &out, width, height, 4, rgba.data(), width * 4);
+    return out;
+}
+
+void writeZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::filesystem::create_directories(file.parent_path());
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+HomeTest::HomeTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::random_device random;
+    root = std::filesystem::temp_directory_path() /
+           ("wf-home-" + std::string(info ? info->name() : "test") + "-" + std::to_string(random()));
+    dataRoot = root / "data";
+    assetsRoot = root / "assets";
+    bucketDir = root / "bucket";
+    picturesDir = root / "pictures";
+    std::filesystem::create_directories(dataRoot);
+    std::filesystem::create_directories(assetsRoot);
+    std::filesystem::create_directories(bucketDir);
+    prefs = std::make_unique<SqlitePreferences>(root / "prefs.sqlite");
+    // A few of the screen's pictures; the others are missing on purpose and drawn as shapes.
+    writeFile(picturesDir / "badge_download.png", pngBytes(8, 8, 0, 200, 0));
+    writeFile(picturesDir / "badge_update.png", pngBytes(8, 8, 200, 200, 0));
+    writeFile(picturesDir / "badge_delete.png", pngBytes(8, 8, 200, 0, 0));
+    writeFile(picturesDir / "kind_readers.png", pngBytes(4, 4, 1, 1, 1));
+    writeFile(picturesDir / "kind_flashcards.png", pngBytes(4, 4, 2, 2, 2));
+    writeFile(picturesDir / "kind_songs.png", pngBytes(4, 4, 3, 3, 3));
+}
+
+HomeTest::~HomeTest() {
+    engine.reset();
+    // Closes the client's kept-alive connections first, so the server need not wait them out.
+    http.reset();
+    if (cloud)
+        cloud->stop();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+void HomeTest::writeBuiltIn(const std::string& version, const std::vector<FixtureReader>& readers) {
+    writeFile(assetsRoot / "Manifest.json", catalogueText(version, readers));
+    writeZip(assetsRoot / "Covers.zip",
+             {{"c1.png", pngBytes(16, 20, 255, 0, 0)}, {"c2.png", pngBytes(16, 20, 0, 0, 255)}});
+}
+
+void HomeTest::writeBucket(const std::string& version, const std::vector<FixtureReader>& readers) {
+    writeFile(bucketDir / "Manifest.json", catalogueText(version, readers));
+    writeZip(bucketDir / "Covers.zip",
+             {{"c1.png", pngBytes(16, 20, 0, 255, 0)}, {"c2.png", pngBytes(16, 20, 0, 255, 255)}});
+}
+
+void HomeTest::startCloud(std::vector<FaultRule> faults) {
+    CloudConfig config;
+    config.port = 0;
+    config.bucketDir = bucketDir.string();
+    config.faults = std::move(faults);
+    cloud = std::make_unique<CloudServer>(config);
+    std::string error;
+    ASSERT_TRUE(cloud->start(error)) << error;
+}
+
+std::string HomeTest::cloudUrl(const std::string& path) const {
+    return cloud->baseUrl() + path;
+}
+
+size_t HomeTest::requestsMatching(const std::string& fragment) const {
+    size_t n = 0;
+    for (const std::string& line : cloud->requestLines())
+        n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+void HomeTest::build(const std::function<void(HomeServices&)>& tweak) {
+    engine = std::make_unique<Engine>(clock, 42);
+    CurlHttpClient* client = http.get();
+    engine->addPollHook([client] { client->poll(); });
+    HomeSceneOptions options;
+    HomeServices& s = options.services;
+    if (cloud) {
+        s.config.apiURL = cloudUrl("");
+        s.config.globalBucketURL = cloudUrl("/default/Rivadiv");
+        s.config.chinaBucketURL = cloudUrl("/cn/Rivadiv");
+        s.config.bucketURLEndpoint = cloudUrl("/api/v1/promotion/phonicsblob");
+        s.config.bucketURLStagingEndpoint = cloudUrl("/stg-api/api/v1/promotion/phonicsblob");
+    }
+    s.dataRoot = dataRoot.string();
+    s.assetsRoot = assetsRoot.string();
+    s.preferences = prefs.get();
+    s.appFacts = &facts;
+    s.imageDecoder = &decoder;
+    if (withNetwork)
+        s.http = http;
+    s.zip = std::make_shared<LibzipReader>();
+    if (tweak)
+        tweak(s);
+    options.pictureFolders = {picturesDir.string()};
+    menu = buildHomeScene(*engine, options);
+    popup = menu->popupPanel.get();
+}
+
+void HomeTest::frames(int n, double dt) {
+    for (int i = 0; i < n; ++i) {
+        clock->advance(dt);
+        engine->tick(dt);
+    }
+}
+
+bool HomeTest::runUntil(const std::function<bool()>& done, const char* what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "timed out waiting for " << what << "\n" << log->text();
+            return false;
+        }
+        frames(1);
+        if (http->activeCount() > 0)
+            http->waitForActivity(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool HomeTest::gridShown() const {
+    return menu->currentMenuItem != nullptr;
+}
+
+GameObject* HomeTest::find(const std::string& path) const {
+    return engine->root()->findChild(path);
+}
+
+GameObject* HomeTest::gridContent() const {
+    return find("Home/iconsPanel/grid/content");
+}
+
+UIMenuIcon* HomeTest::cell(int i) const {
+    GameObject* content = gridContent();
+    return i < content->childCount() ? content->child(i)->getComponent<UIMenuIcon>() : nullptr;
+}
+
+}  // namespace wf::test

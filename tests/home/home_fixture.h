@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cloud/cloud_server.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "home/home_services.h"
+#include "platform/app_facts.h"
+#include "platform/curl_http_client.h"
+#include "platform/libzip_reader.h"
+#include "platform/sqlite_preferences.h"
+#include "platform/stb_image_decoder.h"
+
+namespace wf {
+class UIIconsMenu;
+class UIMenuIcon;
+class UIPopup;
+class GameObject;
+}  // namespace wf
+
+namespace wf::test {
+
+// Desktop facts with an identifier the test chooses; opened URLs are kept.
+class TestAppFacts final : public AppFacts {
+  public:
+    std::string id = "org.wrenfold.readers";
+    int sleep = 30;
+    std::vector<std::string> opened;
+
+    std::string identifier() const override { return id; }
+    std::string productName() const override { return "Wrenfold"; }
+    std::string versionText() const override { return "1.0"; }
+    AppPlatform platform() const override { return AppPlatform::LinuxPlayer; }
+    ScreenSize screenSize() const override { return {1920, 1080}; }
+    int sleepTimeout() const override { return sleep; }
+    void setSleepTimeout(int timeout) override { sleep = timeout; }
+    void openUrl(const std::string& url) override { opened.push_back(url); }
+    std::string escapeUrl(const std::string& text) const override;
+};
+
+struct FixtureReader {
+    std::string id;
+    std::string cover;
+    std::string version = "1";
+};
+
+// A catalogue text with the sample site links.
+std::string catalogueText(const std::string& version, const std::vector<FixtureReader>& readers);
+// A PNG of one colour.
+std::string pngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
+// A ZIP archive of these (name, bytes) entries, in order.
+void writeZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+std::string readFile(const std::filesystem::path& file);
+
+// A home screen on a real engine with a manual clock, real SQLite preferences, real curl and, when
+// started, the cloud stand-in in-process on a port of its own serving `bucketDir`.
+class HomeTest : public ::testing::Test {
+  protected:
+    HomeTest();
+    ~HomeTest() override;
+
+    // The built-in catalogue and covers (covers c1.png and c2.png) the app ships with.
+    void writeBuiltIn(const std::string& version, const std::vector<FixtureReader>& readers);
+    // The bucket's catalogue and covers.
+    void writeBucket(const std::string& version, const std::vector<FixtureReader>& readers);
+    void startCloud(std::vector<FaultRule> faults = {});
+    std::string cloudUrl(const std::string& path) const;
+    // Requests the stand-in answered whose line contains `fragment`.
+    size_t requestsMatching(const std::string& fragment) const;
+
+    // Builds the scene; `tweak` may change the services (settings) first.
+    void build(const std::function<void(HomeServices&)>& tweak = nullptr);
+    void frames(int n, double dt = 0.05);
+    // Frames of 0.05 s until `done` holds; fails the test after 20 s of wall time.
+    bool runUntil(const std::function<bool()>& done, const char* what);
+    // Start-up has reached the grid: a level is shown.
+    bool gridShown() const;
+    GameObject* find(const std::string& path) const;
+    UIMenuIcon* cell(int i) const;
+    GameObject* gridContent() const;
+    std::filesystem::path data(const std::string& rel) const { return dataRoot / rel; }
+
+    std::filesystem::path root;
+    std::filesystem::path dataRoot;
+    std::filesystem::path assetsRoot;
+    std::filesystem::path bucketDir;
+    std::filesystem::path picturesDir;
+    ScopedMemoryLog log;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::unique_ptr<SqlitePreferences> prefs;
+    TestAppFacts facts;
+    StbImageDecoder decoder;
+    std::shared_ptr<CurlHttpClient> http = std::make_shared<CurlHttpClient>();
+    std::unique_ptr<CloudServer> cloud;
+    std::unique_ptr<Engine> engine;
+    UIIconsMenu* menu = nullptr;
+    UIPopup* popup = nullptr;
+    // Whether build() gives the screen the HTTP client (off: every request fails at once).
+    bool withNetwork = true;
+};
+
+}  // namespace wf::test

@@ -1,0 +1,207 @@
+// Start-up: bucket choice, catalogue refresh, covers, and the fall-backs when any of it fails.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/storage_layout.h"
+#include "engine/game_object.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+#include "home_fixture.h"
+#include "widgets/ui_popup.h"
+
+namespace wf::test {
+namespace {
+
+const std::vector<FixtureReader> kReaders = {
+    {"Level 1/Sam Sat", "c1.png"}, {"Level 1/Big Red Hen", "c2.png"}, {"Level 2/Hop Bug", "c1.png"}};
+
+class StartupTest : public HomeTest {
+  protected:
+    // A device that has run before: a cached catalogue, unpacked covers and their set.
+    void seedCache(const std::string& version, const std::string& coversSet) {
+        writeFile(data("Manifest.json"), catalogueText(version, kReaders));
+        writeFile(data("Covers/c1.png"), pngBytes(16, 20, 9, 9, 9));
+        writeFile(data("Covers/c2.png"), pngBytes(16, 20, 9, 9, 9));
+        writeFile(data("Covers/files.txt"), "c1.png\nc2.png\n");
+        prefs->setString("Covers", coversSet);
+    }
+    std::string coversSet() const { return prefs->getString("Covers", "<absent>"); }
+    bool popupUp() const { return popup->m_overlay->activeSelf(); }
+    FaultRule fault(const std::string& pattern, int status, const std::string& body = "x") {
+        FaultRule f;
+        f.pattern = pattern;
+        f.status = status;
+        f.body = body;
+        return f;
+    }
+};
+
+TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
+    writeBuiltIn("1", kReaders);
+    writeBucket("1", kReaders);
+    startCloud();
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+
+    EXPECT_EQ(coversSet(), "1");
+    EXPECT_TRUE(std::filesystem::exists(data("Covers/files.txt")));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", kReaders));
+    EXPECT_EQ(requestsMatching("POST /api/v1/promotion/phonicsblob 200"), 1u);
+    EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 200"), 1u);
+    // The catalogue's version is the built-in set's, so the covers are not fetched.
+    EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->originalSleepTimeOut, 30);
+    EXPECT_FALSE(menu->m_ViewBase->activeSelf());
+}
+
+TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheCoversPopupThenTheGrid) {
+    writeBuiltIn("2", kReaders);
+    FaultRule drop;
+    drop.pattern = "*";
+    drop.drop = true;
+    startCloud({drop});
+    build();
+    ASSERT_TRUE(runUntil([&] { return popupUp(); }, "the covers popup"));
+
+    EXPECT_TRUE(log->contains("Error getting bucketUrl:Network Error: ")) << log->text();
+    EXPECT_TRUE(log->contains("Error fetching Manifest.json from server \n"));
+    EXPECT_EQ(popup->m_titleText->text, "Unable to update Covers!");
+    EXPECT_EQ(popup->m_bodyText->text.rfind("An error has occurred!\n\nNetwork Error: ", 0), 0u);
+    EXPECT_FALSE(popup->m_cancelBtn->activeSelf());
+    // The built-in covers were unpacked, then removed for the refresh that failed.
+    EXPECT_EQ(coversSet(), "1");
+    EXPECT_FALSE(std::filesystem::exists(data("Covers/files.txt")));
+    EXPECT_FALSE(gridShown());
+
+    popup->onOkPressed();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid after the popup"));
+    EXPECT_TRUE(log->contains("Image file not found! : "));
+}
+
+TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
+    seedCache("5", "5");
+    writeBucket("5", kReaders);
+    startCloud();
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
+    EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 9, 9, 9));
+    EXPECT_EQ(coversSet(), "5");
+}
+
+TEST_F(StartupTest, NewCatalogueVersionRefreshesTheCovers) {
+    seedCache("5", "5");
+    writeBucket("6", kReaders);
+    startCloud();
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(requestsMatching("GET /Rivadiv/Covers.zip 200"), 1u);
+    EXPECT_EQ(coversSet(), "6");
+    EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 0, 255, 0));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("6", kReaders));
+    EXPECT_TRUE(log->contains("Downloading Covers.zip from bucket"));
+}
+
+TEST_F(StartupTest, ChinaEditionMakesNoBucketUrlRequestEvenWithStaging) {
+    seedCache("5", "5");
+    startCloud();
+    facts.id = "org.wrenfold.readers.cn";
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(requestsMatching("phonicsblob"), 0u);
+    EXPECT_EQ(requestsMatching("GET /cn/Rivadiv/Manifest.json"), 1u);
+
+    // With staging the same edition reads from the global bucket.
+    engine.reset();
+    build([&](HomeServices& s) { s.config.apiURL = cloudUrl("/stg-api"); });
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid with staging"));
+    EXPECT_EQ(requestsMatching("phonicsblob"), 0u);
+    EXPECT_EQ(requestsMatching("GET /default/Rivadiv/Manifest.json"), 1u);
+}
+
+TEST_F(StartupTest, StagingAsksTheStagingEndpointAndReadsTheGlobalBucket) {
+    seedCache("5", "5");
+    writeBucket("5", kReaders);
+    startCloud();
+    build([&](HomeServices& s) { s.config.apiURL = cloudUrl("/stg-api"); });
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(requestsMatching("POST /stg-api/api/v1/promotion/phonicsblob 200"), 1u);
+    EXPECT_EQ(menu->globalBucketURL, cloudUrl("/Rivadiv"));
+    EXPECT_EQ(menu->bucketURL(), cloudUrl("/Rivadiv"));
+    EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 200"), 1u);
+}
+
+// What the bucket-URL service answers, and the bucket URL that start-up goes on with.
+struct LocationCase {
+    const char* name;
+    std::string reply;  // "{base}" stands for the stand-in's address
+    std::string expected;
+};
+
+class BucketReplyTest : public StartupTest, public ::testing::WithParamInterface<LocationCase> {};
+
+TEST_P(BucketReplyTest, BucketUrlFromTheReply) {
+    seedCache("5", "5");
+    startCloud();
+    auto expand = [&](std::string s) {
+        for (size_t at; (at = s.find("{base}")) != std::string::npos;)
+            s.replace(at, 6, cloud->baseUrl());
+        return s;
+    };
+    cloud->setFaults({fault("/api/v1/promotion/phonicsblob", 200, expand(GetParam().reply))});
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(menu->bucketURL(), expand(GetParam().expected));
+    EXPECT_EQ(requestsMatching("Manifest.json"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BucketReplyTest,
+    ::testing::Values(LocationCase{"OneSlash", R"({"location":"{base}/Rivadiv/"})", "{base}/Rivadiv"},
+                      LocationCase{"TwoSlashes", R"({"location":"{base}/Rivadiv//"})", "{base}/Rivadiv/"},
+                      LocationCase{"NoSlash", R"({"location":"{base}/Rivadiv"})", "{base}/Rivadiv"},
+                      LocationCase{"NoLocation", R"({"status":"success"})", "{base}/default/Rivadiv"},
+                      LocationCase{"NotJson", "<html>busy</html>", "{base}/default/Rivadiv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, CatalogueAnsweredWith404LeavesTheCacheUntouched) {
+    seedCache("5", "5");
+    startCloud({fault("/Rivadiv/Manifest.json", 404, "Not Found")});
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+    EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 404"), 1u);
+}
+
+TEST_F(StartupTest, FetchedCatalogueThatIsNoCatalogueIsNotStored) {
+    for (const std::string& body :
+         {std::string("<html>maintenance</html>"), std::string(R"({"version":"9","readers":[]})")}) {
+        SCOPED_TRACE(body);
+        seedCache("5", "5");
+        if (!cloud)
+            startCloud();
+        cloud->setFaults({fault("/Rivadiv/Manifest.json", 200, body)});
+        build();
+        ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+        EXPECT_TRUE(log->contains("Manifest.json from server is not a usable catalogue"));
+        EXPECT_EQ(menu->readersManifest.version, "5");
+        engine.reset();
+    }
+}
+
+TEST_F(StartupTest, CachedCatalogueThatDoesNotReadIsReplacedByTheBuiltInOne) {
+    seedCache("5", "1");
+    writeFile(data("Manifest.json"), "{ truncated");
+    writeBuiltIn("1", kReaders);
+    startCloud({fault("/Rivadiv/Manifest.json", 404, "Not Found")});
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", kReaders));
+    EXPECT_TRUE(log->contains("Manifest.json is not a usable catalogue"));
+    EXPECT_EQ(menu->rootMenu->subItems.size(), 2u);
+}
+
+}  // namespace
+}  // namespace wf::test
