@@ -8,7 +8,6 @@
 #include "shell/app/app_runs.h"
 #include "shell/automation/script_driver.h"
 #include "shell/gtk/gtk_sound_player.h"
-#include "shell/gtk/message_url.h"
 #include "shell/gtk/webkit_web_view_platform.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/window_screenshot.h"

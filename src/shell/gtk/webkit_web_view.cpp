@@ -4,13 +4,17 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
-#include "shell/gtk/message_url.h"
+#include "shell/headless/message_url.h"
 
 namespace wf {
 
 namespace {
 
 using WeakSelf = std::weak_ptr<WebKitWebViewAdapter*>;
+
+// Pages talk to the app by navigating to "wrenfold://NAME?ARGS"; such a navigation is a message,
+// never a page to load. Every other URL loads as usual.
+bool isMessageUrl(const char* uri) { return uri && g_ascii_strncasecmp(uri, "wrenfold://", 11) == 0; }
 
 struct ScriptResult {
     WeakSelf self;
@@ -88,10 +92,11 @@ struct WebKitWebViewAdapter::Signals {
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
-        std::optional<WebViewMessage> message = uri ? parseMessageUrl(uri) : std::nullopt;
-        if (!message) return FALSE;
+        if (!isMessageUrl(uri)) return FALSE;
         webkit_policy_decision_ignore(decision);
-        static_cast<WebKitWebViewAdapter*>(data)->receiveMessage(*message);
+        if (std::optional<WebViewMessage> message = parseWebViewMessageUrl(uri)) {
+            static_cast<WebKitWebViewAdapter*>(data)->receiveMessage(*message);
+        }
         return TRUE;
     }
 

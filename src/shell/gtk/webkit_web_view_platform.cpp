@@ -3,7 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
-#include "shell/gtk/message_url.h"
+#include "shell/headless/message_url.h"
 #include "shell/gtk/webkit_web_view.h"
 
 namespace wf {
@@ -49,7 +49,7 @@ void WebKitWebViewPlatform::refreshFrames() {
 }
 
 std::string WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
-    std::optional<WebViewMessage> message = parseMessageUrl(url);
+    std::optional<WebViewMessage> message = parseWebViewMessageUrl(url);
     if (!message) return "not a message URL: " + url;
     WebKitWebViewAdapter* view = openView();
     if (!view) return "no web view is open";
