@@ -21,6 +21,21 @@ struct AppConfig {
     std::string bucketURLStagingEndpoint = "http://127.0.0.1:8640/stg/api/v1/promotion/phonicsblob";
     // Package name or bundle identifier; ".cn" in it selects the China edition.
     std::string applicationId = "org.wrenfold.readers";
+    // The app service's staging base URL; putting it in apiURL runs the app against staging.
+    std::string apiStagingURL = "http://127.0.0.1:8640/stg-api";
+    // App service credentials per edition (GUIDs); only the settings file holds their values.
+    std::string chinaAppId;
+    std::string globalAppId;
+    std::string chinaClientId;
+    std::string globalClientId;
+    std::string chinaClientSecret;
+    std::string globalClientSecret;
+    // Page-view hits: collector, property, the one client id, document host and location.
+    std::string analyticsEndpoint = "http://127.0.0.1:8640/collect";
+    std::string analyticsTrackingId = "UA-000000-1";
+    std::string analyticsClientId = "00000000-0000-4000-8000-000000000000";
+    std::string analyticsDocumentHost = "org.wrenfold.readers";
+    std::string analyticsDocumentLocation = "https://readers.wrenfold.org/";
 
     // The one list of settings: a new setting is a member above plus one line here. `Self` is
     // AppConfig or const AppConfig, so reading and writing share the list.
@@ -32,6 +47,18 @@ struct AppConfig {
         visit("bucketURLEndpoint", self.bucketURLEndpoint);
         visit("bucketURLStagingEndpoint", self.bucketURLStagingEndpoint);
         visit("applicationId", self.applicationId);
+        visit("apiStagingURL", self.apiStagingURL);
+        visit("chinaAppId", self.chinaAppId);
+        visit("globalAppId", self.globalAppId);
+        visit("chinaClientId", self.chinaClientId);
+        visit("globalClientId", self.globalClientId);
+        visit("chinaClientSecret", self.chinaClientSecret);
+        visit("globalClientSecret", self.globalClientSecret);
+        visit("analyticsEndpoint", self.analyticsEndpoint);
+        visit("analyticsTrackingId", self.analyticsTrackingId);
+        visit("analyticsClientId", self.analyticsClientId);
+        visit("analyticsDocumentHost", self.analyticsDocumentHost);
+        visit("analyticsDocumentLocation", self.analyticsDocumentLocation);
     }
 
     void readJson(JsonReader& r);

@@ -1,0 +1,220 @@
+// Opening, adapting, routing and closing: the web view half of the reader viewer.
+
+#include "viewer/reader_web_view.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "platform/app_facts.h"
+#include "platform/preferences.h"
+#include "viewer/message_route.h"
+#include "viewer/reader_scripts.h"
+#include "viewer/web_view_frame.h"
+
+namespace wf {
+
+namespace {
+
+const WebViewColor kOpaqueBlack{0, 0, 0, 1};
+
+void setShown(const Ref<GameObject>& obj, bool shown) {
+    if (GameObject* o = obj.get())
+        o->setActive(shown);
+}
+
+}  // namespace
+
+WebView* ReaderWebView::liveView() const {
+    WebViewObject* holder = webView.get();
+    return holder ? holder->view() : nullptr;
+}
+
+void ReaderWebView::evaluate(const std::string& script) {
+    if (WebView* view = liveView())
+        view->evaluateJavaScript(script);
+}
+
+void ReaderWebView::showPopup(const std::string& title, const std::string& body) {
+    if (PopupDialog* popup = m_host.popupPanel.get()) {
+        popup->show(
+            title, body, [] {}, "Ok", {}, "");
+    } else {
+        Log::warning("ReaderWebView: no popup for \"" + title + "\"");
+    }
+}
+
+void ReaderWebView::setHomeControlsShown(bool shown) {
+    setShown(m_host.menuTabs, shown);
+    setShown(m_host.leftPanel, shown);
+}
+
+void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float aspectR,
+                           const std::optional<std::string>& readerId) {
+    // The handlers read the latest launch, so a view re-used for another page acts for that page.
+    m_host = std::move(host);
+    m_url = url;
+    m_readerId = readerId;
+    Log::info("Launch(" + url + ")");
+
+    BaseUtilsMono* owner = m_host.owner.get();
+    WebViewPlatform* platform = m_services.webViews;
+    if (!owner || !platform || !m_services.appFacts) {
+        Log::error("Launch: the viewer has no screen or no web view platform");
+        return;
+    }
+
+    if (!liveView()) {
+        platform->setWebContentsDebuggingEnabled(true);
+        platform->setAllowAutoPlay(true);
+        platform->setAllowInlinePlay(true);
+        if (!platform->isWebViewSupported())
+            showPopup("!!!", "Webview Not Supported on this device.");
+
+        std::unique_ptr<WebView> created = platform->create();
+        if (!created) {
+            // Without a view there is nothing to show or close, so the home screen stays as it is.
+            Log::error("Launch: no web view could be created");
+            return;
+        }
+        // An earlier view that closed itself still has its object; it goes now.
+        if (GameObject* stale = webView ? webView->gameObject() : nullptr)
+            stale->engine().destroy(stale);
+
+        WebView* view = created.get();
+        GameObject* holderObj = owner->engine().createObject("WebView", owner->gameObject());
+        webView = holderObj->addComponent<WebViewObject>(std::move(created));
+        view->setAllowFileAccessFromFileURLs(true);
+        view->setBouncesEnabled(false);
+        // Each handler holds this view's object weakly: once it is destroyed, late events are dropped.
+        Ref<WebViewObject> self = webView;
+        view->onMessageReceived = [this, self](WebView& v, const WebViewMessage& message) {
+            if (self && m_host.owner)
+                onMessageReceived(v, message);
+        };
+        view->onPageFinished = [this, self](WebView& v, int statusCode, const std::string& pageUrl) {
+            if (self && m_host.owner)
+                onPageFinished(v, statusCode, pageUrl);
+        };
+        view->onPageErrorReceived = [this, self](WebView& v, int errorCode, const std::string& errorText) {
+            if (self && m_host.owner)
+                onPageErrorReceived(v, errorCode, errorText);
+        };
+    }
+
+    WebView* view = liveView();
+    view->setBackgroundColor(kOpaqueBlack);
+    // The frame follows the window when the desktop window is resized; on a phone it never changes.
+    AppFacts* facts = m_services.appFacts;
+    view->setReferenceRect([facts, aspectR]() -> std::optional<ScreenRect> {
+        return webViewFrame(facts->screenSize(), aspectR);
+    });
+
+    setShown(m_host.m_ViewBase, true);
+    Log::info("webview load : " + url);
+    view->load(url, false, {});
+
+    setHomeControlsShown(false);
+    sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services.config), readerId);
+}
+
+void ReaderWebView::closeWebView(ReaderViewHost host) {
+    m_host = std::move(host);
+    closeWebView();
+}
+
+void ReaderWebView::closeWebView() {
+    setHomeControlsShown(true);
+    setShown(m_host.m_ViewBase, false);
+    if (WebViewObject* holder = webView.get()) {
+        if (WebView* view = holder->view())
+            view->hide({});
+        // Detached now and freed at the end of the frame, so a close asked for from inside one of
+        // the view's own events never frees the view under it.
+        holder->gameObject()->engine().destroy(holder->gameObject());
+    }
+    webView.reset();
+}
+
+void ReaderWebView::onPageFinished(WebView& view, int statusCode, const std::string& url) {
+    (void)url;
+    view.show({});
+    Log::info(" webView.OnPageFinished(" + view.description() + "," + std::to_string(statusCode) + "," +
+              m_url + ")");
+    try {
+        adaptLoadedPage();
+    } catch (const std::exception& e) {
+        showPopup("Error onPageFinished!", std::string("Error:") + e.what());
+    }
+}
+
+void ReaderWebView::adaptLoadedPage() {
+    const bool android = m_services.appFacts && m_services.appFacts->platform() == AppPlatform::Android;
+    evaluate(pageFinishedScript(android));
+
+    if (!m_host.readersManifest)
+        throw std::runtime_error("no catalogue is loaded");
+    // The last entry with the id decides, as the catalogue's later entries override earlier ones.
+    const ReaderData* reader = nullptr;
+    for (const ReaderData& entry : m_host.readersManifest->readers) {
+        if (entry.id == m_readerId)
+            reader = &entry;
+    }
+    if (reader && reader->includedResources)
+        javascriptSetResourceLinksInReader(*reader);
+    else
+        javascriptSetResourcePanelInReader();
+}
+
+void ReaderWebView::onPageErrorReceived(WebView& view, int errorCode, const std::string& errorText) {
+    (void)view;
+    showPopup("Error loading page!",
+              "OnPageErrorReceived statusCode:" + std::to_string(errorCode) + "    uri:" + errorText);
+}
+
+void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& message) {
+    Log::info("webView.OnMessageReceived(" + view.description() + "," + message.Path + ")");
+    switch (routeMessage(message.Path)) {
+        case MessageRoute::CloseWebView:
+            closeWebView();
+            break;
+        case MessageRoute::OpenLocalResource: {
+            auto url = message.Args.find("url");
+            if (url == message.Args.end())
+                break;
+            Log::info("!!!!!Opening local resource : " + url->second);
+            javascriptIFrameOpenLocalResourceInReader("resources/" + url->second + "/index.html");
+            break;
+        }
+        case MessageRoute::SendReaderResource: {
+            auto arg = message.Args.find("email");
+            const std::string email =
+                arg != message.Args.end() ? arg->second : storedEmail().value_or(std::string());
+            Log::info("msgFromWebView=" + message.Path + "   emailStr=" + email);
+            doSendReaderResourceProcess(
+                email, m_readerId.value_or(std::string()),
+                [this, email](const std::string& reply) { evaluate(resourceSentScript(reply, email)); },
+                [this, email](const std::string& error) {
+                    (void)error;
+                    if (m_services.preferences)
+                        m_services.preferences->deleteKey(std::string(PREF_EMAIL));
+                    evaluate(resourceFailedScript(email));
+                });
+            break;
+        }
+        case MessageRoute::RefreshResourcePanel:
+            Log::info("refresh-resource-panel");
+            javascriptSetResourcePanelInReader();
+            break;
+        case MessageRoute::ShowPrivacyPolicy:
+            if (m_host.onPrivacyPolicyClicked)
+                m_host.onPrivacyPolicyClicked(false);
+            break;
+        case MessageRoute::None:
+            break;
+    }
+}
+
+}  // namespace wf

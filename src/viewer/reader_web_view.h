@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analytics/page_view_hit.h"
+#include "catalogue/app_config.h"
+#include "catalogue/reader_data.h"
+#include "catalogue/readers_manifest.h"
+#include "engine/ref.h"
+#include "platform/web_view.h"
+#include "services/base_utils_mono.h"
+#include "services/callbacks.h"
+#include "services/popup_dialog.h"
+#include "viewer/web_view_object.h"
+
+namespace wf {
+
+class AppFacts;
+class GameObject;
+class Preferences;
+
+// The remembered address for resource e-mails; it counts as set when it holds "@".
+inline constexpr std::string_view PREF_EMAIL = "email";
+
+// The adapters and settings the viewer works with; not owned.
+struct ReaderViewServices {
+    AppConfig config;
+    AppFacts* appFacts = nullptr;
+    Preferences* preferences = nullptr;
+    WebViewPlatform* webViews = nullptr;
+};
+
+// The parts of the screen that owns the viewer, handed over by each launch. `owner` runs the
+// requests and parents the view's object; while it is alive so are the manifest and callbacks.
+struct ReaderViewHost {
+    Ref<BaseUtilsMono> owner;
+    std::string apiURL;
+    // Null while no catalogue is loaded.
+    const ReadersManifest* readersManifest = nullptr;
+    Ref<PopupDialog> popupPanel;
+    Ref<GameObject> m_ViewBase;
+    Ref<GameObject> menuTabs;
+    Ref<GameObject> leftPanel;
+    std::function<void(bool showPrompt)> onPrivacyPolicyClicked;
+};
+
+// The reader web view over the home screen: opening a page, adapting it after every load, routing
+// its messages, the teaching-resources panel and its e-mail request, and closing. The home screen
+// holds one and forwards Launch and closeWebView to it.
+class ReaderWebView {
+  public:
+    ReaderWebView() = default;
+    // A copy starts with no view and no launch; settings and the device id are kept.
+    ReaderWebView(const ReaderWebView& other)
+        : givenDeviceId(other.givenDeviceId), m_services(other.m_services) {}
+    ReaderWebView& operator=(const ReaderWebView&) = delete;
+
+    void configure(const ReaderViewServices& services) { m_services = services; }
+
+    // The one view, or empty; a destroyed or self-closed view reads as empty.
+    Ref<WebViewObject> webView;
+    // The device identifier of the last token reply of this run.
+    std::string givenDeviceId;
+
+    // Edition credentials: the China edition's value when the application identifier holds ".cn".
+    std::string _AppId() const;
+    std::string _ClientId() const;
+    std::string _ClientSecret() const;
+
+    void Launch(ReaderViewHost host, const std::string& url, float aspectR,
+                const std::optional<std::string>& readerId);
+    // Closes with the parts of the last launch; the second form hands the screen's parts first,
+    // for a close that may come before any launch.
+    void closeWebView();
+    void closeWebView(ReaderViewHost host);
+
+    void javascriptSetResourcePanelInReader();
+    void javascriptSetResourceLinksInReader(const ReaderData& readerData);
+    void javascriptIFrameOpenLocalResourceInReader(const std::string& url);
+    // Token request, then the e-mail request with the token's access code. `callBack` gets the
+    // service's message; `onError` a JSON text around the send request's error. A failed token
+    // request shows the popup and calls neither.
+    void doSendReaderResourceProcess(const std::string& email, const std::string& productId,
+                                     TextCallback callBack, TextCallback onError);
+
+    // The view's events; attached when the view is made.
+    void onPageFinished(WebView& view, int statusCode, const std::string& url);
+    void onPageErrorReceived(WebView& view, int errorCode, const std::string& errorText);
+    void onMessageReceived(WebView& view, const WebViewMessage& message);
+
+    // The launch the view currently shows.
+    const std::string& launchedUrl() const { return m_url; }
+    const std::optional<std::string>& launchedReaderId() const { return m_readerId; }
+
+  private:
+    WebView* liveView() const;
+    void evaluate(const std::string& script);
+    void showPopup(const std::string& title, const std::string& body);
+    void setHomeControlsShown(bool shown);
+    std::optional<std::string> storedEmail() const;
+    void adaptLoadedPage();
+    bool isChinaEdition() const;
+
+    ReaderViewServices m_services;
+    ReaderViewHost m_host;
+    std::string m_url;
+    std::optional<std::string> m_readerId;
+};
+
+}  // namespace wf
