@@ -21,6 +21,13 @@ struct AppConfig {
     std::string bucketURLStagingEndpoint = "http://127.0.0.1:8640/stg/api/v1/promotion/phonicsblob";
     // Package name or bundle identifier; ".cn" in it selects the China edition.
     std::string applicationId = "org.wrenfold.readers";
+    // App-version check: the app-info service, its Basic client credential (only the settings file
+    // holds it), the store pages (the application identifier is appended) and this build's number.
+    std::string appInfoURL = "http://127.0.0.1:8640";
+    std::string appInfoCredential;
+    std::string playStoreURL = "market://details?id=";
+    std::string appStoreURL = "itms-apps://itunes.apple.com/app/";
+    int buildVersionNumber = 1;
     // The app service's staging base URL; putting it in apiURL runs the app against staging.
     std::string apiStagingURL = "http://127.0.0.1:8640/stg-api";
     // App service credentials per edition (GUIDs); only the settings file holds their values.
@@ -47,6 +54,11 @@ struct AppConfig {
         visit("bucketURLEndpoint", self.bucketURLEndpoint);
         visit("bucketURLStagingEndpoint", self.bucketURLStagingEndpoint);
         visit("applicationId", self.applicationId);
+        visit("appInfoURL", self.appInfoURL);
+        visit("appInfoCredential", self.appInfoCredential);
+        visit("playStoreURL", self.playStoreURL);
+        visit("appStoreURL", self.appStoreURL);
+        visit("buildVersionNumber", self.buildVersionNumber);
         visit("apiStagingURL", self.apiStagingURL);
         visit("chinaAppId", self.chinaAppId);
         visit("globalAppId", self.globalAppId);
