@@ -80,14 +80,14 @@ UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
     topBar->rect().pivot = {0.5f, 1};
     topBar->rect().size = {0, TOP_BAR_HEIGHT};
     menu->menuTabs = buildTabs(topBar, menu);
-    GameObject* indicator = addImageObject(topBar, "statusIndicator", nullptr, Color{1, 1, 1, 0});
+    menu->statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
+                         pictures.get("kind_songs.png")};
+    GameObject* indicator = addImageObject(topBar, "statusIndicator", menu->statusIcons[0], Color{1, 1, 1, 0});
     indicator->rect().anchorMin = indicator->rect().anchorMax = {1, 0.5f};
     indicator->rect().size = {120, 120};
     indicator->rect().anchoredPosition = {-90, 0};
     indicator->getComponent<Image>()->preserveAspect = true;
     menu->statusIndicator = indicator->getComponent<Image>();
-    menu->statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
-                         pictures.get("kind_songs.png")};
 
     GameObject* grid = iconsPanel->createChild("grid");
     grid->rect().anchorMin = {0, 0};
