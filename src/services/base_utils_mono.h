@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "platform/http_client.h"
+#include "platform/zip_reader.h"
 #include "services/callbacks.h"
 
 namespace wf {
@@ -39,7 +43,11 @@ class BaseUtilsMono : public Behaviour {
     BaseUtilsMono() = default;
     // A copy starts with no steps: the original's closures act on the original's objects.
     BaseUtilsMono(const BaseUtilsMono& other)
-        : Behaviour(other), loadingScreen(other.loadingScreen), popupPanelRef(other.popupPanelRef) {}
+        : Behaviour(other),
+          loadingScreen(other.loadingScreen),
+          popupPanelRef(other.popupPanelRef),
+          httpClient(other.httpClient),
+          zipReader(other.zipReader) {}
 
     // The screen's shared loading overlay; absent until the screen sets it.
     Ref<LoadingOverlay> loadingScreen;
@@ -99,6 +107,75 @@ class BaseUtilsMono : public Behaviour {
     // Entries that are empty, absolute, climb out of `path` or name folders are skipped. Without a
     // list it logs and never calls back.
     void removeFilesInDir(const std::string& path, Callback callBack);
+
+    // ---- Network half: web requests, downloads and frame-spread unpacking ----------------------
+    // Implemented in base_utils_mono_web.cpp. Every operation returns at once and reports through
+    // its callbacks on the main thread: requests from a routine of this behaviour, unpacking from
+    // its step pass. Header values, form values, bodies, credentials and tokens never reach the
+    // log. Flat pair lists hold name, value, name, value, ... applied in order; an odd-length list
+    // is refused with a logged error and `onError`. Error texts are "Http Error: " or
+    // "Network Error: " and the client's description, or the server's error body.
+
+    // The facilities the network half talks through, set by the app on every screen that makes
+    // requests; copies share them. Without a client every request ends as a network error.
+    std::shared_ptr<HttpClient> httpClient;
+    std::shared_ptr<ZipReader> zipReader;
+    void setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip);
+
+    // The finished request: status, headers, body.
+    using RequestCallback = std::function<void(const HttpRequestHandle& www)>;
+
+    // POST of `jsonStrData` as the raw body, with no content type of its own.
+    void postUrl(const std::string& url, const std::vector<std::string>& headers,
+                 const std::string& jsonStrData, TextCallback callBack, TextCallback onError);
+    // Form POST; the form's content type goes first, so a "Content-Type" header replaces it.
+    void postUrl(const std::string& url, const std::vector<std::string>& para, TextCallback callBack,
+                 TextCallback onError);
+    void postUrl(const std::string& url, const std::optional<std::vector<std::string>>& headers,
+                 const std::vector<std::string>& para, TextCallback callBack, TextCallback onError);
+    // Catches a braced list of form fields, which std::string would otherwise take as an iterator
+    // range and send as a JSON text.
+    void postUrl(const std::string& url, const std::vector<std::string>& headers,
+                 std::initializer_list<std::string> para, TextCallback callBack, TextCallback onError);
+    // Development aid: previews the request in `popupPanelRef` and sends it on OK; nothing at all
+    // without a popup. The preview names the headers but hides their values and the bodies, since
+    // the popup logs what it shows.
+    void postUrlDebug(const std::string& url, const std::vector<std::string>& headers,
+                      const std::string& jsonStrData, TextCallback callBack, TextCallback onError);
+    // `url` may also be a built-in asset: a local path or a "file://" URL.
+    void getUrl(const std::string& url, TextCallback callBack, TextCallback onError);
+    // HEAD size query: the "Content-Length" (0 when absent), -1 on failure or a malformed length.
+    void getFileSize(const std::string& url, SizeCallback result);
+    // GET into memory, then the body replaces `destPath` atomically (folders are created). A write
+    // that fails is reported through `onError`, after two logged warnings.
+    void downloadAndSaveFile(const std::string& url, const std::string& destPath, Callback callBack,
+                             TextCallback onError, LoadingOverlay* loadingScr);
+    // Streams the archive to `destPath`/readerArchive.zip, unpacks it into `destPath` over frames,
+    // writes `destPath`/files.txt, deletes the archive, then `callBack()`; or `onError` once.
+    void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
+                                       TextCallback onError, LoadingOverlay* loadingScr);
+    // Unpacks over the following frames, each batch 0.01 s of real time, progress on
+    // `loadingScreen`; `callBack(fileNames)` from the step after the last entry. The stream form
+    // returns false, logged, when the bytes are no ZIP archive; nothing is started then.
+    bool UnZipToDestination(std::istream& dataStream, const std::string& dest, ListCallback callBack);
+    void UnZipToDestination(std::unique_ptr<ZipArchive> archive, const std::string& dest,
+                            ListCallback callBack);
+    // Standard Base64 (RFC 4648) of the UTF-8 bytes.
+    static std::string ConvertToBase64(std::string_view input);
+
+  protected:
+    // The request runner: overlay progress once per frame through a step, then exactly one of
+    // `callBack(www)` or `onError(text)`.
+    Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
+                              Ref<LoadingOverlay> loadingScr);
+    Routine _getFileSize(std::string url, SizeCallback result);
+
+  private:
+    // A GET or POST whose outcome hides `loadingScreen` and hands on the body or the error text.
+    void runTextRequest(HttpRequest request, TextCallback callBack, TextCallback onError);
+    // Reports an odd-length pair list on the next frame.
+    void refuseRequest(const std::string& what, TextCallback onError);
+    // ---- end of the network half -----------------------------------------------------------------
 };
 
 }  // namespace wf

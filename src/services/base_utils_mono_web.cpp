@@ -1,0 +1,447 @@
+// The network half of BaseUtilsMono: the request runner and the operations built on it, the size
+// query, downloads, and the frame-spread unpacker.
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <system_error>
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "platform/base64.h"
+#include "services/base_utils_mono.h"
+#include "services/loading_overlay.h"
+#include "services/popup_dialog.h"
+#include "services/text_files.h"
+#include "services/zip_unpacker.h"
+
+namespace wf {
+
+namespace {
+
+// Flat name, value, ... lists into pairs; none for an odd length, which would leave a name
+// without its value.
+std::optional<HttpPairs> toPairs(const std::vector<std::string>& flat) {
+    if (flat.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    HttpPairs pairs;
+    pairs.reserve(flat.size() / 2);
+    for (std::size_t i = 0; i < flat.size(); i += 2) {
+        pairs.emplace_back(flat[i], flat[i + 1]);
+    }
+    return pairs;
+}
+
+std::string oddPairListError(std::string_view what) {
+    return std::string("Invalid ") + std::string(what) + ": a name without a value (odd-length pair list)";
+}
+
+// The save log lines write paths with backslashes.
+std::string backslashed(std::string path) {
+    std::ranges::replace(path, '/', '\\');
+    return path;
+}
+
+// Content-Length as a decimal count of bytes, nothing else.
+std::optional<int64_t> parseContentLength(std::string_view text) {
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || n < 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+void hideOverlay(const Ref<LoadingOverlay>& overlay) {
+    if (LoadingOverlay* o = overlay.get()) {
+        o->hide();
+    }
+}
+
+// An argument that cannot make a request is still reported the way every outcome is: on a later
+// frame, never from inside the call that was given it.
+Routine reportLater(std::string error, TextCallback onError) {
+    co_await nextFrame();
+    if (onError) {
+        onError(error);
+    }
+}
+
+}  // namespace
+
+void BaseUtilsMono::setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip) {
+    httpClient = std::move(http);
+    zipReader = std::move(zip);
+}
+
+Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
+                                         Ref<LoadingOverlay> loadingScr) {
+    if (LoadingOverlay* o = loadingScr.get()) {
+        o->show(0);
+    }
+    std::shared_ptr<HttpRequestHandle> handle;
+    if (httpClient) {
+        handle = httpClient->send(std::move(www));
+    } else {
+        handle = std::make_shared<HttpRequestHandle>(std::move(www));
+        handle->finish(HttpOutcome::NetworkError, 0, "No HTTP client");
+    }
+
+    // The step must not outlive the routine: when the routine is dropped (its object deactivated
+    // or destroyed) the step finds its token gone and removes itself on its next run.
+    auto running = std::make_shared<bool>(true);
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), token = std::weak_ptr<bool>(running), handle, loadingScr] {
+        if (token.expired()) {
+            removeStep(self);
+            return;
+        }
+        if (LoadingOverlay* o = loadingScr.get()) {
+            o->show(handle->progress());
+        }
+    };
+    appendStep(fn);
+
+    co_await waitFor(handle);
+
+    switch (handle->outcome()) {
+        case HttpOutcome::HttpError:
+            Log::error("Webrequest Http Error: " + handle->error());
+            if (onError) {
+                onError(handle->bodyInMemory() ? handle->body() : "Http Error: " + handle->error());
+            }
+            break;
+        case HttpOutcome::NetworkError:
+            Log::error("Webrequest Network Error: " + handle->error());
+            if (onError) {
+                onError("Network Error: " + handle->error());
+            }
+            break;
+        case HttpOutcome::Success:
+            Log::info("Webrequest Received bytes:" + std::to_string(handle->bytesReceived()));
+            if (callBack) {
+                callBack(*handle);
+            }
+            break;
+    }
+    // Only after the callback, so steps it registered (the unpacker's) stay.
+    removeStep(fn.get());
+}
+
+void BaseUtilsMono::refuseRequest(const std::string& what, TextCallback onError) {
+    const std::string error = oddPairListError(what);
+    Log::error("Webrequest refused: " + error);
+    startRoutine(reportLater(error, std::move(onError)));
+}
+
+void BaseUtilsMono::runTextRequest(HttpRequest request, TextCallback callBack, TextCallback onError) {
+    startRoutine(_handleWebRequest(
+        std::move(request),
+        [this, callBack = std::move(callBack)](const HttpRequestHandle& www) {
+            hideOverlay(loadingScreen);
+            if (callBack) {
+                callBack(www.body());
+            }
+        },
+        [this, onError = std::move(onError)](const std::string& error) {
+            hideOverlay(loadingScreen);
+            if (onError) {
+                onError(error);
+            }
+        },
+        nullptr));
+}
+
+void BaseUtilsMono::postUrl(const std::string& url, const std::vector<std::string>& headers,
+                            const std::string& jsonStrData, TextCallback callBack, TextCallback onError) {
+    Log::info("postUrl: " + url);
+    std::optional<HttpPairs> headerPairs = toPairs(headers);
+    if (!headerPairs) {
+        refuseRequest("request headers", std::move(onError));
+        return;
+    }
+    HttpRequest request = HttpRequest::post(url, jsonStrData);
+    request.headers = std::move(*headerPairs);
+    runTextRequest(std::move(request), std::move(callBack), std::move(onError));
+}
+
+void BaseUtilsMono::postUrl(const std::string& url, const std::vector<std::string>& para,
+                            TextCallback callBack, TextCallback onError) {
+    postUrl(url, std::optional<std::vector<std::string>>(), para, std::move(callBack), std::move(onError));
+}
+
+void BaseUtilsMono::postUrl(const std::string& url, const std::vector<std::string>& headers,
+                            std::initializer_list<std::string> para, TextCallback callBack,
+                            TextCallback onError) {
+    postUrl(url, std::optional<std::vector<std::string>>(headers), std::vector<std::string>(para),
+            std::move(callBack), std::move(onError));
+}
+
+void BaseUtilsMono::postUrl(const std::string& url, const std::optional<std::vector<std::string>>& headers,
+                            const std::vector<std::string>& para, TextCallback callBack,
+                            TextCallback onError) {
+    Log::info("postUrl: " + url);
+    std::optional<HttpPairs> fields = toPairs(para);
+    if (!fields) {
+        refuseRequest("form fields", std::move(onError));
+        return;
+    }
+    // The client puts the form's own content type in front of these, so a caller's
+    // "Content-Type" replaces it.
+    HttpRequest request = HttpRequest::postForm(url, std::move(*fields));
+    if (headers) {
+        std::optional<HttpPairs> headerPairs = toPairs(*headers);
+        if (!headerPairs) {
+            refuseRequest("request headers", std::move(onError));
+            return;
+        }
+        request.headers = std::move(*headerPairs);
+    }
+    runTextRequest(std::move(request), std::move(callBack), std::move(onError));
+}
+
+void BaseUtilsMono::postUrlDebug(const std::string& url, const std::vector<std::string>& headers,
+                                 const std::string& jsonStrData, TextCallback callBack,
+                                 TextCallback onError) {
+    PopupDialog* popup = popupPanelRef.get();
+    if (!popup) {
+        return;
+    }
+    std::optional<HttpPairs> headerPairs = toPairs(headers);
+    if (!headerPairs) {
+        refuseRequest("request headers", std::move(onError));
+        return;
+    }
+    // Header values and bodies carry credentials and tokens, and the popup logs what it shows:
+    // the preview names each header and tells the sizes of the bodies.
+    std::string preview = url + "\n\nHEADERS\n";
+    for (const auto& [name, value] : *headerPairs) {
+        preview += name + ":" + (value.empty() ? "" : "(hidden)") + "\n";
+    }
+    preview += "\nBODY\n(" + std::to_string(jsonStrData.size()) + " bytes)";
+
+    Ref<BaseUtilsMono> owner(this);
+    auto send = [owner, url, headers, jsonStrData, callBack = std::move(callBack),
+                 onError = std::move(onError)] {
+        BaseUtilsMono* self = owner.get();
+        if (!self) {
+            return;
+        }
+        self->postUrl(
+            url, headers, jsonStrData,
+            [owner, callBack](const std::string& res) {
+                BaseUtilsMono* s = owner.get();
+                PopupDialog* p = s ? s->popupPanelRef.get() : nullptr;
+                if (!p) {
+                    return;
+                }
+                p->show(
+                    "PostTo Returns", "(" + std::to_string(res.size()) + " bytes)",
+                    [callBack, res] {
+                        if (callBack) {
+                            callBack(res);
+                        }
+                    },
+                    "Ok", nullptr, "Cancel");
+            },
+            [owner, onError](const std::string& str) {
+                BaseUtilsMono* s = owner.get();
+                PopupDialog* p = s ? s->popupPanelRef.get() : nullptr;
+                if (!p) {
+                    return;
+                }
+                p->show(
+                    "PosTo Returns Error", str,
+                    [onError, str] {
+                        if (onError) {
+                            onError(str);
+                        }
+                    },
+                    "Ok", nullptr, "Cancel");
+            });
+    };
+    popup->show("PostTo", preview, std::move(send), "Ok", nullptr, "Cancel");
+}
+
+void BaseUtilsMono::getUrl(const std::string& url, TextCallback callBack, TextCallback onError) {
+    Log::info("getUrl: " + url);
+    runTextRequest(HttpRequest::get(url), std::move(callBack), std::move(onError));
+}
+
+void BaseUtilsMono::getFileSize(const std::string& url, SizeCallback result) {
+    startRoutine(_getFileSize(url, std::move(result)));
+}
+
+Routine BaseUtilsMono::_getFileSize(std::string url, SizeCallback result) {
+    std::shared_ptr<HttpRequestHandle> handle;
+    if (httpClient) {
+        handle = httpClient->send(HttpRequest::head(url));
+        co_await waitFor(handle);
+    } else {
+        handle = std::make_shared<HttpRequestHandle>(HttpRequest::head(url));
+        handle->finish(HttpOutcome::NetworkError, 0, "No HTTP client");
+        co_await nextFrame();
+    }
+    const std::optional<std::string> header = handle->responseHeader("Content-Length");
+    int64_t size = 0;
+    if (handle->outcome() != HttpOutcome::Success) {
+        Log::error("Error While Getting Length from " + url + ": " + handle->error());
+        size = -1;
+    } else if (header) {
+        // A length that is not a whole number is no size to show; the caller treats it as failed.
+        const std::optional<int64_t> parsed = parseContentLength(*header);
+        if (!parsed) {
+            Log::error("Error While Getting Length from " + url + ": malformed Content-Length");
+        }
+        size = parsed.value_or(-1);
+    }
+    if (result) {
+        result(size);
+    }
+}
+
+void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::string& destPath,
+                                        Callback callBack, TextCallback onError, LoadingOverlay* loadingScr) {
+    Log::info("downloadWebRequest: " + url);
+    Ref<LoadingOverlay> overlay(loadingScr);
+    startRoutine(_handleWebRequest(
+        HttpRequest::get(url),
+        [overlay, destPath, callBack = std::move(callBack), onError](const HttpRequestHandle& www) {
+            hideOverlay(overlay);
+            std::error_code ec;
+            const std::filesystem::path folder = std::filesystem::path(destPath).parent_path();
+            if (!folder.empty()) {
+                std::filesystem::create_directories(folder, ec);
+            }
+            if (!ec) {
+                // Atomic: an interrupted write leaves the old file or none, never a part.
+                wf::writeToTextFile(www.body(), destPath, ec);
+            }
+            if (ec) {
+                Log::warning("Failed To Save Data to: " + backslashed(destPath));
+                Log::warning("Error: " + ec.message());
+                if (onError) {
+                    onError("Failed To Save Data to: " + destPath + ": " + ec.message());
+                }
+                return;
+            }
+            Log::info("Saved Data to: " + backslashed(destPath));
+            if (callBack) {
+                callBack();
+            }
+        },
+        [overlay, onError](const std::string& error) {
+            hideOverlay(overlay);
+            if (onError) {
+                onError(error);
+            }
+        },
+        overlay));
+}
+
+void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
+                                                  Callback callBack, TextCallback onError,
+                                                  LoadingOverlay* loadingScr) {
+    Log::info("downloadWebRequest: " + url);
+    const std::string archivePath = readerArchiveDownloadPath(destPath);
+    HttpRequest request = HttpRequest::get(url);
+    request.bodyFile = archivePath;
+    Ref<LoadingOverlay> overlay(loadingScr);
+
+    // Exactly one of the caller's callbacks runs; a failure after the download also drops the
+    // temporary archive and writes no list, so the folder does not count as installed.
+    auto fail = [archivePath, onError](const std::string& error) {
+        Log::error("downloadAndUnzipToDestination: " + error);
+        std::error_code ec;
+        std::filesystem::remove(archivePath, ec);
+        if (onError) {
+            onError(error);
+        }
+    };
+    startRoutine(_handleWebRequest(
+        std::move(request),
+        [this, overlay, destPath, archivePath, callBack = std::move(callBack),
+         fail](const HttpRequestHandle&) {
+            hideOverlay(overlay);
+            ZipOpenResult opened;
+            if (zipReader) {
+                opened = zipReader->openFile(archivePath);
+            } else {
+                opened.error = "No ZIP reader";
+            }
+            if (!opened.archive) {
+                fail("The downloaded file is not a readable ZIP archive: " + opened.error);
+                return;
+            }
+            UnZipToDestination(
+                std::move(opened.archive), destPath,
+                [destPath, archivePath, callBack, fail](const std::vector<std::string>& fileNames) {
+                    std::error_code ec;
+                    wf::writeToTextFile(fileNames, filesListPath(destPath), ec);
+                    if (ec) {
+                        fail("Cannot write " + filesListPath(destPath) + ": " + ec.message());
+                        return;
+                    }
+                    std::filesystem::remove(archivePath, ec);
+                    if (callBack) {
+                        callBack();
+                    }
+                });
+        },
+        [overlay, onError](const std::string& error) {
+            hideOverlay(overlay);
+            if (onError) {
+                onError(error);
+            }
+        },
+        overlay));
+}
+
+bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,
+                                       ListCallback callBack) {
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dataStream),
+                                    std::istreambuf_iterator<char>()};
+    ZipOpenResult opened;
+    if (zipReader) {
+        opened = zipReader->openBytes(std::move(bytes));
+    } else {
+        opened.error = "No ZIP reader";
+    }
+    if (!opened.archive) {
+        Log::error("UnZipToDestination: " + opened.error);
+        return false;
+    }
+    UnZipToDestination(std::move(opened.archive), dest, std::move(callBack));
+    return true;
+}
+
+void BaseUtilsMono::UnZipToDestination(std::unique_ptr<ZipArchive> archive, const std::string& dest,
+                                       ListCallback callBack) {
+    auto unpacker = std::make_shared<ZipUnpacker>(std::move(archive), dest);
+    auto fn = std::make_shared<StepFn>();
+    *fn = [this, self = fn.get(), unpacker, callBack = std::move(callBack)] {
+        if (unpacker->step(time())) {
+            removeStep(self);
+            hideOverlay(loadingScreen);
+            const std::vector<std::string> fileNames = unpacker->takeFileNames();
+            if (callBack) {
+                callBack(fileNames);
+            }
+            return;
+        }
+        if (LoadingOverlay* o = loadingScreen.get()) {
+            o->show(unpacker->progress());
+        }
+    };
+    // Nothing is written before the next step pass.
+    appendStep(fn);
+}
+
+std::string BaseUtilsMono::ConvertToBase64(std::string_view input) {
+    return base64Encode(input);
+}
+
+}  // namespace wf

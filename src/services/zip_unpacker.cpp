@@ -1,0 +1,58 @@
+#include "services/zip_unpacker.h"
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace wf {
+
+ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest)
+    : m_archive(std::move(archive)), m_dest(std::move(dest)) {
+    if (m_archive) {
+        m_entries = m_archive->entries();
+    }
+}
+
+bool ZipUnpacker::isSkipped(std::string_view storedName) {
+    return storedName.find("__MACOSX") != std::string_view::npos ||
+           storedName.find("/._") != std::string_view::npos;
+}
+
+bool ZipUnpacker::step(const Time& time) {
+    if (m_idx >= m_entries.size()) {
+        // Closed before the caller hears of the end, so it may delete the archive file at once.
+        m_archive.reset();
+        return true;
+    }
+    const double started = time.realtimeSinceStartup();
+    do {
+        handle(m_idx);
+        ++m_idx;
+    } while (time.realtimeSinceStartup() - started < kBatchSeconds && m_idx < m_entries.size());
+    return false;
+}
+
+float ZipUnpacker::progress() const {
+    if (m_entries.empty()) {
+        return 1.0f;
+    }
+    return static_cast<float>(m_idx) / static_cast<float>(m_entries.size());
+}
+
+void ZipUnpacker::handle(std::size_t index) {
+    const std::string& name = m_entries[index].name;
+    if (isSkipped(name)) {
+        return;
+    }
+    // Listed before it is written, so an entry that fails still names a file the installation
+    // may have touched, and a later removal looks for it.
+    m_fileNames.push_back(name);
+    const ZipExtractResult result = m_archive->extract(index, m_dest);
+    if (result.ok) {
+        Log::info("unzipped to " + joinPath(m_dest, name));
+    } else {
+        Log::error("Failed to unzip " + name + ": " + result.error);
+    }
+}
+
+}  // namespace wf

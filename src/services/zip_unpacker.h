@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/zip_reader.h"
+
+namespace wf {
+
+class Time;
+
+// The frame-spread part of UnZipToDestination: walks an opened archive's entries in archive
+// order, a batch per frame, each batch ending once 0.01 s of real time has passed. It knows
+// nothing of step lists or overlays; BaseUtilsMono runs it from a step and shows its progress.
+class ZipUnpacker {
+  public:
+    // Real-time budget of one frame's batch, in seconds.
+    static constexpr double kBatchSeconds = 0.01;
+
+    ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest);
+
+    // Resource-fork and Finder metadata entries that a Mac adds to archives it makes.
+    static bool isSkipped(std::string_view storedName);
+
+    // One step run. When every entry has been handled already, returns true and does nothing
+    // else (so the last entry is always followed by one more frame). Otherwise handles entries
+    // until the budget, measured with `time`'s real time after each entry, is used up or none are
+    // left, at least one, and returns false.
+    bool step(const Time& time);
+
+    // Entries handled so far over the entry count; 1 for an empty archive.
+    float progress() const;
+    std::size_t handled() const { return m_idx; }
+    std::size_t count() const { return m_entries.size(); }
+    // The stored names of the handled entries, skipped ones left out, failed ones kept.
+    const std::vector<std::string>& fileNames() const { return m_fileNames; }
+    std::vector<std::string> takeFileNames() { return std::move(m_fileNames); }
+
+  private:
+    void handle(std::size_t index);
+
+    std::unique_ptr<ZipArchive> m_archive;
+    std::string m_dest;
+    std::vector<ZipEntry> m_entries;
+    std::vector<std::string> m_fileNames;
+    std::size_t m_idx = 0;
+};
+
+}  // namespace wf

@@ -1,0 +1,270 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <zip.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "platform/curl_http_client.h"
+#include "platform/libzip_reader.h"
+#include "services/base_utils_mono.h"
+#include "services/loading_overlay.h"
+#include "services/popup_dialog.h"
+
+namespace wf::webtest {
+
+// A screen with nothing but the base behaviour.
+class WebHost : public Cloneable<WebHost, BaseUtilsMono> {};
+
+// Records every push to an overlay with the frame it came in.
+class OverlayProbe : public Cloneable<OverlayProbe, LoadingOverlay> {
+  public:
+    struct Call {
+        int64_t frame;
+        bool shown;  // false for hide
+        float progress;
+    };
+    std::vector<Call> calls;
+    void show(float progress) override { calls.push_back({time().frameCount(), true, progress}); }
+    void hide() override { calls.push_back({time().frameCount(), false, 0}); }
+    bool endedHidden() const { return !calls.empty() && !calls.back().shown; }
+};
+
+// Records what the network half asks of the popup; a test presses OK by running `onOk`.
+class PopupProbe : public Cloneable<PopupProbe, PopupDialog> {
+  public:
+    struct Shown {
+        std::string title, body, okTxt, cancelTxt;
+        Callback onOk, onCancel;
+    };
+    std::vector<Shown> shown;
+    void show(const std::string& titleTxt, const std::string& bodyTxt, Callback onOk,
+              const std::string& okTxt, Callback onCancel, const std::string& cancelTxt) override {
+        shown.push_back({titleTxt, bodyTxt, okTxt, cancelTxt, std::move(onOk), std::move(onCancel)});
+    }
+};
+
+// httplib on 127.0.0.1, on a port the system picks, served from a thread of the test.
+class LoopbackServer {
+  public:
+    // One request per connection: a kept-alive connection would hold stop() for the keep-alive
+    // time-out.
+    LoopbackServer() { m_server.set_keep_alive_max_count(1); }
+    ~LoopbackServer() { stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    httplib::Server* operator->() { return &m_server; }
+    void start() {
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        if (m_port <= 0)
+            throw std::runtime_error("loopback server could not bind");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() before the loop runs would be lost and leave join() waiting forever.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_server.is_running()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("loopback server did not start");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void stop() {
+        if (m_thread.joinable()) {
+            m_server.stop();
+            m_thread.join();
+        }
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+  private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+// A loopback address where nothing listens: a port the system gave out and took back.
+inline std::string refusedUrl(const std::string& path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port");
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+}
+
+struct ZipItem {
+    std::string name;
+    std::string content;  // ignored for names ending in "/"
+};
+
+// Writes a ZIP archive with the entries in this order, names stored exactly as given.
+inline std::string zipBytes(const std::vector<ZipItem>& items) {
+    if (items.empty()) {
+        // libzip writes nothing for an archive without entries; this is the bare end record.
+        return std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    zip_source_keep(out);
+    for (const ZipItem& item : items) {
+        if (!item.name.empty() && item.name.back() == '/') {
+            zip_dir_add(archive, item.name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* data = zip_source_buffer(archive, item.content.data(), item.content.size(), 0);
+            zip_file_add(archive, item.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        }
+    }
+    zip_close(archive);
+    zip_stat_t stat;
+    zip_source_stat(out, &stat);
+    std::string bytes(stat.size, '\0');
+    zip_source_open(out);
+    zip_source_read(out, bytes.data(), bytes.size());
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Real time moves only while entries are written, by a fixed amount per entry, so a frame's
+// batch size follows from the numbers alone.
+class ClockedArchive final : public ZipArchive {
+  public:
+    ClockedArchive(std::unique_ptr<ZipArchive> inner, ManualClock& clock, double perEntry)
+        : m_inner(std::move(inner)), m_clock(clock), m_perEntry(perEntry) {}
+    const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
+    ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override {
+        m_clock.advance(m_perEntry);
+        return m_inner->extract(index, folder);
+    }
+
+  private:
+    std::unique_ptr<ZipArchive> m_inner;
+    ManualClock& m_clock;
+    double m_perEntry;
+};
+
+class ClockedZipReader final : public ZipReader {
+  public:
+    ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}
+    ZipOpenResult openFile(const std::filesystem::path& file) override { return wrap(m_real.openFile(file)); }
+    ZipOpenResult openBytes(std::vector<std::uint8_t> bytes) override {
+        return wrap(m_real.openBytes(std::move(bytes)));
+    }
+
+  private:
+    ZipOpenResult wrap(ZipOpenResult opened) {
+        if (opened.archive)
+            opened.archive = std::make_unique<ClockedArchive>(std::move(opened.archive), m_clock, m_perEntry);
+        return opened;
+    }
+    LibzipReader m_real;
+    ManualClock& m_clock;
+    double m_perEntry;
+};
+
+// An engine on a manual clock with the real curl client polled at step 4 of every frame, the
+// real libzip reader, one host screen and a fresh folder.
+class WebTest : public ::testing::Test {
+  protected:
+    static constexpr double kDt = 1.0 / 60.0;
+
+    WebTest()
+        : clock(std::make_shared<ManualClock>(100.0)),
+          engine(clock, 7),
+          http(std::make_shared<CurlHttpClient>()),
+          zip(std::make_shared<LibzipReader>()) {
+        engine.addPollHook([client = http] { client->poll(); });
+        hostObj = engine.createObject("host");
+        host = hostObj->addComponent<WebHost>();
+        host->setWebServices(http, zip);
+        std::random_device random;
+        dir = std::filesystem::temp_directory_path() /
+              ("wf-web-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(random()));
+        std::filesystem::create_directories(dir);
+    }
+    ~WebTest() override {
+        server.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    OverlayProbe* makeOverlay(const std::string& name) {
+        return engine.createObject(name)->addComponent<OverlayProbe>();
+    }
+
+    // Ticks frames until `done` holds; a guard fails a hang instead of waiting forever. Returns
+    // the number of frames ticked.
+    int frameUntil(const std::function<bool()>& done, std::chrono::seconds guard = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + guard;
+        int frames = 0;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "gave up waiting after " << frames << " frames";
+                return frames;
+            }
+            engine.tick(kDt);
+            ++frames;
+            if (!done())
+                http->waitForActivity(std::chrono::milliseconds(2));
+        }
+        return frames;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.tick(kDt);
+    }
+    std::size_t stepCount() const { return host->stepFns ? host->stepFns->size() : 0; }
+
+    ScopedMemoryLog log;
+    std::shared_ptr<ManualClock> clock;
+    Engine engine;
+    std::shared_ptr<CurlHttpClient> http;
+    std::shared_ptr<LibzipReader> zip;
+    GameObject* hostObj = nullptr;
+    WebHost* host = nullptr;
+    std::filesystem::path dir;
+    LoopbackServer server;
+};
+
+}  // namespace wf::webtest

@@ -1,0 +1,288 @@
+// Frame-spread unpacking, alone and behind downloadAndUnzipToDestination, with real libzip and
+// (for the downloads) real curl against a loopback server.
+
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "catalogue/storage_layout.h"
+#include "services/text_files.h"
+#include "web_fixture.h"
+
+namespace wf::webtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WebUnzipTest : public WebTest {
+  protected:
+    void SetUp() override {
+        server->Get("/bucket/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            auto it = files.find(req.matches[1]);
+            if (it == files.end()) {
+                res.status = 404;  // with an empty body
+                return;
+            }
+            res.set_content(it->second, "application/zip");
+        });
+        server.start();
+        host->setLoadingScreen(shared = makeOverlay("shared"));
+    }
+    void publish(const std::string& name, std::string bytes) {
+        std::lock_guard lock(mutex);
+        files[name] = std::move(bytes);
+    }
+    // Unpacks through the stream form and returns the list, ticking frames until it arrives.
+    std::vector<std::string> unpack(const std::string& bytes, const fs::path& dest,
+                                    int* framesTaken = nullptr) {
+        std::optional<std::vector<std::string>> list;
+        std::istringstream stream(bytes);
+        EXPECT_TRUE(host->UnZipToDestination(stream, dest.string(),
+                                             [&](const std::vector<std::string>& names) { list = names; }));
+        const int n = frameUntil([&] { return list.has_value(); });
+        if (framesTaken)
+            *framesTaken = n;
+        return list.value_or(std::vector<std::string>{"<no list>"});
+    }
+    size_t errorLines() const {
+        size_t n = 0;
+        for (const auto& e : log->entries())
+            n += e.level == LogLevel::Error;
+        return n;
+    }
+
+    std::mutex mutex;
+    std::map<std::string, std::string> files;
+    OverlayProbe* shared = nullptr;
+};
+
+TEST_F(WebUnzipTest, MacMetadataIsNeitherExtractedNorListedButATopLevelDotUnderscoreIs) {
+    const fs::path dest = dir / "reader";
+    const auto list = unpack(zipBytes({{"__MACOSX/", ""},
+                                       {"__MACOSX/._index.html", "fork"},
+                                       {"assets/", ""},
+                                       {"assets/__MACOSX/x.png", "fork"},
+                                       {"assets/._page.png", "fork"},
+                                       {"._top", "kept"},
+                                       {"index.html", "<html>"},
+                                       {"assets/page.png", "png"}}),
+                             dest);
+    EXPECT_EQ(list, (std::vector<std::string>{"assets/", "._top", "index.html", "assets/page.png"}));
+    EXPECT_EQ(readFile(dest / "._top"), "kept");
+    EXPECT_EQ(readFile(dest / "index.html"), "<html>");
+    EXPECT_EQ(readFile(dest / "assets/page.png"), "png");
+    EXPECT_FALSE(fs::exists(dest / "__MACOSX"));
+    EXPECT_FALSE(fs::exists(dest / "assets/._page.png"));
+    EXPECT_FALSE(fs::exists(dest / "assets/__MACOSX"));
+    EXPECT_TRUE(log->contains("unzipped to " + (dest / "assets/page.png").string()));
+    EXPECT_TRUE(log->contains("unzipped to " + (dest / "assets/").string()));
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(WebUnzipTest, ExistingFilesStayUnchangedWithOneErrorEachAndAreStillListed) {
+    const fs::path dest = dir / "reader";
+    writeFile(dest / "index.html", "old index");
+    writeFile(dest / "assets/a.png", "old a");
+    const auto list =
+        unpack(zipBytes({{"index.html", "new"}, {"assets/a.png", "new"}, {"assets/b.png", "b"}}), dest);
+    EXPECT_EQ(list, (std::vector<std::string>{"index.html", "assets/a.png", "assets/b.png"}));
+    EXPECT_EQ(readFile(dest / "index.html"), "old index");
+    EXPECT_EQ(readFile(dest / "assets/a.png"), "old a");
+    EXPECT_EQ(readFile(dest / "assets/b.png"), "b");
+    EXPECT_EQ(errorLines(), 2u) << log->text();
+    EXPECT_EQ(log->count("index.html"), 1u) << "one error for it, and nothing else";
+    EXPECT_FALSE(log->contains("unzipped to " + (dest / "index.html").string()));
+    for (const auto& entry : fs::recursive_directory_iterator(dest))
+        EXPECT_EQ(entry.path().string().find("part"), std::string::npos) << "left behind: " << entry.path();
+}
+
+TEST_F(WebUnzipTest, EntriesThatClimbOutOfTheFolderAreNotWritten) {
+    const fs::path dest = dir / "level" / "reader";
+    const auto list = unpack(zipBytes({{"../escaped.txt", "x"},
+                                       {"assets/../../escaped2.txt", "x"},
+                                       {"/abs-escape.txt", "x"},
+                                       {"ok.txt", "fine"}}),
+                             dest);
+    EXPECT_EQ(list.back(), "ok.txt");
+    EXPECT_EQ(readFile(dest / "ok.txt"), "fine");
+    EXPECT_FALSE(fs::exists(dir / "level" / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dir / "level" / "escaped2.txt"));
+    EXPECT_FALSE(fs::exists("/abs-escape.txt"));
+    EXPECT_EQ(errorLines(), list.size() - 1) << log->text();
+}
+
+TEST_F(WebUnzipTest, BatchesStopAfterTenMillisecondsOfRealTimeWithAtLeastOneEntryPerFrame) {
+    struct Row {
+        double perEntry;
+        std::vector<size_t> perFrame;  // entries handled in each frame
+    };
+    // 0.004 s each: the third entry takes the batch past 0.01 s. 0.02 s each: one per frame.
+    const std::vector<Row> rows = {{0.004, {3, 3, 3, 1}}, {0.02, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}};
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back({"page" + std::to_string(i) + ".html", "p"});
+    const std::string bytes = zipBytes(items);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.perEntry);
+        host->setWebServices(http, std::make_shared<ClockedZipReader>(*clock, row.perEntry));
+        shared->calls.clear();
+        const fs::path dest = dir / ("batch" + std::to_string(row.perFrame.size()));
+        std::optional<std::vector<std::string>> list;
+        int64_t listFrame = -1;
+        std::istringstream stream(bytes);
+        ASSERT_TRUE(
+            host->UnZipToDestination(stream, dest.string(), [&](const std::vector<std::string>& names) {
+                list = names;
+                listFrame = engine.time().frameCount();
+            }));
+        EXPECT_FALSE(fs::exists(dest)) << "nothing is written before the next step pass";
+
+        const int64_t first = engine.time().frameCount() + 1;
+        std::vector<size_t> perFrame;
+        size_t before = 0;
+        while (!list && perFrame.size() < 20) {
+            frames(1);
+            size_t now = 0;
+            for (const ZipItem& item : items)
+                now += fs::exists(dest / item.name);
+            perFrame.push_back(now - before);
+            before = now;
+        }
+        ASSERT_TRUE(list.has_value());
+        // The finishing step is a frame of its own, after the frame of the last entry.
+        ASSERT_EQ(perFrame.back(), 0u);
+        perFrame.pop_back();
+        EXPECT_EQ(perFrame, row.perFrame);
+        EXPECT_EQ(listFrame, first + static_cast<int64_t>(row.perFrame.size()));
+        EXPECT_EQ(list->size(), 10u);
+
+        // Progress after each batch, then the hide in the finishing frame.
+        ASSERT_EQ(shared->calls.size(), row.perFrame.size() + 1);
+        size_t done = 0;
+        for (size_t i = 0; i < row.perFrame.size(); ++i) {
+            done += row.perFrame[i];
+            EXPECT_TRUE(shared->calls[i].shown);
+            EXPECT_FLOAT_EQ(shared->calls[i].progress, static_cast<float>(done) / 10.0f);
+            EXPECT_EQ(shared->calls[i].frame, first + static_cast<int64_t>(i));
+        }
+        EXPECT_TRUE(shared->endedHidden());
+        EXPECT_EQ(stepCount(), 0u);
+    }
+}
+
+TEST_F(WebUnzipTest, AStreamThatIsNoArchiveStartsNothing) {
+    std::istringstream stream("definitely not a zip");
+    bool called = false;
+    EXPECT_FALSE(host->UnZipToDestination(stream, (dir / "x").string(),
+                                          [&](const std::vector<std::string>&) { called = true; }));
+    frames(2);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(stepCount(), 0u);
+    EXPECT_TRUE(log->contains("UnZipToDestination: ")) << log->text();
+}
+
+struct Install {
+    int done = 0;
+    int errors = 0;
+    std::string error;
+    bool ended() const { return done + errors > 0; }
+};
+
+class WebInstallTest : public WebUnzipTest {
+  protected:
+    void install(const std::string& url, const fs::path& dest, Install& out, LoadingOverlay* icon) {
+        host->downloadAndUnzipToDestination(
+            url, dest.string(), [&out] { ++out.done; },
+            [&out](const std::string& e) {
+                ++out.errors;
+                out.error = e;
+            },
+            icon);
+        frameUntil([&] { return out.ended(); });
+        frames(3);  // nothing more may come
+    }
+};
+
+TEST_F(WebInstallTest, DownloadsUnpacksListsAndDeletesTheArchive) {
+    publish("Level 1/Reader.zip",
+            zipBytes({{"index.html", "<html>"}, {"assets/", ""}, {"assets/p.png", "png"}}));
+    OverlayProbe* icon = makeOverlay("icon");
+    const fs::path dest = dir / "Level 1" / "Reader";  // not there yet
+    Install out;
+    const std::string url = server.url("/bucket/Level%201/Reader.zip");
+    install(url, dest, out, icon);
+    ASSERT_EQ(out.done, 1) << out.error;
+    EXPECT_EQ(out.errors, 0);
+    EXPECT_EQ(readTextFile(filesListPath(dest.string())), "index.html\nassets/\nassets/p.png\n");
+    EXPECT_EQ(readFile(dest / "assets/p.png"), "png");
+    EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
+    EXPECT_TRUE(log->contains("downloadWebRequest: " + url));
+    // Download progress on the icon's overlay, unpacking progress on the shared one.
+    EXPECT_TRUE(icon->endedHidden());
+    ASSERT_GE(shared->calls.size(), 2u);
+    EXPECT_FLOAT_EQ(shared->calls.front().progress, 1.0f);
+    EXPECT_TRUE(shared->endedHidden());
+    EXPECT_EQ(stepCount(), 0u);
+}
+
+TEST_F(WebInstallTest, AnEmptyArchiveCompletesOnItsFirstStepWithAnEmptyList) {
+    publish("Empty.zip", zipBytes({}));
+    const fs::path dest = dir / "Empty";
+    Install out;
+    install(server.url("/bucket/Empty.zip"), dest, out, nullptr);
+    ASSERT_EQ(out.done, 1) << out.error;
+    EXPECT_TRUE(fs::exists(filesListPath(dest.string())));
+    EXPECT_EQ(fs::file_size(filesListPath(dest.string())), 0u);
+    EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
+    // The only thing the shared overlay saw is the hide of the finishing step.
+    ASSERT_EQ(shared->calls.size(), 1u);
+    EXPECT_FALSE(shared->calls[0].shown);
+
+    // On its own, an empty archive finishes on the very first step pass.
+    int framesTaken = 0;
+    EXPECT_TRUE(unpack(zipBytes({}), dir / "Empty2", &framesTaken).empty());
+    EXPECT_EQ(framesTaken, 1);
+}
+
+TEST_F(WebInstallTest, FailuresCallOnErrorOnceHideTheOverlayAndLeaveNoList) {
+    publish("garbage.zip", "<html>an error page, not an archive</html>");
+    publish("listblocked.zip", zipBytes({{"a.txt", "a"}}));
+    struct Row {
+        std::string url;
+        std::string name;
+        std::string errorStart;
+        bool archiveGone;
+    };
+    const std::vector<Row> rows = {
+        // The body went to a file, so an HTTP error says only the client's description.
+        {server.url("/bucket/missing.zip"), "missing", "Http Error: HTTP/1.1 404 Not Found", false},
+        {refusedUrl("/bucket/x.zip"), "refused", "Network Error: ", true},
+        {server.url("/bucket/garbage.zip"), "garbage",
+         "The downloaded file is not a readable ZIP archive: ", true},
+        {server.url("/bucket/listblocked.zip"), "listblocked", "Cannot write ", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path dest = dir / row.name;
+        if (row.name == "listblocked")
+            fs::create_directories(dest / "files.txt");  // a folder where the list must go
+        OverlayProbe* icon = makeOverlay("icon-" + row.name);
+        Install out;
+        install(row.url, dest, out, icon);
+        EXPECT_EQ(out.done, 0);
+        EXPECT_EQ(out.errors, 1);
+        EXPECT_TRUE(out.error.starts_with(row.errorStart)) << out.error;
+        EXPECT_TRUE(icon->endedHidden());
+        EXPECT_FALSE(fs::is_regular_file(dest / "files.txt"));
+        if (row.archiveGone) {
+            EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
+        }
+        EXPECT_EQ(stepCount(), 0u);
+    }
+    EXPECT_TRUE(log->contains("Webrequest Http Error: HTTP/1.1 404 Not Found"));
+}
+
+}  // namespace
+}  // namespace wf::webtest
