@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 namespace wf {
 
 class AppFacts;
+class DownloadProgressRelay;
 class GameObject;
 class GridLayout;
 class Preferences;
@@ -27,6 +29,7 @@ class SettingsPanelView;
 class Text;
 class UIIconsMenuTabs;
 class UILoading;
+class UIMenuIcon;
 class UIPopup;
 
 // The home screen of the reader library: start-up and catalogue sync, the icon grid of one level,
@@ -77,10 +80,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void readLocalManifestJsonAndInit();
     // The first child of the root; null before the tree is built.
     const DataTree* firstLevel() const;
-
-    // Runs the app-version check; the check's own code installs it. Started once per start-up and
-    // not waited for.
-    Callback appVersionCheck;
 
     // ---- grid ---------------------------------------------------------------------------------
     const DataTree* currentMenuItem = nullptr;
@@ -133,6 +132,58 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void onMenuThumbnailClick(GameObject* obj);
     // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
     void onMenuThumbnailClick(GameObject* obj, int songId);
+
+    // ---- installation: download, update, removal; app-version check -------------------------
+    // (ui_icons_menu_install.cpp, ui_icons_menu_download.cpp, ui_icons_menu_version_check.cpp)
+
+    // The pages a tap opens, relative to the reader folder.
+    static constexpr const char* READER_PAGE = "/index.html";
+    static constexpr const char* FLASHCARDS_PAGE = "/assets/pages/flashcards/index.html";
+    static constexpr const char* ABC_SONG_PAGE = "/assets/pages/abc/song_as_sent/U01/P28/2/index.html";
+    static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
+    static constexpr const char* GOODBYE_SONG_PAGE = "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
+    // The pictures the reader's injected controls address beside each page: built-in sources and
+    // their targets in the reader folder, in the order files.txt lists them.
+    static const std::array<std::string, 8> EXTRA_FILE_SOURCES;
+    static const std::array<std::string, 8> EXTRA_FILE_TARGETS;
+    static constexpr float READER_ASPECT = 1.67f;
+
+    // Version check settings (from AppConfig). The credential is never logged or shown.
+    std::string appInfoURL;
+    std::string appInfoCredential;
+    std::string playStoreURL;
+    std::string appStoreURL;
+    int buildVersionNumber = 1;
+    void configureInstallation(const AppConfig& config);
+
+    // Opens a page of an installed reader: Launch(url, aspectR, readerId) of the reader viewer.
+    using LaunchFn = std::function<void(const std::string& url, float aspectR, const std::optional<std::string>& readerId)>;
+    LaunchFn launchReader;
+
+    // Progress relays of the running downloads, by reader; each forwards to the cell that shows its
+    // reader at that moment.
+    std::map<const ReaderData*, Ref<DownloadProgressRelay>> downloadRelays;
+
+    void onDeletePressed(GameObject* btnRef);
+    void getReaderSize(const std::string& levelName, const std::string& itemName, SizeCallback callBack);
+    void doDownloadReaderProcess(UIMenuIcon* uIMenuIcon, const std::string& levelName, const std::string& itemName,
+                                 const ReaderData* readerData);
+    void copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
+                                                       const std::vector<std::string>& toPaths,
+                                                       const std::string& readerRootPath);
+    // Asks the app-info service for the published versions and offers a store update when this
+    // build is older; `callBack` runs when no update is offered. Nothing waits for it.
+    void appVersionCheck(Callback callBack);
+
+    // The figure a size question shows: whole megabytes, 0 below one and for a failed query.
+    static std::string megabyteFigure(int64_t size);
+    // The cell of the grid that shows this reader now; null when the level shown does not hold it.
+    UIMenuIcon* iconShowingReader(const ReaderData* reader) const;
+    // After a refill: each cell shows the download progress of its own reader, or none.
+    void showDownloadProgressInCells();
+    // One bounce of the delete button, repeated while delete mode stays on in this run.
+    void bounceDeleteButton(GameObject* btn, int run);
+    int m_deleteBounceRun = 0;
 
     void start() override;
     void visitRefs(RefVisitor& visitor) override;

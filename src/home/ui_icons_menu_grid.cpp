@@ -123,6 +123,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         container->child(i)->setActive(false);
 
     currentMenuItem = parentItem;
+    showDownloadProgressInCells();
     resetGridScroll();
 }
 

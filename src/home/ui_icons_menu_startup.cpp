@@ -44,6 +44,7 @@ void UIIconsMenu::configure(const HomeServices& services) {
     preferences = services.preferences;
     appFacts = services.appFacts;
     setWebServices(services.http, services.zip);
+    configureInstallation(services.config);
 }
 
 bool UIIconsMenu::isChinaEdition() const {
@@ -196,8 +197,7 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
 
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);
-    if (appVersionCheck)
-        appVersionCheck();
+    appVersionCheck(nullptr);
 
     const std::string version = readersManifest.version.value_or(std::string());
     if (preferences && storedCoversSet(*preferences) == version) {

@@ -1,0 +1,183 @@
+// What a tap on a cover does: open an installed, current reader by content kind, or ask before
+// downloading, updating or removing one. Every change is confirmed in the popup.
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/naming_rules.h"
+#include "catalogue/storage_layout.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_menu_icon.h"
+#include "platform/preferences.h"
+#include "widgets/ui_popup.h"
+
+namespace wf {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// What a question's actions need; the reader entry lives in the catalogue tree for the process.
+struct TappedReader {
+    Ref<GameObject> cell;
+    std::string levelName;
+    std::string readerName;
+    std::string folder;
+    const ReaderData* reader = nullptr;
+};
+
+void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
+    const std::string fileUrl = "file://" + tapped.folder;
+    auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
+        if (menu.launchReader)
+            menu.launchReader(url, UIIconsMenu::READER_ASPECT, readerId);
+        else
+            Log::warning("Launch(" + url + ") : no reader viewer");
+    };
+    switch (menu.isShowing) {
+        case UIIconsMenu::CONTENT_READERS:
+            launch(fileUrl + UIIconsMenu::READER_PAGE, tapped.reader->id);
+            return;
+        case UIIconsMenu::CONTENT_FLASHCARDS:
+            launch(fileUrl + UIIconsMenu::FLASHCARDS_PAGE, std::nullopt);
+            return;
+        case UIIconsMenu::CONTENT_SONGS:
+            if (songId == 0)
+                launch(fileUrl + UIIconsMenu::ABC_SONG_PAGE, std::nullopt);
+            else if (songId == 2)
+                launch(fileUrl + UIIconsMenu::GOODBYE_SONG_PAGE, std::nullopt);
+            else if (fileExists(tapped.folder + UIIconsMenu::OWN_SONG_PAGE))
+                launch(fileUrl + UIIconsMenu::OWN_SONG_PAGE, std::nullopt);
+            return;
+        default:
+            return;
+    }
+}
+
+void startDownload(UIIconsMenu& menu, const TappedReader& tapped) {
+    GameObject* cell = tapped.cell.get();
+    menu.doDownloadReaderProcess(cell ? cell->getComponent<UIMenuIcon>() : nullptr, tapped.levelName,
+                                 tapped.readerName, tapped.reader);
+}
+
+void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) {
+    popup.show(
+        "Remove " + tapped.readerName, "Do you wish to uninstall " + tapped.readerName + " from your device?",
+        [self = Ref<UIIconsMenu>(&menu), tapped] {
+            UIIconsMenu* m = self.get();
+            if (!m)
+                return;
+            m->removeFilesInDir(tapped.folder, [m, reader = tapped.reader] {
+                if (UIMenuIcon* icon = m->iconShowingReader(reader))
+                    icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
+            });
+        },
+        "Ok", [] {}, "Cancel");
+}
+
+void askToDownload(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
+    const size_t running = menu.isDownloading.size();
+    std::string body;
+    if (running > 1)
+        body = std::to_string(running) + " readers are downloading.\n\n";
+    else if (running == 1)
+        body = "Another reader is downloading.\n\n";
+    body += "Will you download and unzip\n" + tapped.readerName + " now?" + "\nDownload size is " +
+            UIIconsMenu::megabyteFigure(size) + "MBs.";
+    popup.show(
+        tapped.readerName + " not downloaded", body,
+        [self = Ref<UIIconsMenu>(&menu), tapped] {
+            if (UIIconsMenu* m = self.get())
+                startDownload(*m, tapped);
+        },
+        "Yes", [] {}, "No");
+}
+
+void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
+    popup.show(
+        "Update " + tapped.readerName,
+        "A newer version of " + tapped.readerName + " is available!\n Update size is " +
+            UIIconsMenu::megabyteFigure(size) + "MBs.\nDownload now?",
+        [self = Ref<UIIconsMenu>(&menu), tapped] {
+            UIIconsMenu* m = self.get();
+            if (!m)
+                return;
+            // The old files go first, so nothing of the old version is left among the new.
+            m->removeFilesInDir(tapped.folder, [m, tapped] {
+                m->deleteMode = false;
+                startDownload(*m, tapped);
+            });
+        },
+        "Ok", [] {}, "Cancel");
+}
+
+}  // namespace
+
+void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
+    const DataTree* level = currentMenuItem;
+    GameObject* tmpl = templateIcon.get();
+    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    if (!obj || !level || !container || obj->parent() != container)
+        return;
+    const int position = obj->siblingIndex();
+    if (position < 0 || position >= static_cast<int>(level->subItems.size()))
+        return;
+    const DataTree& item = *level->subItems[static_cast<size_t>(position)];
+    if (!item.readerData)
+        return;
+
+    TappedReader tapped{obj, level->name, item.name, readerFolderOf(*level, item), &*item.readerData};
+    if (tapped.folder.empty()) {
+        Log::warning("onMenuThumbnailClick: no reader folder for " + level->name + "/" + item.name);
+        return;
+    }
+    UIPopup* popup = popupPanel.get();
+
+    if (fileExists(filesListPath(tapped.folder))) {
+        if (deleteMode) {
+            if (popup)
+                askToRemove(*this, *popup, tapped);
+            return;
+        }
+        if (preferences && matchStoredReaderVerWithManifest(*tapped.reader, *preferences)) {
+            openInstalled(*this, tapped, songId);
+            return;
+        }
+        getReaderSize(tapped.levelName, tapped.readerName, [this, tapped](int64_t size) {
+            if (UIPopup* p = popupPanel.get())
+                askToUpdate(*this, *p, tapped, size);
+        });
+        return;
+    }
+
+    if (std::find(isDownloading.begin(), isDownloading.end(), tapped.reader) != isDownloading.end())
+        return;
+    getReaderSize(tapped.levelName, tapped.readerName, [this, tapped](int64_t size) {
+        if (UIPopup* p = popupPanel.get())
+            askToDownload(*this, *p, tapped, size);
+    });
+}
+
+void UIIconsMenu::onDeletePressed(GameObject* btnRef) {
+    deleteMode = !deleteMode;
+    showMenuItems(currentMenuItem);
+    bounceDeleteButton(btnRef, ++m_deleteBounceRun);
+}
+
+void UIIconsMenu::bounceDeleteButton(GameObject* btn, int run) {
+    // One bounce every 0.5 s while delete mode lasts; switching it back on starts a new run and
+    // ends the old one, so the bounces never pile up.
+    bounceFx(btn, 0, 1, 0.5f, [this, target = Ref<GameObject>(btn), run] {
+        if (deleteMode && run == m_deleteBounceRun)
+            if (GameObject* b = target.get())
+                bounceDeleteButton(b, run);
+    });
+}
+
+}  // namespace wf
