@@ -1,0 +1,129 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "shell/gtk/webkit_web_view.h"
+#include "shell/gtk/webkit_web_view_platform.h"
+#include "viewer/script_text.h"
+#include "viewer_fixture.h"
+
+namespace wf::viewertest {
+
+inline const std::filesystem::path kWebFixtures =
+    std::filesystem::path(WF_SOURCE_DIR) / "tests/viewer/web/fixtures";
+
+// Runs the GLib main loop until `done` holds; a hang fails the test instead of blocking CI.
+inline bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+// Lets queued work run for a moment, for checks that something did not happen.
+inline void pumpFor(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > until; }, seconds + 1);
+}
+
+// The viewer on the real WebKit engine in a GTK window, on fixture pages.
+class ViewerWebTest : public ::testing::Test {
+  protected:
+    ViewerWebTest()
+        : clock(std::make_shared<ManualClock>(10.0)),
+          dir(freshTempDir("web")),
+          prefs(dir / "prefs.sqlite"),
+          engine(clock, 3) {}
+
+    void SetUp() override {
+        static bool initialised = gtk_init_check();
+        ASSERT_TRUE(initialised) << "web tests need a display (run them under xvfb-run)";
+        window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
+        overlay = GTK_OVERLAY(gtk_overlay_new());
+        gtk_overlay_set_child(overlay, gtk_drawing_area_new());
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(overlay));
+        gtk_window_present(GTK_WINDOW(window));
+        webViews = std::make_unique<WebKitWebViewPlatform>(overlay, kWebFixtures, kWebFixtures);
+
+        GameObject* screenObj = engine.createObject("home");
+        screen = screenObj->addComponent<ViewerScreen>();
+        screen->popup = engine.createObject("popup")->addComponent<PopupProbe>();
+        screen->backdrop = engine.createObject("ViewBase");
+        screen->tabs = engine.createObject("tabs");
+        screen->leftMenu = engine.createObject("leftPanel");
+        ReaderViewServices services;
+        services.appFacts = &facts;
+        services.preferences = &prefs;
+        services.webViews = webViews.get();
+        screen->viewer.configure(services);
+        engine.tick(1.0 / 60);
+    }
+
+    void TearDown() override {
+        if (screen)
+            screen->viewer.closeWebView();
+        engine.tick(1.0 / 60);
+        if (window)
+            gtk_window_destroy(GTK_WINDOW(window));
+        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    WebView* view() const {
+        WebViewObject* holder = screen->viewer.webView.get();
+        return holder ? holder->view() : nullptr;
+    }
+
+    // Launches a fixture page and waits until the page-finished scripts have run in it.
+    void open(const std::string& page, const std::optional<std::string>& readerId) {
+        screen->Launch(webViews->persistentDataUrl(page), readerId);
+        ASSERT_NE(view(), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return log->contains(" webView.OnPageFinished("); }));
+        ASSERT_EQ(eval("document.readyState"), "complete");
+    }
+
+    // The script's value as text; evaluation is in order, so earlier injected scripts have run.
+    std::string eval(const std::string& script) {
+        std::string result;
+        bool done = false;
+        view()->evaluateJavaScript(script, [&](const std::string& r) {
+            result = r;
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; })) << script;
+        return result;
+    }
+
+    bool evalTrue(const std::string& script) { return eval("String(!!(" + script + "))") == "true"; }
+
+    // Waits for a log line holding `text`.
+    bool waitLog(const std::string& text) {
+        return pumpUntil([&] { return log->contains(text); });
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    std::filesystem::path dir;
+    SqlitePreferences prefs;
+    TestAppFacts facts;
+    GtkWidget* window = nullptr;
+    GtkOverlay* overlay = nullptr;
+    std::unique_ptr<WebKitWebViewPlatform> webViews;
+    ScopedMemoryLog log;
+    Engine engine;
+    ViewerScreen* screen = nullptr;
+};
+
+}  // namespace wf::viewertest
