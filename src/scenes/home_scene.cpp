@@ -82,7 +82,8 @@ UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
     menu->menuTabs = buildTabs(topBar, menu);
     menu->statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
                          pictures.get("kind_songs.png")};
-    GameObject* indicator = addImageObject(topBar, "statusIndicator", menu->statusIcons[0], Color{1, 1, 1, 0});
+    GameObject* indicator =
+        addImageObject(topBar, "statusIndicator", menu->statusIcons[0], Color{1, 1, 1, 0});
     indicator->rect().anchorMin = indicator->rect().anchorMax = {1, 0.5f};
     indicator->rect().size = {120, 120};
     indicator->rect().anchoredPosition = {-90, 0};
