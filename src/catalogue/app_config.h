@@ -18,7 +18,7 @@ struct AppConfig {
     std::string globalBucketURL = "http://127.0.0.1:8640/Rivadiv";
     std::string chinaBucketURL = "http://127.0.0.1:8640/cn/Rivadiv";
     std::string bucketURLEndpoint = "http://127.0.0.1:8640/api/v1/promotion/phonicsblob";
-    std::string bucketURLStagingEndpoint = "http://127.0.0.1:8640/stg/api/v1/promotion/phonicsblob";
+    std::string bucketURLStagingEndpoint = "http://127.0.0.1:8640/stg-api/api/v1/promotion/phonicsblob";
     // Package name or bundle identifier; ".cn" in it selects the China edition.
     std::string applicationId = "org.wrenfold.readers";
     // App-version check: the app-info service, its Basic client credential (only the settings file
