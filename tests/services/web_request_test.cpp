@@ -71,6 +71,9 @@ class WebRequestTest : public WebTest {
         server->Get("/sized", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1234, 'x'), "application/zip");
         });
+        server->Get("/badlength", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Content-Length", req.get_param_value("n"));
+        });
         server->Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/zip", [](size_t, httplib::DataSink& sink) {
                 sink.write("abc", 3);
@@ -294,6 +297,10 @@ TEST_F(WebRequestTest, FileSizeFromContentLength) {
         {server.url("/sized"), 1234},
         {server.url("/unsized"), 0},
         {server.url("/fail"), -1},
+        // A length that is not a whole number is no size.
+        {server.url("/badlength?n=12abc"), -1},
+        {server.url("/badlength?n=1.5"), -1},
+        {server.url("/badlength?n=-3"), -1},
         {refusedUrl("/gone.zip"), -1},
     };
     for (const Row& row : rows) {
