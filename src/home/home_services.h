@@ -11,6 +11,7 @@ class AppFacts;
 class HttpClient;
 class ImageDecoder;
 class Preferences;
+class WebViewPlatform;
 class ZipReader;
 
 // What the home screen is composed from. The pointers are not owned: the app keeps the adapters
@@ -24,6 +25,8 @@ struct HomeServices {
     const ImageDecoder* imageDecoder = nullptr;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<ZipReader> zip;
+    // Makes the reader web views; null where no page can be shown.
+    WebViewPlatform* webViews = nullptr;
 };
 
 }  // namespace wf

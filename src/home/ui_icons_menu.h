@@ -16,6 +16,7 @@
 #include "engine/ref.h"
 #include "home/home_services.h"
 #include "services/base_utils_mono.h"
+#include "viewer/reader_web_view.h"
 
 namespace wf {
 
@@ -184,6 +185,15 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
     int m_deleteBounceRun = 0;
+
+    // ---- reader web view (viewer/, forwarded from ui_icons_menu_reader.cpp) -------------------
+    // The view, the page adaptation, the resources panel and its e-mail request live in the
+    // viewer; these are the screen's entry points to it.
+    ReaderWebView readerWebView;
+    void Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId);
+    void closeWebView();
+    // The parts of this screen the viewer works with, as they are now.
+    ReaderViewHost readerViewHost();
 
     void start() override;
     void visitRefs(RefVisitor& visitor) override;

@@ -38,7 +38,7 @@ void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
         if (menu.launchReader)
             menu.launchReader(url, UIIconsMenu::READER_ASPECT, readerId);
         else
-            Log::warning("Launch(" + url + ") : no reader viewer");
+            menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
     };
     switch (menu.isShowing) {
         case UIIconsMenu::CONTENT_READERS:

@@ -44,6 +44,7 @@ void UIIconsMenu::configure(const HomeServices& services) {
     preferences = services.preferences;
     appFacts = services.appFacts;
     setWebServices(services.http, services.zip);
+    readerWebView.configure({services.config, services.appFacts, services.preferences, services.webViews});
     configureInstallation(services.config);
 }
 

@@ -23,6 +23,7 @@ void buildApp(AppContext& ctx) {
     // The context owns the client and outlives the engine; the screens only borrow it.
     s.http = std::shared_ptr<HttpClient>(std::shared_ptr<HttpClient>(), ctx.http.get());
     s.zip = std::make_shared<LibzipReader>();
+    s.webViews = ctx.webViews.get();
     // The interface pictures: beside the built-in assets once installed, in the art folder of the
     // build tree while developing.
     const auto exeDir = executableDir();

@@ -1,0 +1,32 @@
+// The home screen's entry points to the reader viewer (viewer/reader_web_view.h).
+
+#include "engine/game_object.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_icons_menu_tabs.h"
+#include "widgets/ui_popup.h"
+
+namespace wf {
+
+ReaderViewHost UIIconsMenu::readerViewHost() {
+    ReaderViewHost host;
+    host.owner = this;
+    host.apiURL = apiURL;
+    host.readersManifest = &readersManifest;
+    host.popupPanel = popupPanel.get();
+    host.m_ViewBase = m_ViewBase;
+    host.menuTabs = menuTabs ? menuTabs->gameObject() : nullptr;
+    host.leftPanel = leftPanel;
+    // Called only while this screen is alive: the viewer checks `owner` first.
+    host.onPrivacyPolicyClicked = [this](bool showPrompt) { onPrivacyPolicyClicked(showPrompt); };
+    return host;
+}
+
+void UIIconsMenu::Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId) {
+    readerWebView.Launch(readerViewHost(), url, aspectR, readerId);
+}
+
+void UIIconsMenu::closeWebView() {
+    readerWebView.closeWebView(readerViewHost());
+}
+
+}  // namespace wf
