@@ -13,6 +13,47 @@
 
 namespace wf {
 
+namespace {
+
+// When a timed effect stops waiting: most wait while the delay is at or above 0, pop-in (like a
+// delayed call) only while it is above 0, so it starts even in a frame with a zero time step.
+enum class DelayRule { WaitWhileNotNegative, WaitWhilePositive };
+
+// The shared life of the timed effects, as one closure per effect: count the delay down, apply
+// the curve at `t`, advance `t` by the frame time, and once `t` passes `ttl` end in the fixed
+// order: final setting, removal of the step, callback.
+template <typename Apply, typename Final>
+BaseUtilsMono::StepPtr makeTimedStep(BaseUtilsMono& owner, GameObject* obj, float delay, float ttl,
+                                     DelayRule rule, Callback callBack, Apply apply, Final finalSetting) {
+    auto fn = std::make_shared<BaseUtilsMono::StepFn>();
+    *fn = [&owner, self = fn.get(), target = Ref<GameObject>(obj), delay, ttl, rule, t = 0.f,
+           callBack = std::move(callBack), apply = std::move(apply),
+           finalSetting = std::move(finalSetting)]() mutable {
+        const float dt = owner.time().deltaTime();
+        delay -= dt;
+        if (rule == DelayRule::WaitWhileNotNegative ? delay >= 0 : delay > 0)
+            return;
+        GameObject* o = target.get();
+        if (!o) {
+            owner.removeStep(self);
+            return;
+        }
+        apply(*o, t, dt);
+        t += dt;
+        if (t > ttl) {
+            finalSetting(*o);
+            owner.removeStep(self);
+            if (callBack)
+                callBack();
+        }
+    };
+    return fn;
+}
+
+void noFinalSetting(GameObject&) {}
+
+}  // namespace
+
 HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
     auto fn = std::make_shared<StepFn>();
     *fn = [this, self = fn.get(), delay, callBack = std::move(callBack)]() mutable {
@@ -31,31 +72,17 @@ HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
 HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale, Vec3 trans, float ttl,
                                    Callback callBack) {
     const float rot = random().range(-720.f, 720.f);
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, trans, ttl, rot, t = 0.f,
-           callBack = std::move(callBack)]() mutable {
-        const float dt = time().deltaTime();
-        delay -= dt;
-        if (delay >= 0)
-            return;
-        GameObject* o = target.get();
-        if (!o) {
-            removeStep(self);
-            return;
-        }
-        o->setActive(true);
-        const float s = std::sin(PI * t / ttl);
-        o->setLocalScale({targScale * s, targScale * s, 1});
-        o->setLocalPosition(o->localPosition() + trans * dt);
-        // A turn about (0, 0, -1) is the same turn with the opposite sign about +z.
-        o->setLocalRotation(-(rot * t / ttl));
-        t += dt;
-        if (t > ttl) {
-            removeStep(self);
-            if (callBack)
-                callBack();
-        }
-    };
+    auto fn = makeTimedStep(
+        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+        [targScale, trans, ttl, rot](GameObject& o, float t, float dt) {
+            o.setActive(true);
+            const float s = std::sin(PI * t / ttl);
+            o.setLocalScale({targScale * s, targScale * s, 1});
+            o.setLocalPosition(o.localPosition() + trans * dt);
+            // A turn about (0, 0, -1) is the same turn with the opposite sign about +z.
+            o.setLocalRotation(-(rot * t / ttl));
+        },
+        noFinalSetting);
     appendStep(fn);
     return haltFnFor(fn);
 }
@@ -93,28 +120,14 @@ HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, 
 HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (delay > 0 && obj)
         obj->setLocalScale({0, 0, 0});
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, ttl, t = 0.f,
-           callBack = std::move(callBack)]() mutable {
-        const float dt = time().deltaTime();
-        delay -= dt;
-        if (delay >= 0)
-            return;
-        GameObject* o = target.get();
-        if (!o) {
-            removeStep(self);
-            return;
-        }
-        o->setActive(true);
-        const float a = std::sin(2 * PI * t / ttl) * (1 - t / ttl) * 0.2f;
-        o->setLocalScale({targScale * (1 + a), targScale * (1 - a), 1});
-        t += dt;
-        if (t > ttl) {
-            removeStep(self);
-            if (callBack)
-                callBack();
-        }
-    };
+    auto fn = makeTimedStep(
+        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+        [targScale, ttl](GameObject& o, float t, float) {
+            o.setActive(true);
+            const float a = std::sin(2 * PI * t / ttl) * (1 - t / ttl) * 0.2f;
+            o.setLocalScale({targScale * (1 + a), targScale * (1 - a), 1});
+        },
+        noFinalSetting);
     insertStepFront(fn);
     return haltFnFor(fn);
 }
@@ -122,59 +135,34 @@ HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, fl
 HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (obj)
         obj->setLocalScale({0, 0, 0});
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, targScale, ttl, t = 0.f,
-           callBack = std::move(callBack)]() mutable {
-        const float dt = time().deltaTime();
-        delay -= dt;
-        if (delay > 0)
-            return;
-        GameObject* o = target.get();
-        if (!o) {
-            removeStep(self);
-            return;
-        }
-        o->setActive(true);
-        const float u = t / ttl;
-        const float d = 200 * (u * u * u) + 2;
-        o->setLocalScale({(1 - std::cos(37 * u) / d) * targScale, (1 - std::cos(22 * u) / d) * targScale, 1});
-        t += dt;
-        if (t > ttl) {
-            o->setLocalScale({targScale, targScale, targScale});
-            removeStep(self);
-            if (callBack)
-                callBack();
-        }
-    };
+    auto fn = makeTimedStep(
+        *this, obj, delay, ttl, DelayRule::WaitWhilePositive, std::move(callBack),
+        [targScale, ttl](GameObject& o, float t, float) {
+            o.setActive(true);
+            const float u = t / ttl;
+            const float d = 200 * (u * u * u) + 2;
+            o.setLocalScale(
+                {(1 - std::cos(37 * u) / d) * targScale, (1 - std::cos(22 * u) / d) * targScale, 1});
+        },
+        [targScale](GameObject& o) {
+            o.setLocalScale({targScale, targScale, targScale});
+        });
     insertStepFront(fn);
     return haltFnFor(fn);
 }
 
 HaltFn BaseUtilsMono::popOutFx(GameObject* obj, float delay, float ttl, Callback callBack) {
     const Vec3 prevSc = obj ? obj->localScale() : Vec3{};
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), delay, ttl, prevSc, t = 0.f,
-           callBack = std::move(callBack)]() mutable {
-        const float dt = time().deltaTime();
-        delay -= dt;
-        if (delay >= 0)
-            return;
-        GameObject* o = target.get();
-        if (!o) {
-            removeStep(self);
-            return;
-        }
-        // Not activated: a pop-out of a hidden object stays hidden.
-        const float a = 1 + std::sin(1.5f * PI * t / ttl);
-        o->setLocalScale({a * prevSc.x, a * prevSc.y, prevSc.z});
-        t += dt;
-        if (t > ttl) {
-            o->setLocalScale({0, 0, 0});
-            removeStep(self);
-            if (callBack)
-                callBack();
-        }
-    };
+    auto fn = makeTimedStep(
+        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+        [prevSc, ttl](GameObject& o, float t, float) {
+            // Not activated: a pop-out of a hidden object stays hidden.
+            const float a = 1 + std::sin(1.5f * PI * t / ttl);
+            o.setLocalScale({a * prevSc.x, a * prevSc.y, prevSc.z});
+        },
+        [](GameObject& o) {
+            o.setLocalScale({0, 0, 0});
+        });
     insertStepFront(fn);
     return haltFnFor(fn);
 }
