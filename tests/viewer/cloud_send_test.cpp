@@ -1,0 +1,221 @@
+// The resource e-mail and the page-view hit against the in-process wrenfold-cloud, through the
+// app's own curl client. A recording client in front of it shows exactly what went out.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cloud/cloud_server.h"
+#include "engine/log.h"
+#include "platform/curl_http_client.h"
+#include "viewer/reader_scripts.h"
+#include "viewer_fixture.h"
+
+namespace wf::viewertest {
+namespace {
+
+// Test values only.
+constexpr const char* kClientId = "6e5d4c3b-2a19-4f8e-b7d6-c5b4a3928170";
+constexpr const char* kClientSecret = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
+constexpr const char* kAppId = "11223344-5566-4778-899a-abbccddeeff0";
+constexpr const char* kAccessCode = "access-code-7f3a1d";
+
+class RecordingHttpClient final : public HttpClient {
+  public:
+    std::vector<HttpRequest> sent;
+    std::shared_ptr<HttpRequestHandle> send(HttpRequest request) override {
+        sent.push_back(request);
+        return m_real.send(std::move(request));
+    }
+    void poll() override { m_real.poll(); }
+    void abort(HttpRequestHandle& handle) override { m_real.abort(handle); }
+    std::size_t activeCount() const override { return m_real.activeCount(); }
+
+  private:
+    CurlHttpClient m_real;
+};
+
+std::string header(const HttpRequest& r, const std::string& name) {
+    for (const auto& [n, v] : r.headers) {
+        if (n == name)
+            return v;
+    }
+    return "<none>";
+}
+
+class CloudSendTest : public ViewerTest {
+  protected:
+    CloudSendTest() : http(std::make_shared<RecordingHttpClient>()) {
+        CloudConfig config;
+        config.port = 0;
+        config.appService = {kClientId, kClientSecret, kAppId, kAccessCode};
+        cloud = std::make_unique<CloudServer>(config);
+        std::string error;
+        if (!cloud->start(error))
+            throw std::runtime_error("cloud: " + error);
+        engine.addPollHook([client = http] { client->poll(); });
+        screen->setWebServices(http, nullptr);
+        screen->apiURL = cloud->baseUrl();
+
+        ReaderViewServices services;
+        services.config.globalAppId = kAppId;
+        services.config.globalClientId = kClientId;
+        services.config.globalClientSecret = kClientSecret;
+        services.config.chinaAppId = "c0000000-0000-4000-8000-00000000000c";
+        services.config.analyticsEndpoint = cloud->baseUrl() + "/collect";
+        services.config.analyticsTrackingId = "UA-12345-6";
+        services.config.analyticsClientId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+        services.config.analyticsDocumentHost = "org.wrenfold.readers";
+        services.config.analyticsDocumentLocation = "https://readers.wrenfold.org/app home?x!";
+        services.appFacts = &facts;
+        services.preferences = &prefs;
+        services.webViews = &webViews;
+        screen->viewer.configure(services);
+    }
+
+    // Steps frames until `done` holds; a hang fails the test after ten real seconds.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            clock->advance(kDt);
+            engine.tick(kDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Lets every request in flight finish.
+    bool settle() {
+        return runUntil([&] { return http->activeCount() == 0; });
+    }
+
+    std::shared_ptr<RecordingHttpClient> http;
+    std::unique_ptr<CloudServer> cloud;
+};
+
+TEST_F(CloudSendTest, TokenThenSendAndTheNextTokenCarriesThePreviousDeviceId) {
+    ScopedMemoryLog log;
+    std::vector<std::string> sent, failed;
+    auto run = [&](const std::string& email) {
+        screen->viewer.doSendReaderResourceProcess(
+            email, "Level 1/Pip", [&](const std::string& m) { sent.push_back(m); },
+            [&](const std::string& e) { failed.push_back(e); });
+    };
+    screen->viewer.Launch(screen->host(), "file:///x.html", 1.67f, std::nullopt);
+    ASSERT_TRUE(settle());
+    http->sent.clear();
+
+    run("ann@example.org");
+    ASSERT_TRUE(runUntil([&] { return sent.size() + failed.size() == 1; }));
+    ASSERT_EQ(http->sent.size(), 2u);
+    const HttpRequest& token = http->sent[0];
+    EXPECT_EQ(token.url, cloud->baseUrl() + "/appauth/createToken");
+    EXPECT_EQ(header(token, "Content-Type"), "application/json");
+    EXPECT_EQ(token.body, std::string("{\"Application_id\":\"org.wrenfold.readers\",\"clientId\":\"") +
+                              kClientId + "\",\"clientSecret\":\"" + kClientSecret + "\",\"appId\":\"" +
+                              kAppId + "\",\"appName\":\"Wrenfold\"}");
+    const HttpRequest& send = http->sent[1];
+    EXPECT_EQ(send.url, cloud->baseUrl() + "/resource/sendEmail?appId=" + kAppId);
+    ASSERT_EQ(send.headers.size(), 2u);
+    EXPECT_EQ(send.headers[0], (HttpHeader{"KVT-Authorization", kAccessCode}));
+    EXPECT_EQ(send.headers[1], (HttpHeader{"Content-Type", "application/json"}));
+    EXPECT_EQ(send.body, "{\"Email\":\"ann@example.org\",\"ProductId\":\"Level 1/Pip\"}");
+    EXPECT_THAT(sent, ::testing::ElementsAre("The teaching resources for Level 1/Pip are on their way."));
+    EXPECT_THAT(cloud->outboxLines(),
+                ::testing::Contains(::testing::HasSubstr("\"Email\":\"ann@example.org\"")));
+    const std::string deviceId = screen->viewer.givenDeviceId;
+    EXPECT_EQ(deviceId.size(), 36u);
+
+    run("o\"brien's@example.org");
+    ASSERT_TRUE(runUntil([&] { return sent.size() + failed.size() == 2; }));
+    ASSERT_EQ(http->sent.size(), 4u);
+    EXPECT_THAT(http->sent[2].body,
+                ::testing::EndsWith(",\"appName\":\"Wrenfold\",\"deviceId\":\"" + deviceId + "\"}"));
+    EXPECT_EQ(http->sent[3].body, "{\"Email\":\"o\\\"brien's@example.org\",\"ProductId\":\"Level 1/Pip\"}");
+    EXPECT_EQ(sent.size(), 2u) << "a quoted address still makes a valid body the service accepts";
+
+    EXPECT_FALSE(log->contains(kClientSecret)) << "the secret goes only into the token body";
+    EXPECT_FALSE(log->contains(kAccessCode));
+}
+
+TEST_F(CloudSendTest, ChinaEditionUsesItsOwnCredentials) {
+    EXPECT_EQ(screen->viewer._AppId(), kAppId);
+    facts.id = "org.wrenfold.readers.cn";
+    EXPECT_EQ(screen->viewer._AppId(), "c0000000-0000-4000-8000-00000000000c");
+    EXPECT_EQ(screen->viewer._ClientSecret(), "");
+}
+
+TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {
+    screen->Launch("file:///x.html", "Level 1/Pip");
+    ScriptedWebView* v = view();
+    prefs.setString("email", "kept@example.org");
+    v->message("send-reader-resource", {{"email", "no-at-sign"}});
+    ASSERT_TRUE(runUntil([&] { return !v->scripts.empty(); }));
+    EXPECT_EQ(v->scripts.back(), resourceFailedScript("no-at-sign"));
+    EXPECT_FALSE(prefs.hasKey("email"));
+    EXPECT_TRUE(popup().shown.empty());
+
+    prefs.setString("email", "kept@example.org");
+    v->message("send-reader-resource");
+    ASSERT_TRUE(runUntil([&] { return v->scripts.size() == 2; }));
+    EXPECT_EQ(
+        v->scripts.back(),
+        resourceSentScript("The teaching resources for Level 1/Pip are on their way.", "kept@example.org"));
+    EXPECT_TRUE(prefs.hasKey("email"));
+}
+
+TEST_F(CloudSendTest, FailedTokenRequestShowsThePopupAndCallsNeitherCallback) {
+    ReaderViewServices services;
+    services.config.globalClientSecret = "wrong";
+    services.appFacts = &facts;
+    services.webViews = &webViews;
+    screen->viewer.configure(services);
+    screen->viewer.Launch(screen->host(), "file:///x.html", 1.67f, std::nullopt);
+    int calls = 0;
+    screen->viewer.doSendReaderResourceProcess(
+        "ann@example.org", "Level 1/Pip", [&](const std::string&) { ++calls; },
+        [&](const std::string&) { ++calls; });
+    ASSERT_TRUE(runUntil([&] { return !popup().shown.empty(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(popup().shown[0].title, "Error getting access token!");
+    EXPECT_EQ(
+        popup().shown[0].body,
+        "An error has occurred!\n\n{\"message\":\"Invalid client credentials.\"}\n\nplease try again later.");
+    EXPECT_EQ(popup().shown[0].okTxt, "Ok");
+    EXPECT_TRUE(cloud->outboxLines().empty());
+}
+
+TEST_F(CloudSendTest, PageViewHitQueryIsExactAndOnePerLaunch) {
+    ScopedMemoryLog log;
+    const std::string head =
+        "v=1&tid=UA-12345-6&cid=0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d&t=pageview"
+        "&dl=https://readers.wrenfold.org/app%20home%3Fx%21&dh=org.wrenfold.readers";
+    screen->Launch("file:///r.html", "Level 1!");
+    screen->Launch("file:///r.html", "Level 1!");
+    screen->Launch("file:///f.html", std::nullopt);
+    screen->Launch("file:///a.html", "Tom & Pip");
+    ASSERT_TRUE(settle());
+    EXPECT_THAT(cloud->hitLines(),
+                ::testing::ElementsAre(head + "&dp=Level%201%21HAHA&dt=Level%201%21HAHAHA",
+                                       head + "&dp=Level%201%21HAHA&dt=Level%201%21HAHAHA",
+                                       head + "&dp=HAHA&dt=HAHAHA",
+                                       head + "&dp=Tom%20&%20PipHAHA&dt=Tom%20&%20PipHAHAHA"));
+    EXPECT_EQ(log->count("Get GA MP : "), 4u);
+}
+
+TEST_F(CloudSendTest, FailedHitIsLoggedAndTheReaderStillOpens) {
+    ScopedMemoryLog log;
+    cloud->stop();
+    screen->Launch("file:///r.html", "Level 1!");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(log->contains("Get GA MP Error : Network Error: "));
+    EXPECT_TRUE(view());
+    EXPECT_EQ(view()->calls.back(), "load:file:///r.html");
+}
+
+}  // namespace
+}  // namespace wf::viewertest
