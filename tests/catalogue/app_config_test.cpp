@@ -57,12 +57,13 @@ TEST(AppConfig, TheCommittedSettingsFileLoads) {
     auto config = AppConfig::load(WF_SOURCE_DIR "/config/wrenfold.json");
     ASSERT_TRUE(config) << config.error();
     EXPECT_FALSE(log->contains("unknown setting")) << log->text();
-    // Local defaults: every service address is on this machine.
-    AppConfig::visitSettings(*config, [](std::string_view name, const auto& value) {
-        if (name != "applicationId") {
-            EXPECT_TRUE(value.starts_with("http://127.0.0.1:")) << name;
-        }
-    });
+    // Local defaults: every service the app talks to is on this machine.
+    for (const std::string& address :
+         {config->apiURL, config->apiStagingURL, config->globalBucketURL, config->chinaBucketURL,
+          config->bucketURLEndpoint, config->bucketURLStagingEndpoint, config->appInfoURL,
+          config->analyticsEndpoint}) {
+        EXPECT_TRUE(address.starts_with("http://127.0.0.1:")) << address;
+    }
     EXPECT_EQ(config->applicationId.find(".cn"), std::string::npos);
     EXPECT_EQ(config->apiURL.find("stg-"), std::string::npos);
 }
