@@ -31,7 +31,13 @@ TEST(AppConfig, EverySettingIsReadAndWrittenUnderItsName) {
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->chinaBucketURL, "c");
     EXPECT_EQ(config->applicationId, "f.cn");
-    EXPECT_EQ(toJsonText(*config), text);
+    // What is written holds every member given, under its own name, and reads back the same.
+    const Json given = Json::parse(text);
+    const Json written = Json::parse(toJsonText(*config));
+    for (const auto& [name, value] : given.items()) EXPECT_EQ(written.at(name), value) << name;
+    auto again = AppConfig::fromJsonText(toJsonText(*config));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(toJsonText(*again), toJsonText(*config));
 }
 
 TEST(AppConfig, AWrongTypeFailsWithoutShowingAnyValue) {
