@@ -40,12 +40,13 @@ std::string pngSize(const std::filesystem::path& file) {
     return std::to_string(be(16)) + "x" + std::to_string(be(20));
 }
 
-TEST(WrenfoldProgram, HeadlessScriptTapsTypesAndTakesAScreenshot) {
+TEST(WrenfoldProgram, HeadlessScriptTapsTheHomeScreenAndTakesAScreenshot) {
     TempDir dir;
-    std::ofstream(dir / "run.txt") << "tap Demo/Buttons/Play\n"
-                                      "wait-log \"Demo: pressed Play\" 2\n"
-                                      "type Demo/NameField Kit\n"
-                                      "wait 0.1\n"
+    // No flags but the run's own: the built-in assets are found in the build tree, and the default
+    // service addresses answer nothing, so start-up takes its fall-backs.
+    std::ofstream(dir / "run.txt") << "wait 3\n"
+                                      "tap Home/leftPanel/flashcards\n"
+                                      "wait-log \"isShowing = 1\" 2\n"
                                       "screenshot "
                                    << (dir / "shot.png").string() << "\nquit\n";
     const ProgramRun run =
@@ -54,18 +55,19 @@ TEST(WrenfoldProgram, HeadlessScriptTapsTypesAndTakesAScreenshot) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(pngSize(dir / "shot.png"), "800x450");
     const std::string logged = readFile(dir / "app.log");
-    EXPECT_NE(logged.find("Demo: pressed Play"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("isShowing = 1"), std::string::npos) << logged;
     EXPECT_NE(logged.find("on Android, headless"), std::string::npos) << logged;
     EXPECT_TRUE(std::filesystem::exists(dir / "data/preferences.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/Covers/files.txt"));
 }
 
 TEST(WrenfoldProgram, MissingPathEndsTheRunWithAnErrorStatus) {
     TempDir dir;
-    std::ofstream(dir / "run.txt") << "wait 0.1\ntap Demo/NoSuchButton\nquit\n";
+    std::ofstream(dir / "run.txt") << "wait 0.1\ntap Home/NoSuchButton\nquit\n";
     const ProgramRun run = runProgram("--headless --data-dir " + (dir / "data").string() + " --script " +
                                       (dir / "run.txt").string());
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("automation: line 2: tap: no object at \"Demo/NoSuchButton\""),
+    EXPECT_NE(run.output.find("automation: line 2: tap: no object at \"Home/NoSuchButton\""),
               std::string::npos)
         << run.output;
 }

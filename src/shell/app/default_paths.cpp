@@ -30,7 +30,9 @@ std::filesystem::path executableDir() {
 }
 
 std::filesystem::path findBuiltInAssets(const std::filesystem::path& exeDir) {
-    return firstExisting(exeDir, "assets", true);
+    // Installed programs keep them in "assets"; the build tree makes them under "sample".
+    std::filesystem::path found = firstExisting(exeDir, "assets", true);
+    return found.empty() ? firstExisting(exeDir, std::filesystem::path("sample") / "assets", true) : found;
 }
 
 std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir) {
