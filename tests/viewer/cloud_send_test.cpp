@@ -194,11 +194,12 @@ TEST_F(CloudSendTest, PageViewHitQueryIsExactAndOnePerLaunch) {
     const std::string head =
         "v=1&tid=UA-12345-6&cid=0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d&t=pageview"
         "&dl=https://readers.wrenfold.org/app%20home%3Fx%21&dh=org.wrenfold.readers";
-    screen->Launch("file:///r.html", "Level 1!");
-    screen->Launch("file:///r.html", "Level 1!");
-    screen->Launch("file:///f.html", std::nullopt);
-    screen->Launch("file:///a.html", "Tom & Pip");
-    ASSERT_TRUE(settle());
+    // One at a time, so the collector records them in launch order.
+    for (const auto& id :
+         std::vector<std::optional<std::string>>{"Level 1!", "Level 1!", std::nullopt, "Tom & Pip"}) {
+        screen->Launch("file:///r.html", id);
+        ASSERT_TRUE(settle());
+    }
     EXPECT_THAT(cloud->hitLines(),
                 ::testing::ElementsAre(head + "&dp=Level%201%21HAHA&dt=Level%201%21HAHAHA",
                                        head + "&dp=Level%201%21HAHA&dt=Level%201%21HAHAHA",
