@@ -142,7 +142,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     static constexpr const char* FLASHCARDS_PAGE = "/assets/pages/flashcards/index.html";
     static constexpr const char* ABC_SONG_PAGE = "/assets/pages/abc/song_as_sent/U01/P28/2/index.html";
     static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
-    static constexpr const char* GOODBYE_SONG_PAGE = "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
+    static constexpr const char* GOODBYE_SONG_PAGE =
+        "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
     // The pictures the reader's injected controls address beside each page: built-in sources and
     // their targets in the reader folder, in the order files.txt lists them.
     static const std::array<std::string, 8> EXTRA_FILE_SOURCES;
@@ -158,7 +159,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void configureInstallation(const AppConfig& config);
 
     // Opens a page of an installed reader: Launch(url, aspectR, readerId) of the reader viewer.
-    using LaunchFn = std::function<void(const std::string& url, float aspectR, const std::optional<std::string>& readerId)>;
+    using LaunchFn = std::function<void(const std::string& url, float aspectR,
+                                        const std::optional<std::string>& readerId)>;
     LaunchFn launchReader;
 
     // Progress relays of the running downloads, by reader; each forwards to the cell that shows its
@@ -167,8 +169,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
 
     void onDeletePressed(GameObject* btnRef);
     void getReaderSize(const std::string& levelName, const std::string& itemName, SizeCallback callBack);
-    void doDownloadReaderProcess(UIMenuIcon* uIMenuIcon, const std::string& levelName, const std::string& itemName,
-                                 const ReaderData* readerData);
+    void doDownloadReaderProcess(UIMenuIcon* uIMenuIcon, const std::string& levelName,
+                                 const std::string& itemName, const ReaderData* readerData);
     void copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
                                                        const std::vector<std::string>& toPaths,
                                                        const std::string& readerRootPath);

@@ -51,7 +51,8 @@ std::string UIIconsMenu::megabyteFigure(int64_t size) {
     return std::to_string(std::max<int64_t>(size, 0) / BYTES_PER_MEGABYTE);
 }
 
-void UIIconsMenu::getReaderSize(const std::string& levelName, const std::string& itemName, SizeCallback callBack) {
+void UIIconsMenu::getReaderSize(const std::string& levelName, const std::string& itemName,
+                                SizeCallback callBack) {
     const std::string fileUrl = bucketURL() + "/" + UrlEncode(levelName + "/" + itemName) + ".zip";
     if (auto known = dlSizes.find(fileUrl); known != dlSizes.end()) {
         if (callBack)
@@ -93,8 +94,9 @@ void UIIconsMenu::showDownloadProgressInCells() {
         LoadingOverlay* overlay = container->child(idx)->getComponentInChildren<LoadingOverlay>(true);
         if (!overlay)
             continue;
-        const DataTree* item =
-            idx < static_cast<int>(level->subItems.size()) ? level->subItems[static_cast<size_t>(idx)].get() : nullptr;
+        const DataTree* item = idx < static_cast<int>(level->subItems.size())
+                                   ? level->subItems[static_cast<size_t>(idx)].get()
+                                   : nullptr;
         const ReaderData* reader = item && item->readerData ? &*item->readerData : nullptr;
         auto relay = reader ? downloadRelays.find(reader) : downloadRelays.end();
         if (relay != downloadRelays.end() && relay->second.get())
@@ -104,8 +106,9 @@ void UIIconsMenu::showDownloadProgressInCells() {
     }
 }
 
-void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIcon, const std::string& levelName,
-                                          const std::string& itemName, const ReaderData* readerData) {
+void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIcon,
+                                          const std::string& levelName, const std::string& itemName,
+                                          const ReaderData* readerData) {
     if (!readerData)
         return;
     // Two downloads into one folder would unpack over each other.
@@ -122,7 +125,8 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
     const std::string url = bucketURL() + "/" + UrlEncode(levelName + "/" + itemName) + ".zip";
     Log::info("Extract from : " + url + " to path : " + extractionPath);
 
-    GameObject* relayObject = relayHolder(gameObject())->createChild("download " + levelName + "/" + itemName);
+    GameObject* relayObject =
+        relayHolder(gameObject())->createChild("download " + levelName + "/" + itemName);
     auto* relay = relayObject->addComponent<DownloadProgressRelay>();
     relay->menu = this;
     relay->reader = readerData;
@@ -133,7 +137,8 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
         if (GameObject* o = relayRef.get())
             engine().destroy(o);
         downloadRelays.erase(readerData);
-        isDownloading.erase(std::remove(isDownloading.begin(), isDownloading.end(), readerData), isDownloading.end());
+        isDownloading.erase(std::remove(isDownloading.begin(), isDownloading.end(), readerData),
+                            isDownloading.end());
         if (isDownloading.empty() && appFacts)
             appFacts->setSleepTimeout(originalSleepTimeOut);
     };
@@ -155,8 +160,8 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
     };
     auto onFail = [this, readerData, finish](const std::string& errTxt) {
         if (UIPopup* popup = popupPanel.get())
-            popup->show("Oops!", "An error has occurred!\n\n" + errTxt + "\n\nplease try again later.", nullptr, "Ok",
-                        nullptr, "Cancel");
+            popup->show("Oops!", "An error has occurred!\n\n" + errTxt + "\n\nplease try again later.",
+                        nullptr, "Ok", nullptr, "Cancel");
         if (UIMenuIcon* icon = iconShowingReader(readerData))
             icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
         finish();
@@ -173,8 +178,8 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
 }
 
 void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
-                                                               const std::vector<std::string>& toPaths,
-                                                               const std::string& readerRootPath) {
+                                                                const std::vector<std::string>& toPaths,
+                                                                const std::string& readerRootPath) {
     const std::string listPath = filesListPath(readerRootPath);
     std::error_code ec;
     std::vector<std::string> list = readTextFileToList(listPath, ec);
@@ -186,7 +191,8 @@ void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vecto
     for (size_t i = 0; i < count; ++i) {
         const std::string target = joinPath(readerRootPath, toPaths[i]);
         if (!std::filesystem::exists(target, ec))
-            downloadAndSaveFile(builtInAssetLocation(fromPaths[i]), target, [] {}, nullptr, nullptr);
+            downloadAndSaveFile(
+                builtInAssetLocation(fromPaths[i]), target, [] {}, nullptr, nullptr);
         list.push_back(toPaths[i]);
     }
     // Replaced in one step, so the folder never lies without a list in between.

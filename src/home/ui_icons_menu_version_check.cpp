@@ -95,7 +95,8 @@ void UIIconsMenu::configureInstallation(const AppConfig& config) {
 
 void UIIconsMenu::appVersionCheck(Callback callBack) {
     Log::info("appVersionCheck()!!!");
-    const std::vector<std::string> headers{"Content-Type", FORM_CONTENT_TYPE, "Authorization", appInfoCredential};
+    const std::vector<std::string> headers{"Content-Type", FORM_CONTENT_TYPE, "Authorization",
+                                           appInfoCredential};
     const std::vector<std::string> form{"grant_type", "client_credentials"};
     postUrl(
         appInfoURL + TOKEN_PATH, std::optional(headers), form,
@@ -110,7 +111,8 @@ void UIIconsMenu::appVersionCheck(Callback callBack) {
             const std::vector<std::string> infoHeaders{"Authorization", "Bearer " + token->access_token,
                                                        "Content-Type", FORM_CONTENT_TYPE};
             const std::vector<std::string> infoForm{
-                "app_id", replaceAll(identifier, PRODUCT_NAME, SERVICE_PRODUCT_NAME), "app_platform", SERVICE_PLATFORM};
+                "app_id", replaceAll(identifier, PRODUCT_NAME, SERVICE_PRODUCT_NAME), "app_platform",
+                SERVICE_PLATFORM};
             postUrl(
                 appInfoURL + APP_INFO_PATH, std::optional(infoHeaders), infoForm,
                 [this, callBack](const std::string& info) { offerUpdate(*this, info, callBack); },

@@ -1,0 +1,206 @@
+// Installing a reader: the size figure, the questions while others download, the extra pictures
+// and files.txt, failure, the screen's sleep time-out, and which cell shows a running download.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/storage_layout.h"
+#include "download_fixture.h"
+#include "engine/text.h"
+
+namespace wf::test {
+namespace {
+
+TEST(DownloadSize, MegabyteFigureDropsTheRemainder) {
+    const struct {
+        int64_t bytes;
+        const char* figure;
+    } cases[] = {{0, "0"}, {900 * 1024, "0"}, {1048575, "0"}, {1048576, "1"}, {6186598, "5"}, {-1, "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UIIconsMenu::megabyteFigure(c.bytes), c.figure) << c.bytes;
+}
+
+class DownloadSizeTest : public DownloadTest {
+  protected:
+    std::vector<FaultRule> faults() const override {
+        FaultRule broken;
+        broken.pattern = "/Rivadiv/Level 3/Broken.zip";
+        broken.method = "HEAD";
+        broken.status = 503;
+        return {broken};
+    }
+    std::optional<int64_t> askSize(const std::string& name) {
+        std::optional<int64_t> answer;
+        menu->getReaderSize("Level 3", name, [&](int64_t size) { answer = size; });
+        if (!runUntil([&] { return answer.has_value(); }, "the size"))
+            return std::nullopt;
+        return answer;
+    }
+};
+
+TEST_F(DownloadSizeTest, SizesAreAskedOnceByHeadAndCachedEvenWhenTheQueryFails) {
+    const std::filesystem::path level3 = bucketDir / "Level 3";
+    std::filesystem::create_directories(level3);
+    writeFile(level3 / "Small Book.zip", "");
+    std::filesystem::resize_file(level3 / "Small Book.zip", 900 * 1024);
+    writeFile(level3 / "Big.zip", "");
+    std::filesystem::resize_file(level3 / "Big.zip", 6186598);  // 5.9 MB
+
+    EXPECT_EQ(askSize("Small Book"), 900 * 1024);
+    EXPECT_EQ(askSize("Big"), 6186598);
+    EXPECT_EQ(askSize("Broken"), -1);
+    for (const char* name : {"Small Book", "Big", "Broken"})
+        askSize(name);
+    EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Small%20Book.zip 200"), 1u);
+    EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Big.zip 200"), 1u);
+    EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Broken.zip 503"), 1u);
+    EXPECT_EQ(menu->dlSizes.at(menu->bucketURL() + "/Level%203/Broken.zip"), -1);
+}
+
+TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
+    ASSERT_TRUE(install(0));
+    const std::filesystem::path folder = data("Level 1/Maxs Kite!");
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (const std::string& target : UIIconsMenu::EXTRA_FILE_TARGETS)
+                if (!std::filesystem::exists(folder / target))
+                    return false;
+            return true;
+        },
+        "the extra pictures"));
+
+    std::string expected;
+    for (const auto& [name, bytes] : maxEntries())
+        if (name.find("__MACOSX") == std::string::npos)
+            expected += name + "\n";
+    for (const std::string& target : UIIconsMenu::EXTRA_FILE_TARGETS)
+        expected += target + "\n";
+    EXPECT_EQ(readFile(folder / "files.txt"), expected);
+
+    // The archive's own close.png stays; the others are the built-in pictures.
+    EXPECT_EQ(readFile(folder / "close.png"), "the archive's own close picture");
+    EXPECT_EQ(readFile(folder / "panel.png"), "built-in panel");
+    EXPECT_EQ(readFile(folder / "toggleRes.png"), "built-in toggleRes");
+    EXPECT_EQ(readFile(folder / "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"), "built-in close");
+    EXPECT_EQ(storedVersion(*reader(0, 0)->id), "2");
+    EXPECT_FALSE(std::filesystem::exists(folder / "readerArchive.zip"));
+    EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_DOWNLOADED);
+    EXPECT_TRUE(log->contains("Extract from : " + menu->bucketURL() +
+                              "/Level%201/Max\xE2\x80\x99s%20Kite%21.zip" + " to path : " + folder.string()));
+}
+
+TEST_F(DownloadTest, FinishedDownloadInTheSongsKindShowsTheSongButtons) {
+    menu->isShowing = UIIconsMenu::CONTENT_SONGS;
+    menu->showMenuItems(level(0));
+    ASSERT_TRUE(install(0));
+    EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_SHOWSONGBTNS);
+    EXPECT_TRUE(cell(0)->songBtnReader->activeSelf());
+}
+
+class FailedDownloadTest : public DownloadTest {
+  protected:
+    std::vector<FaultRule> faults() const override {
+        FaultRule gone;
+        gone.pattern = "/Rivadiv/Level 1/Sun.zip";
+        gone.method = "GET";
+        gone.status = 500;
+        gone.body = "archive unavailable";
+        return {gone};
+    }
+};
+
+TEST_F(FailedDownloadTest, FailureShowsOopsRestoresTheBadgeAndKeepsTheStoredVersion) {
+    prefs->setString("Level 1/Sun", "0");
+    tap(1);
+    ASSERT_TRUE(waitForPopup("the download question"));
+    pressOk();
+    ASSERT_TRUE(runUntil([&] { return popupUp() && title() == "Oops!"; }, "the error popup"));
+
+    EXPECT_EQ(body().rfind("An error has occurred!\n\n", 0), 0u) << body();
+    EXPECT_NE(body().find("\n\nplease try again later."), std::string::npos) << body();
+    EXPECT_FALSE(popup->m_cancelBtn->activeSelf());
+    EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
+    EXPECT_EQ(cell(1)->iconState->texture, cell(1)->iconDownload);
+    EXPECT_EQ(storedVersion("Level 1/Sun"), "0");
+    EXPECT_FALSE(installed("Level 1/Sun"));
+    EXPECT_TRUE(menu->isDownloading.empty());
+    EXPECT_EQ(facts.sleep, 30);
+    EXPECT_FALSE(cellShowsProgress(1));
+}
+
+TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMeanwhile) {
+    cloud->setFaults(
+        {slowDownload("/Rivadiv/Level 1/Sun.zip", 30000), slowDownload("/Rivadiv/Level 2/Fox.zip", 20000)});
+    const std::string maxQuestion =
+        std::string("Will you download and unzip\n") + MAX + " now?\nDownload size is 0MBs.";
+
+    tap(0);
+    ASSERT_TRUE(waitForPopup("the first question"));
+    EXPECT_EQ(title(), std::string(MAX) + " not downloaded");
+    EXPECT_EQ(body(), maxQuestion);
+    pressCancel();
+
+    tap(1);
+    ASSERT_TRUE(waitForPopup("the question for Sun"));
+    pressOk();
+    EXPECT_EQ(facts.sleep, kSleepTimeoutNeverSleep);
+    tap(0);
+    ASSERT_TRUE(waitForPopup("the question with one download"));
+    EXPECT_EQ(body(), "Another reader is downloading.\n\n" + maxQuestion);
+    pressCancel();
+
+    menu->showMenuItems(level(1));
+    tap(0);
+    ASSERT_TRUE(waitForPopup("the question for Fox"));
+    pressOk();
+    ASSERT_EQ(menu->isDownloading.size(), 2u);
+    menu->showMenuItems(level(0));
+    tap(0);
+    ASSERT_TRUE(waitForPopup("the question with two downloads"));
+    EXPECT_EQ(body(), "2 readers are downloading.\n\n" + maxQuestion);
+    pressCancel();
+
+    // Sun ends first; the screen stays awake for Fox, and sleeps normally again after it.
+    ASSERT_TRUE(runUntil([&] { return installed("Level 1/Sun"); }, "Sun"));
+    frames(1);
+    ASSERT_EQ(menu->isDownloading.size(), 1u);
+    EXPECT_EQ(facts.sleep, kSleepTimeoutNeverSleep);
+    ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "Fox"));
+    EXPECT_EQ(facts.sleep, 30);
+    EXPECT_TRUE(installed("Level 2/Fox"));
+}
+
+TEST_F(DownloadTest, RunningDownloadShowsOnTheCellOfItsReaderOnly) {
+    cloud->setFaults({slowDownload("/Rivadiv/Level 1/Sun.zip", 20000)});
+    tap(1);
+    ASSERT_TRUE(waitForPopup("the question for Sun"));
+    pressOk();
+    ASSERT_TRUE(runUntil([&] { return cellShowsProgress(1); }, "the progress on Sun's cell"));
+    EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_ISDOWNLOADING);
+    EXPECT_FALSE(cellShowsProgress(0));
+
+    // Level 2 reuses the cell for Owl: no progress there, and none arrives while Sun goes on.
+    menu->showMenuItems(level(1));
+    for (int i = 0; i < 5; ++i) {
+        frames(1);
+        EXPECT_FALSE(cellShowsProgress(1));
+    }
+    EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
+
+    // Back on Level 1 the cell shows Sun's progress again at once.
+    menu->showMenuItems(level(0));
+    EXPECT_TRUE(cellShowsProgress(1));
+    const std::string shown = cellOverlay(1)->progressTxt->text;
+    EXPECT_NE(shown, "");
+
+    // Sun finishes while Level 2 is shown: Owl's cell keeps its own state.
+    menu->showMenuItems(level(1));
+    ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "Sun"));
+    EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
+    EXPECT_FALSE(cellShowsProgress(1));
+    menu->showMenuItems(level(0));
+    EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_DOWNLOADED);
+    EXPECT_FALSE(cellShowsProgress(1));
+}
+
+}  // namespace
+}  // namespace wf::test

@@ -1,0 +1,269 @@
+// The app-version check against the stand-in's app-info service: which platform's entry counts,
+// the store popup, the identifier the service knows the app by, and the silent failures.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "../platform/test_server.h"
+#include "engine/game_object.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+#include "home_fixture.h"
+#include "services/base_utils_mono.h"
+#include "widgets/ui_popup.h"
+
+namespace wf::test {
+namespace {
+
+constexpr const char* CLIENT_ID = "3c9f27a4-81d6-4e0b-a5f3-6d2e9b1c7a48";
+constexpr const char* CLIENT_SECRET = "b8e41d6c-0a7f-4c93-9e25-5f1a3d8c2b07";
+constexpr const char* ACCESS_TOKEN = "info-token-5f27c1";
+
+// Application facts for a phone platform the test picks.
+class PlatformFacts final : public AppFacts {
+  public:
+    std::string id = "org.wrenfold.readers";
+    AppPlatform running = AppPlatform::Android;
+    std::vector<std::string> opened;
+
+    std::string identifier() const override { return id; }
+    std::string productName() const override { return "Wrenfold"; }
+    std::string versionText() const override { return "1.0"; }
+    AppPlatform platform() const override { return running; }
+    ScreenSize screenSize() const override { return {1920, 1080}; }
+    int sleepTimeout() const override { return 30; }
+    void setSleepTimeout(int) override {}
+    void openUrl(const std::string& url) override { opened.push_back(url); }
+    std::string escapeUrl(const std::string& text) const override { return formUrlEncode(text); }
+};
+
+std::string credential() {
+    return "Basic " + BaseUtilsMono::ConvertToBase64(std::string(CLIENT_ID) + ":" + CLIENT_SECRET);
+}
+
+class VersionCheckTest : public HomeTest {
+  protected:
+    // The stand-in with the app-info service's credential and published versions. Start-up finds
+    // no catalogue here, so the only check that runs is the one a test starts.
+    void startInfoService(int android, int ios, const std::string& appId = "",
+                          std::vector<FaultRule> faults = {}) {
+        CloudConfig config;
+        config.port = 0;
+        config.bucketDir = bucketDir.string();
+        config.appInfo.clientId = CLIENT_ID;
+        config.appInfo.clientSecret = CLIENT_SECRET;
+        config.appInfo.accessToken = ACCESS_TOKEN;
+        config.appInfo.appId = appId;
+        config.appInfo.androidVersion = android;
+        config.appInfo.iosVersion = ios;
+        config.faults = std::move(faults);
+        cloud = std::make_unique<CloudServer>(config);
+        std::string error;
+        ASSERT_TRUE(cloud->start(error)) << error;
+    }
+    void buildFor(AppPlatform platform, const std::string& id = "org.wrenfold.readers",
+                  const std::string& infoUrl = "") {
+        platformFacts.running = platform;
+        platformFacts.id = id;
+        build([&](HomeServices& s) {
+            s.appFacts = &platformFacts;
+            s.config.appInfoURL = infoUrl.empty() ? cloud->baseUrl() : infoUrl;
+            s.config.appInfoCredential = credential();
+        });
+        frames(2);
+    }
+    bool popupUp() const { return popup->m_overlay->activeSelf(); }
+    // Ends the screen and its client's open connections, so a server stops without waiting for
+    // them to time out.
+    void dropScreen() {
+        engine.reset();
+        http = std::make_shared<CurlHttpClient>();
+    }
+    // Runs a check until it calls back or shows the popup.
+    bool runCheck() {
+        called = false;
+        menu->appVersionCheck([this] { called = true; });
+        return runUntil([&] { return called || popupUp(); }, "the version check");
+    }
+    void expectNothingLeaked() {
+        const std::string text = log->text();
+        EXPECT_EQ(text.find(credential().substr(6)), std::string::npos);
+        EXPECT_EQ(text.find(CLIENT_SECRET), std::string::npos);
+        EXPECT_EQ(text.find(ACCESS_TOKEN), std::string::npos);
+    }
+    FaultRule answer(const std::string& path, int status, const std::string& body) {
+        FaultRule rule;
+        rule.pattern = path;
+        rule.status = status;
+        rule.body = body;
+        return rule;
+    }
+
+    PlatformFacts platformFacts;
+    bool called = false;
+};
+
+struct PlatformCase {
+    const char* name;
+    AppPlatform platform;
+    int android;
+    int ios;
+    const char* body;  // nullptr: no popup, the callback runs
+    const char* store;
+};
+
+class VersionCheckPlatformTest : public VersionCheckTest,
+                                 public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(VersionCheckPlatformTest, OnlyTheRunningPlatformsNewerVersionIsOffered) {
+    const PlatformCase& c = GetParam();
+    startInfoService(c.android, c.ios);
+    buildFor(c.platform);
+    ASSERT_TRUE(runCheck());
+    EXPECT_TRUE(log->contains("appVersionCheck()!!!"));
+    EXPECT_TRUE(log->contains("Get App Info returns : "));
+    EXPECT_TRUE(log->contains("App Vers:{\"android\":{\"app_ver\":" + std::to_string(c.android)));
+    EXPECT_TRUE(
+        log->contains(std::string("Application.platform : ") + std::string(appPlatformName(c.platform))));
+    expectNothingLeaked();
+    if (!c.body) {
+        frames(2);
+        EXPECT_TRUE(called);
+        EXPECT_FALSE(popupUp());
+        return;
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(popup->m_titleText->text, "App update available");
+    EXPECT_EQ(popup->m_bodyText->text, c.body);
+    EXPECT_EQ(popup->m_okText->text, "Ok");
+    EXPECT_FALSE(popup->m_cancelBtn->activeSelf());
+
+    popup->onOkPressed();
+    frames(8);
+    ASSERT_EQ(platformFacts.opened, std::vector<std::string>{c.store});
+    // A press outside the popup opens the store as well.
+    ASSERT_TRUE(runCheck());
+    popup->onOutsidePressed();
+    frames(8);
+    EXPECT_EQ(platformFacts.opened, (std::vector<std::string>{c.store, c.store}));
+    EXPECT_FALSE(called);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, VersionCheckPlatformTest,
+    ::testing::Values(PlatformCase{"AndroidSameVersion", AppPlatform::Android, 1, 1, nullptr, nullptr},
+                      PlatformCase{"AndroidNewer", AppPlatform::Android, 2, 1,
+                                   "Please download the latest version from the Play Store.",
+                                   "market://details?id=org.wrenfold.readers"},
+                      PlatformCase{"IosNewerWhileOnAndroid", AppPlatform::Android, 1, 5, nullptr, nullptr},
+                      PlatformCase{"IosNewer", AppPlatform::IPhonePlayer, 1, 2,
+                                   "Please download the latest version from the App Store.",
+                                   "itms-apps://itunes.apple.com/app/org.wrenfold.readers"},
+                      PlatformCase{"DesktopIsNeverOffered", AppPlatform::LinuxPlayer, 9, 9, nullptr,
+                                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VersionCheckTest, TheServiceKnowsTheAppByItsIdentifierWithEveryProductNameReplaced) {
+    const struct {
+        std::string identifier;
+        std::string known;
+    } cases[] = {{"org.wrenfold.wrenfold.readers", "org.duduziv.duduziv.readers"},
+                 {"org.example.readers", "org.example.readers"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        // The stand-in answers only for the app id it is told; any other gets a 404.
+        startInfoService(2, 1, c.known);
+        buildFor(AppPlatform::Android, c.identifier);
+        ASSERT_TRUE(runCheck());
+        EXPECT_TRUE(popupUp());
+        EXPECT_EQ(requestsMatching("POST /api/v2/info/get_app_info 200"), 1u);
+        dropScreen();
+        cloud->stop();
+    }
+}
+
+TEST_F(VersionCheckTest, FailedRequestsAreSilentAndRunTheCallback) {
+    startInfoService(2, 2, "", {answer("/api/v2/info/get_app_info", 500, "{\"error\":\"down\"}")});
+    buildFor(AppPlatform::Android);
+    ASSERT_TRUE(runCheck());
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(popupUp());
+    EXPECT_EQ(requestsMatching("POST /api/v2/info/get_app_info 500"), 1u);
+
+    // A credential the service refuses ends at the token request, logged.
+    dropScreen();
+    build([&](HomeServices& s) {
+        s.appFacts = &platformFacts;
+        s.config.appInfoURL = cloud->baseUrl();
+        s.config.appInfoCredential = "Basic " + BaseUtilsMono::ConvertToBase64("someone:else");
+    });
+    frames(2);
+    ASSERT_TRUE(runCheck());
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(popupUp());
+    EXPECT_TRUE(log->contains("appVersionCheck getAccessToken error:{\"error\":\"invalid_client\"}"));
+    EXPECT_EQ(requestsMatching("POST /api/v2/auth/create 401"), 1u);
+    EXPECT_EQ(requestsMatching("POST /api/v2/info/get_app_info"), 1u);
+    expectNothingLeaked();
+}
+
+TEST_F(VersionCheckTest, ReplyWithoutTheAppRecordEndsQuietly) {
+    for (const std::string reply :
+         {"{\"status\":\"ok\"}", "{\"app\":{\"app_id\":\"x\"}}", "<html>busy</html>"}) {
+        SCOPED_TRACE(reply);
+        startInfoService(2, 2, "", {answer("/api/v2/info/get_app_info", 200, reply)});
+        buildFor(AppPlatform::Android);
+        called = false;
+        menu->appVersionCheck([this] { called = true; });
+        ASSERT_TRUE(runUntil([&] { return log->contains("Get App Info returns : " + reply); }, "the reply"));
+        frames(10);
+        EXPECT_FALSE(called);
+        EXPECT_FALSE(popupUp());
+        dropScreen();
+        cloud->stop();
+    }
+}
+
+// Exactly what the two requests carry, seen by a recording service.
+TEST_F(VersionCheckTest, RequestsCarryTheCredentialTheTokenAndTheFormFieldsInOrder) {
+    struct Seen {
+        std::string authorization, contentType, body;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    TestServer info;
+    auto record = [&](const httplib::Request& req) {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(
+            {req.get_header_value("Authorization"), req.get_header_value("Content-Type"), req.body});
+    };
+    info->Post("/api/v2/auth/create", [&](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        res.set_content(std::string("{\"access_token\":\"") + ACCESS_TOKEN + "\",\"token_type\":\"Bearer\"}",
+                        "application/json");
+    });
+    info->Post("/api/v2/info/get_app_info", [&](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        res.set_content("{\"app\":{\"app_versions\":{\"android\":{\"app_ver\":1}}}}", "application/json");
+    });
+    info.start();
+    startInfoService(1, 1);
+    buildFor(AppPlatform::Android, "org.wrenfold.readers", info.url(""));
+    ASSERT_TRUE(runCheck());
+    EXPECT_TRUE(called);
+
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].authorization, credential());
+    EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[0].body, "grant_type=client_credentials");
+    EXPECT_EQ(seen[1].authorization, std::string("Bearer ") + ACCESS_TOKEN);
+    EXPECT_EQ(seen[1].contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[1].body, "app_id=org.duduziv.readers&app_platform=IPhonePlayer");
+    expectNothingLeaked();
+    dropScreen();
+}
+
+}  // namespace
+}  // namespace wf::test
