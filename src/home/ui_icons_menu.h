@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -157,11 +156,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     std::string appStoreURL;
     int buildVersionNumber = 1;
     void configureInstallation(const AppConfig& config);
-
-    // Opens a page of an installed reader: Launch(url, aspectR, readerId) of the reader viewer.
-    using LaunchFn = std::function<void(const std::string& url, float aspectR,
-                                        const std::optional<std::string>& readerId)>;
-    LaunchFn launchReader;
 
     // Progress relays of the running downloads, by reader; each forwards to the cell that shows its
     // reader at that moment.

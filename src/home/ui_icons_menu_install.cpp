@@ -35,10 +35,7 @@ struct TappedReader {
 void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
     const std::string fileUrl = "file://" + tapped.folder;
     auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
-        if (menu.launchReader)
-            menu.launchReader(url, UIIconsMenu::READER_ASPECT, readerId);
-        else
-            menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
+        menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
     };
     switch (menu.isShowing) {
         case UIIconsMenu::CONTENT_READERS:

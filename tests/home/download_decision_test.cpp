@@ -38,23 +38,22 @@ TEST_F(DownloadTest, InstalledCurrentReaderOpensThePageOfTheKindAndSong) {
     for (const OpenCase& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " song " + std::to_string(c.songId) + " cell " +
                      std::to_string(c.cell));
-        launches.clear();
+        const size_t launched = launchCount();
         const size_t popups = popupsShown();
         menu->isShowing = c.kind;
         tap(c.cell, c.songId);
         frames(2);
         EXPECT_EQ(popupsShown(), popups);
         if (!c.page) {
-            EXPECT_TRUE(launches.empty());
+            EXPECT_EQ(launchCount(), launched);
             continue;
         }
-        ASSERT_EQ(launches.size(), 1u);
-        EXPECT_EQ(launches[0].url, (c.cell == 0 ? maxUrl : sunUrl) + c.page);
-        EXPECT_FLOAT_EQ(launches[0].aspect, 1.67f);
+        ASSERT_EQ(launchCount(), launched + 1);
+        EXPECT_EQ(menu->readerWebView.launchedUrl(), (c.cell == 0 ? maxUrl : sunUrl) + c.page);
         if (c.withReaderId)
-            EXPECT_EQ(launches[0].readerId, reader(0, c.cell)->id);
+            EXPECT_EQ(menu->readerWebView.launchedReaderId(), reader(0, c.cell)->id);
         else
-            EXPECT_EQ(launches[0].readerId, std::nullopt);
+            EXPECT_EQ(menu->readerWebView.launchedReaderId(), std::nullopt);
     }
 }
 

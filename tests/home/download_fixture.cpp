@@ -46,9 +46,6 @@ void DownloadTest::SetUp() {
     writeZip(bucketDir / "Level 2/Owl.zip", {{"index.html", "<html>Owl</html>"}});
     startCloud(faults());
     build([&](HomeServices& s) { s.config.appInfoURL = cloudUrl(""); });
-    menu->launchReader = [this](const std::string& url, float aspect, const std::optional<std::string>& id) {
-        launches.push_back({url, aspect, id});
-    };
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     // The version check of the start-up ends (refused: the stand-in knows no credential) before
     // the tests count popups.

@@ -16,13 +16,6 @@
 
 namespace wf::test {
 
-// A launch the screen asked the viewer for.
-struct LaunchCall {
-    std::string url;
-    float aspect = 0;
-    std::optional<std::string> readerId;
-};
-
 // A first start against the stand-in with a small library in the bucket: level "Level 1" holds
 // "Max’s Kite!" (an archive with pages, songs and its own close.png) and "Sun"; "Level 2" holds
 // "Fox" and "Owl". The grid shows Level 1 when a test begins.
@@ -63,7 +56,8 @@ class DownloadTest : public HomeTest {
     }
     std::string storedVersion(const std::string& id) const { return prefs->getString(id, "<absent>"); }
 
-    std::vector<LaunchCall> launches;
+    // Launches the screen handed to the reader viewer (which logs each one).
+    size_t launchCount() const { return log->count("Launch("); }
 };
 
 FaultRule slowDownload(const std::string& pattern, size_t bytesPerSecond);
