@@ -162,6 +162,11 @@ TEST_F(ScriptDriverTest, WebViewMessageReachesTheOpenView) {
     view.reset();
     run("webview-message wrenfold://close-web-view\n");
     EXPECT_EQ(driver->failure(), "automation: line 1: webview-message: no web view is open");
+
+    // Headless views have no page, so a click inside one ends the run instead of passing silently.
+    run("webview-click #quitbtn\n");
+    EXPECT_EQ(driver->failure(),
+              "automation: line 1: webview-click: this run has no page to click in (it needs the window)");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
         {"screenshot out/home.png", K::Screenshot, 0, "", "out/home.png"},
         {"dump-scene scene.txt", K::DumpScene, 0, "", "scene.txt"},
         {"webview-message wrenfold://close-web-view", K::WebViewMessage, 0, "", "wrenfold://close-web-view"},
+        {"webview-click #quitbtn", K::WebViewClick, 0, "", "#quitbtn"},
         {"  quit  ", K::Quit, 0, "", ""},
     };
     for (const auto& c : cases) {

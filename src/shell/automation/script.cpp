@@ -119,6 +119,10 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.kind = K::WebViewMessage;
         if (!takeRest(rest, cmd.text) || cmd.text.empty())
             return "webview-message needs a URL";
+    } else if (name == "webview-click") {
+        cmd.kind = K::WebViewClick;
+        if (!takeRest(rest, cmd.text) || cmd.text.empty())
+            return "webview-click needs a CSS selector";
     } else if (name == "quit") {
         cmd.kind = K::Quit;
         if (!rest.empty())
@@ -147,6 +151,8 @@ std::string_view commandName(ScriptCommand::Kind kind) {
             return "dump-scene";
         case ScriptCommand::Kind::WebViewMessage:
             return "webview-message";
+        case ScriptCommand::Kind::WebViewClick:
+            return "webview-click";
         case ScriptCommand::Kind::Quit:
             return "quit";
     }

@@ -15,15 +15,16 @@ namespace wf {
 //   screenshot FILE.png
 //   dump-scene FILE
 //   webview-message URL           what the open page would send through the message scheme
+//   webview-click SELECTOR        a click on the open page's first element matching the CSS selector
 //   quit
 // PATH is object names from the scene root joined by "/"; "#N" picks the child at index N (from 0).
 struct ScriptCommand {
-    enum class Kind { Wait, WaitLog, Tap, Type, Screenshot, DumpScene, WebViewMessage, Quit };
+    enum class Kind { Wait, WaitLog, Tap, Type, Screenshot, DumpScene, WebViewMessage, WebViewClick, Quit };
     Kind kind = Kind::Quit;
     int line = 0;
     double seconds = 0;  // wait: the time; wait-log: the time-out
     std::string path;    // tap, type
-    std::string text;    // wait-log, type, and the file or URL argument
+    std::string text;    // wait-log, type, and the file, URL or selector argument
 };
 
 inline constexpr double kDefaultWaitLogTimeout = 10.0;

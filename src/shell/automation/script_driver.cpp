@@ -125,6 +125,16 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
                 fail(cmd, error);
             return Outcome::Yield;
         }
+        case K::WebViewClick: {
+            const std::string error = m_hooks.webViewClick
+                                          ? m_hooks.webViewClick(cmd.text)
+                                          : "this run has no page to click in (it needs the window)";
+            if (!error.empty())
+                fail(cmd, error);
+            else
+                Log::info("automation: webview-click " + cmd.text);
+            return Outcome::Yield;
+        }
         case K::Quit:
             Log::info("automation: quit");
             m_finished = true;

@@ -24,6 +24,8 @@ class ScriptDriver {
         // Each returns an error text, empty on success.
         std::function<std::string(const std::filesystem::path& file)> screenshot;
         std::function<std::string(const std::string& url)> webViewMessage;
+        // Clicks inside the open page; only a real web view has a page to click in.
+        std::function<std::string(const std::string& selector)> webViewClick;
     };
 
     ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks);

@@ -37,10 +37,13 @@ struct DesktopWindow::Handlers {
             self->m_lastWidth = width;
             self->m_lastHeight = height;
             self->m_engine.camera().setWindowSize(width, height);
-            if (self->onResize) self->onResize(width, height);
+            if (self->onResize)
+                self->onResize(width, height);
         }
-        if (self->beforeTick) self->beforeTick();
-        if (self->m_closed) return G_SOURCE_REMOVE;
+        if (self->beforeTick)
+            self->beforeTick();
+        if (self->m_closed)
+            return G_SOURCE_REMOVE;
         self->m_engine.tick(dt);
         gtk_widget_queue_draw(widget);
         return G_SOURCE_CONTINUE;
@@ -69,9 +72,11 @@ struct DesktopWindow::Handlers {
         self->m_input.pointerUp(toCanvas(self, self->m_dragStartX + dx, self->m_dragStartY + dy));
     }
 
-    static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data) {
+    static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                               gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
-        if (state & (GDK_CONTROL_MASK | GDK_ALT_MASK)) return FALSE;
+        if (state & (GDK_CONTROL_MASK | GDK_ALT_MASK))
+            return FALSE;
         switch (keyval) {
             case GDK_KEY_BackSpace:
                 self->m_input.backspace();
@@ -84,7 +89,8 @@ struct DesktopWindow::Handlers {
                 break;
         }
         const gunichar c = gdk_keyval_to_unicode(keyval);
-        if (c == 0 || g_unichar_iscntrl(c)) return FALSE;
+        if (c == 0 || g_unichar_iscntrl(c))
+            return FALSE;
         char utf8[8] = {};
         const int n = g_unichar_to_utf8(c, utf8);
         self->m_input.typeText(std::string_view(utf8, static_cast<size_t>(n)));
@@ -129,13 +135,18 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
 }
 
 DesktopWindow::~DesktopWindow() {
-    if (!m_closed) gtk_window_destroy(m_window);
+    if (!m_closed)
+        gtk_window_destroy(m_window);
     g_object_unref(m_window);
 }
 
-int DesktopWindow::width() const { return std::max(1, gtk_widget_get_width(m_canvas)); }
+int DesktopWindow::width() const {
+    return std::max(1, gtk_widget_get_width(m_canvas));
+}
 
-int DesktopWindow::height() const { return std::max(1, gtk_widget_get_height(m_canvas)); }
+int DesktopWindow::height() const {
+    return std::max(1, gtk_widget_get_height(m_canvas));
+}
 
 void DesktopWindow::present() {
     gtk_window_present(m_window);
@@ -143,7 +154,8 @@ void DesktopWindow::present() {
 }
 
 void DesktopWindow::close() {
-    if (m_closed) return;
+    if (m_closed)
+        return;
     m_closed = true;
     gtk_window_destroy(m_window);
 }

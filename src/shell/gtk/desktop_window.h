@@ -20,7 +20,7 @@ class Renderer;
 // web views. Every frame of the window's frame clock runs `beforeTick` (the automation driver),
 // then one engine tick with the real frame time, then a redraw.
 class DesktopWindow {
-public:
+  public:
     DesktopWindow(Engine& engine, Renderer& renderer, int width, int height);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
@@ -41,7 +41,7 @@ public:
     void close();
     bool closed() const { return m_closed; }
 
-private:
+  private:
     struct Handlers;
 
     Engine& m_engine;

@@ -43,14 +43,16 @@ void GtkSoundPlayer::onStreamChanged(GtkMediaStream* stream, void*, void* self) 
     g_idle_add_once(
         [](gpointer data) {
             std::unique_ptr<Release> r(static_cast<Release*>(data));
-            if (auto player = r->player.lock()) (*player)->release(r->stream);
+            if (auto player = r->player.lock())
+                (*player)->release(r->stream);
         },
         new Release{static_cast<GtkSoundPlayer*>(self)->m_alive, stream});
 }
 
 void GtkSoundPlayer::release(GtkMediaStream* stream) {
     auto it = std::find(m_playing.begin(), m_playing.end(), stream);
-    if (it == m_playing.end()) return;
+    if (it == m_playing.end())
+        return;
     m_playing.erase(it);
     g_signal_handlers_disconnect_by_data(stream, this);
     g_object_unref(stream);

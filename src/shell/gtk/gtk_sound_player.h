@@ -13,7 +13,7 @@ namespace wf {
 // Plays each clip on its own GTK media stream, so one-shots can overlap; a stream is released
 // when it ends or fails.
 class GtkSoundPlayer final : public SoundPlayer {
-public:
+  public:
     GtkSoundPlayer() : m_alive(std::make_shared<GtkSoundPlayer*>(this)) {}
     ~GtkSoundPlayer() override;
     GtkSoundPlayer(const GtkSoundPlayer&) = delete;
@@ -23,7 +23,7 @@ public:
     // Streams still playing.
     std::size_t playingCount() const { return m_playing.size(); }
 
-private:
+  private:
     static void onStreamChanged(GtkMediaStream* stream, void* pspec, void* self);
     void release(GtkMediaStream* stream);
 

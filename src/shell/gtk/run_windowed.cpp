@@ -7,9 +7,9 @@
 #include "shell/app/app_context.h"
 #include "shell/app/app_runs.h"
 #include "shell/automation/script_driver.h"
+#include "shell/gtk/desktop_window.h"
 #include "shell/gtk/gtk_sound_player.h"
 #include "shell/gtk/webkit_web_view_platform.h"
-#include "shell/gtk/desktop_window.h"
 #include "shell/gtk/window_screenshot.h"
 
 namespace wf {
@@ -23,10 +23,9 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
 
     // The window's own adapters replace the logging stand-ins before the first screen is built.
     Engine* engine = ctx.engine.get();
-    auto views = std::make_unique<WebKitWebViewPlatform>(window.overlay(), ctx.dataRoot, ctx.assetsRoot,
-                                                         [engine](std::function<void()> event) {
-                                                             engine->post(std::move(event));
-                                                         });
+    auto views = std::make_unique<WebKitWebViewPlatform>(
+        window.overlay(), ctx.dataRoot, ctx.assetsRoot,
+        [engine](std::function<void()> event) { engine->post(std::move(event)); });
     WebKitWebViewPlatform* webViews = views.get();
     ctx.webViews = std::move(views);
     ctx.sound = std::make_unique<GtkSoundPlayer>();
@@ -46,8 +45,14 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         hooks.screenshot = [&window](const std::filesystem::path& file) {
             return writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
         };
-        hooks.webViewMessage = [webViews](const std::string& url) { return webViews->deliverMessageUrl(url); };
-        driver = std::make_unique<ScriptDriver>(*ctx.engine, window.input(), std::move(script), std::move(hooks));
+        hooks.webViewMessage = [webViews](const std::string& url) {
+            return webViews->deliverMessageUrl(url);
+        };
+        hooks.webViewClick = [webViews](const std::string& selector) {
+            return webViews->clickInOpenView(selector);
+        };
+        driver =
+            std::make_unique<ScriptDriver>(*ctx.engine, window.input(), std::move(script), std::move(hooks));
         driver->quitAtEnd = false;
     }
 
@@ -57,7 +62,8 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
             window.close();
             return;
         }
-        if (!driver) return;
+        if (!driver)
+            return;
         driver->step();
         if (driver->finished()) {
             status = driver->exitStatus();
@@ -65,7 +71,8 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         }
     };
     window.present();
-    while (!window.closed()) g_main_context_iteration(nullptr, TRUE);
+    while (!window.closed())
+        g_main_context_iteration(nullptr, TRUE);
     // Views go before the window that holds them.
     ctx.webViews.reset();
     return status;

@@ -14,7 +14,9 @@ using WeakSelf = std::weak_ptr<WebKitWebViewAdapter*>;
 
 // Pages talk to the app by navigating to "wrenfold://NAME?ARGS"; such a navigation is a message,
 // never a page to load. Every other URL loads as usual.
-bool isMessageUrl(const char* uri) { return uri && g_ascii_strncasecmp(uri, "wrenfold://", 11) == 0; }
+bool isMessageUrl(const char* uri) {
+    return uri && g_ascii_strncasecmp(uri, "wrenfold://", 11) == 0;
+}
 
 struct ScriptResult {
     WeakSelf self;
@@ -37,7 +39,8 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
         }
         g_object_unref(value);
     }
-    if (pending->self.expired() || !pending->completion) return;
+    if (pending->self.expired() || !pending->completion)
+        return;
     pending->completion(text);
 }
 
@@ -47,7 +50,8 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
 // them before the adapter goes away.
 struct WebKitWebViewAdapter::Signals {
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-        if (event != WEBKIT_LOAD_FINISHED) return;
+        if (event != WEBKIT_LOAD_FINISHED)
+            return;
         auto* self = static_cast<WebKitWebViewAdapter*>(data);
         if (self->m_failedLoad) {
             self->m_failedLoad = false;
@@ -59,11 +63,13 @@ struct WebKitWebViewAdapter::Signals {
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
             if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
                 const guint code = webkit_uri_response_get_status_code(response);
-                if (code != 0) status = static_cast<int>(code);
+                if (code != 0)
+                    status = static_cast<int>(code);
             }
         }
         self->dispatch([status, uri](WebKitWebViewAdapter& me) {
-            if (me.onPageFinished) me.onPageFinished(me, status, uri);
+            if (me.onPageFinished)
+                me.onPageFinished(me, status, uri);
         });
     }
 
@@ -71,28 +77,31 @@ struct WebKitWebViewAdapter::Signals {
         auto* self = static_cast<WebKitWebViewAdapter*>(data);
         // A navigation we cancelled ourselves (a message URL) is not an error of the page.
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+            g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
             return FALSE;
         }
         self->m_failedLoad = true;
         Log::warning(std::string("webview load failed: ") + (uri ? uri : ""));
         self->dispatch([code = error->code, text = std::string(error->message)](WebKitWebViewAdapter& me) {
-            if (me.onPageErrorReceived) me.onPageErrorReceived(me, code, text);
+            if (me.onPageErrorReceived)
+                me.onPageErrorReceived(me, code, text);
         });
         return FALSE;
     }
 
-    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer data) {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             return FALSE;
         }
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
-        if (!isMessageUrl(uri)) return FALSE;
+        if (!isMessageUrl(uri))
+            return FALSE;
         webkit_policy_decision_ignore(decision);
         if (std::optional<WebViewMessage> message = parseWebViewMessageUrl(uri)) {
             static_cast<WebKitWebViewAdapter*>(data)->receiveMessage(*message);
@@ -101,7 +110,8 @@ struct WebKitWebViewAdapter::Signals {
     }
 
     static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
-        if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Back) return FALSE;
+        if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Back)
+            return FALSE;
         static_cast<WebKitWebViewAdapter*>(data)->requestClose();
         return TRUE;
     }
@@ -110,7 +120,8 @@ struct WebKitWebViewAdapter::Signals {
 WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
     : m_host(host),
       m_dispatch(std::move(dispatch)),
-      m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())), m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
+      m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())),
+      m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
     g_object_ref_sink(m_view);
     GtkWidget* widget = GTK_WIDGET(m_view);
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
@@ -132,13 +143,16 @@ WebKitWebViewAdapter::~WebKitWebViewAdapter() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     GtkWidget* widget = GTK_WIDGET(m_view);
     if (m_host) {
-        if (gtk_widget_get_parent(widget) == GTK_WIDGET(m_host)) gtk_overlay_remove_overlay(m_host, widget);
+        if (gtk_widget_get_parent(widget) == GTK_WIDGET(m_host))
+            gtk_overlay_remove_overlay(m_host, widget);
         g_object_remove_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
     }
     g_object_unref(m_view);
 }
 
-GtkWidget* WebKitWebViewAdapter::widget() const { return GTK_WIDGET(m_view); }
+GtkWidget* WebKitWebViewAdapter::widget() const {
+    return GTK_WIDGET(m_view);
+}
 
 void WebKitWebViewAdapter::setAllowFileAccessFromFileURLs(bool allow) {
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
@@ -173,8 +187,10 @@ void WebKitWebViewAdapter::setReferenceRect(std::function<std::optional<ScreenRe
 }
 
 void WebKitWebViewAdapter::refreshFrame() {
-    if (!m_referenceRect) return;
-    if (std::optional<ScreenRect> rect = m_referenceRect()) applyFrame(*rect);
+    if (!m_referenceRect)
+        return;
+    if (std::optional<ScreenRect> rect = m_referenceRect())
+        applyFrame(*rect);
 }
 
 void WebKitWebViewAdapter::load(const std::string& url, bool skipEncoding, const std::string&) {
@@ -193,15 +209,19 @@ void WebKitWebViewAdapter::load(const std::string& url, bool skipEncoding, const
 void WebKitWebViewAdapter::show(const WebViewTransition& transition) {
     gtk_widget_set_visible(GTK_WIDGET(m_view), TRUE);
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
-    if (transition.completion) transition.completion();
+    if (transition.completion)
+        transition.completion();
 }
 
 void WebKitWebViewAdapter::hide(const WebViewTransition& transition) {
     gtk_widget_set_visible(GTK_WIDGET(m_view), FALSE);
-    if (transition.completion) transition.completion();
+    if (transition.completion)
+        transition.completion();
 }
 
-bool WebKitWebViewAdapter::isVisible() const { return gtk_widget_get_visible(GTK_WIDGET(m_view)); }
+bool WebKitWebViewAdapter::isVisible() const {
+    return gtk_widget_get_visible(GTK_WIDGET(m_view));
+}
 
 void WebKitWebViewAdapter::evaluateJavaScript(const std::string& script,
                                               std::function<void(const std::string&)> completion) {
@@ -216,16 +236,19 @@ std::string WebKitWebViewAdapter::description() const {
 }
 
 void WebKitWebViewAdapter::requestClose() {
-    if (m_closed) return;
+    if (m_closed)
+        return;
     const bool allowed = onShouldClose ? onShouldClose(*this) : true;
-    if (!allowed) return;
+    if (!allowed)
+        return;
     m_closed = true;
     hide();
 }
 
 void WebKitWebViewAdapter::receiveMessage(const WebViewMessage& message) {
     dispatch([message](WebKitWebViewAdapter& me) {
-        if (me.onMessageReceived) me.onMessageReceived(me, message);
+        if (me.onMessageReceived)
+            me.onMessageReceived(me, message);
     });
 }
 
@@ -236,7 +259,8 @@ void WebKitWebViewAdapter::dispatch(std::function<void(WebKitWebViewAdapter&)> e
     }
     std::weak_ptr<WebKitWebViewAdapter*> self = m_self;
     m_dispatch([self, event = std::move(event)] {
-        if (auto alive = self.lock()) event(**alive);
+        if (auto alive = self.lock())
+            event(**alive);
     });
 }
 

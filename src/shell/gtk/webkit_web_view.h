@@ -16,7 +16,7 @@ namespace wf {
 // One WebKitGTK view laid over the window's drawing area. The frame is given in window pixels
 // and applied as the widget's margins and size inside the window's overlay.
 class WebKitWebViewAdapter : public WebView {
-public:
+  public:
     using Dispatch = std::function<void(std::function<void()>)>;
 
     explicit WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch = {});
@@ -29,7 +29,8 @@ public:
     void setBackgroundColor(WebViewColor color) override;
     void setFrame(ScreenRect frame) override;
     void setReferenceRect(std::function<std::optional<ScreenRect>()> provider) override;
-    void load(const std::string& url, bool skipEncoding = false, const std::string& readAccessUrl = {}) override;
+    void load(const std::string& url, bool skipEncoding = false,
+              const std::string& readAccessUrl = {}) override;
     void show(const WebViewTransition& transition = {}) override;
     void hide(const WebViewTransition& transition = {}) override;
     void evaluateJavaScript(const std::string& script,
@@ -50,7 +51,7 @@ public:
     ScreenRect frame() const { return m_frame; }
     GtkWidget* widget() const;
 
-private:
+  private:
     struct Signals;
     void applyFrame(ScreenRect frame);
     // Runs `event` through the dispatcher, skipping it if the view is gone by then.

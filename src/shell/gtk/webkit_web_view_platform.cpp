@@ -3,8 +3,9 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
-#include "shell/headless/message_url.h"
 #include "shell/gtk/webkit_web_view.h"
+#include "shell/headless/message_url.h"
+#include "viewer/script_text.h"
 
 namespace wf {
 
@@ -15,9 +16,13 @@ WebKitWebViewPlatform::WebKitWebViewPlatform(GtkOverlay* host, std::filesystem::
       m_dataRoot(std::move(persistentDataRoot)),
       m_assetsRoot(std::move(assetsRoot)) {}
 
-void WebKitWebViewPlatform::setWebContentsDebuggingEnabled(bool enabled) { m_debugging = enabled; }
+void WebKitWebViewPlatform::setWebContentsDebuggingEnabled(bool enabled) {
+    m_debugging = enabled;
+}
 
-void WebKitWebViewPlatform::setAllowAutoPlay(bool allow) { m_autoPlay = allow; }
+void WebKitWebViewPlatform::setAllowAutoPlay(bool allow) {
+    m_autoPlay = allow;
+}
 
 void WebKitWebViewPlatform::setAllowInlinePlay(bool allow) {
     // Desktop video always plays inside the page; the switch is kept only to answer for it.
@@ -37,23 +42,40 @@ std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
 
 WebKitWebViewAdapter* WebKitWebViewPlatform::openView() const {
     for (auto it = m_views.rbegin(); it != m_views.rend(); ++it) {
-        if (auto view = it->lock(); view && !(*view)->isClosed()) return *view;
+        if (auto view = it->lock(); view && !(*view)->isClosed())
+            return *view;
     }
     return nullptr;
 }
 
 void WebKitWebViewPlatform::refreshFrames() {
     for (const auto& weak : m_views) {
-        if (auto view = weak.lock()) (*view)->refreshFrame();
+        if (auto view = weak.lock())
+            (*view)->refreshFrame();
     }
 }
 
 std::string WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
     std::optional<WebViewMessage> message = parseWebViewMessageUrl(url);
-    if (!message) return "not a message URL: " + url;
+    if (!message)
+        return "not a message URL: " + url;
     WebKitWebViewAdapter* view = openView();
-    if (!view) return "no web view is open";
+    if (!view)
+        return "no web view is open";
     view->receiveMessage(*message);
+    return {};
+}
+
+std::string WebKitWebViewPlatform::clickInOpenView(const std::string& selector) {
+    WebKitWebViewAdapter* view = openView();
+    if (!view)
+        return "no web view is open";
+    const std::string script = "(function(){var e=document.querySelector(" + jsStringLiteral(selector) +
+                               ");if(!e)return 'missing';e.click();return 'clicked';})()";
+    view->evaluateJavaScript(script, [selector](const std::string& result) {
+        if (result != "clicked")
+            Log::error("automation: webview-click: nothing on the page matches " + selector);
+    });
     return {};
 }
 

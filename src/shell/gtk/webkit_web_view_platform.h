@@ -16,7 +16,7 @@ class WebKitWebViewAdapter;
 
 // Makes WebKitGTK views inside the window's overlay and answers the process-wide switches.
 class WebKitWebViewPlatform : public WebViewPlatform {
-public:
+  public:
     // Page events are handed to `dispatch`, which runs them at a moment safe for the app (the
     // window passes the engine's input queue); without one they run at once.
     using Dispatch = std::function<void(std::function<void()>)>;
@@ -38,11 +38,14 @@ public:
     void refreshFrames();
     // Parses a message URL and hands it to openView(); returns an error text, empty on success.
     std::string deliverMessageUrl(const std::string& url);
+    // Clicks the first element of the open page that matches `selector`, as a person would; a
+    // selector that matches nothing is logged as an error when the page answers.
+    std::string clickInOpenView(const std::string& selector);
 
     bool webContentsDebugging() const { return m_debugging; }
     bool autoPlay() const { return m_autoPlay; }
 
-private:
+  private:
     GtkOverlay* m_host;
     Dispatch m_dispatch;
     std::filesystem::path m_dataRoot;

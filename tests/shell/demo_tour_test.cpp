@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "../platform/temp_dir.h"
+#include "platform/stb_image_decoder.h"
+
+namespace wf::test {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    std::uint32_t at(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+};
+
+Picture load(const std::filesystem::path& file) {
+    const std::string bytes = readFile(file);
+    const auto decoded = StbImageDecoder().decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Picture picture;
+    if (decoded.texture) {
+        picture.width = decoded.texture->width;
+        picture.height = decoded.texture->height;
+        picture.rgba = decoded.texture->rgba;
+    }
+    return picture;
+}
+
+// Distinct colours in a region given in fractions of the picture: a blank or single-panel
+// screen has a handful, drawn covers have thousands.
+size_t coloursIn(const Picture& p, double x0, double y0, double x1, double y1) {
+    std::set<std::uint32_t> seen;
+    for (int y = static_cast<int>(y0 * p.height); y < static_cast<int>(y1 * p.height); y += 2)
+        for (int x = static_cast<int>(x0 * p.width); x < static_cast<int>(x1 * p.width); x += 2)
+            seen.insert(p.at(x, y));
+    return seen.size();
+}
+
+double meanDifference(const Picture& a, const Picture& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty())
+        return 255;
+    double total = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        total += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return total / static_cast<double>(a.rgba.size());
+}
+
+// The whole demo, as `make demo` runs it without a display: the stand-in on loopback, the sample
+// bucket, the app in a window under Xvfb driven by the tour script.
+TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
+    TempDir dir;
+    const std::string command = "WF_DEMO_TOUR=1 WF_DEMO_OUT='" + dir.path().string() + "' timeout 240 " +
+                                WF_SOURCE_DIR "/scripts/demo.sh '" WF_BINARY_DIR "' > '" +
+                                (dir / "demo.out").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(status, 0) << readFile(dir / "demo.out");
+
+    const char* shots[] = {"1-start",     "2-grid",        "3-download-question", "4-progress",
+                           "5-installed", "6-reader-open", "7-home-again"};
+    for (const char* shot : shots)
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
+
+    const Picture grid = load(dir / "2-grid.png");
+    ASSERT_EQ(grid.width, 1280);
+    ASSERT_EQ(grid.height, 720);
+    // The covers fill the middle of the screen.
+    EXPECT_GT(coloursIn(grid, 0.2, 0.25, 0.95, 0.9), 500u);
+
+    const Picture installed = load(dir / "5-installed.png");
+    const Picture reader = load(dir / "6-reader-open.png");
+    const Picture home = load(dir / "7-home-again.png");
+    // The reader's page covers the home screen, and its quit button brings the home screen back.
+    EXPECT_GT(meanDifference(installed, reader), 20.0);
+    EXPECT_LT(meanDifference(installed, home), meanDifference(installed, reader) / 4);
+
+    const std::string requests = readFile(dir / "requests.log");
+    EXPECT_NE(requests.find("GET /Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip 200"), std::string::npos)
+        << requests;
+}
+
+}  // namespace
+}  // namespace wf::test
