@@ -24,7 +24,7 @@ struct HomeSceneOptions {
 //   Home/iconsPanel/topBar/statusIndicator
 //   Home/iconsPanel/grid/content/icon                  the template icon, first cell of the grid
 //     icon/visual/{cover,badge,label,songs/{abc,reader,goodbye}}, icon/Loading
-//   Home/leftPanel/{bg,arrow,logo,readers,flashcards,songs,highlight,settings,privacy,terms}
+//   Home/leftPanel/{bg,arrow,logo,readers,flashcards,songs,highlight,settings,privacy,terms,delete}
 //   Home/viewBase, Home/Popup, Home/Loading
 UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options);
 

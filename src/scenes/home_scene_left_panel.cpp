@@ -1,6 +1,7 @@
 // The left menu. Its children's positions are part of how the controller drives it:
 // 0 backdrop, 1 arrow, 2 logo, 3-5 the content kinds 0-2, 6 the selection highlight, then the
-// settings button and the two links. Everything from 2 on pops in and out with the menu.
+// settings button, the two links and the delete-mode button. Everything from 2 on pops in and out
+// with the menu.
 
 #include <functional>
 
@@ -93,13 +94,23 @@ void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pic
     highlight->getComponent<Image>()->raycastTarget = false;
 
     GameObject* settings = addImageObject(panel, "settings", nullptr, Color::rgb(120, 144, 156));
-    placeTopLeft(settings, {110, 110}, {140, -880});
+    placeTopLeft(settings, {110, 110}, {75, -880});
     settings->getComponent<Image>()->cornerRadius = 55;
     wire(settings, [](UIIconsMenu& m) { m.openSettingsPanel(); });
     addCaption(settings, "label", "\xE2\x9A\x99", 64)->gameObject()->rect().stretchToParent();
 
     linkButton(panel, "privacy", "Privacy", 75, [](UIIconsMenu& m) { m.onPrivacyPolicyClicked(true); });
     linkButton(panel, "terms", "Terms", 205, [](UIIconsMenu& m) { m.onTermsClicked(true); });
+
+    // Delete mode: the button hands itself over, so it is the one that keeps bouncing.
+    GameObject* remove = addImageObject(panel, "delete", nullptr, Color::rgb(229, 57, 53));
+    placeTopLeft(remove, {110, 110}, {205, -880});
+    remove->getComponent<Image>()->cornerRadius = 55;
+    remove->addComponent<Button>()->onClick = [](GameObject* pressed) {
+        if (UIIconsMenu* m = pressed->getComponentInParent<UIIconsMenu>())
+            m->onDeletePressed(pressed);
+    };
+    addCaption(remove, "label", "\xE2\x9C\x96", 56)->gameObject()->rect().stretchToParent();
 
     // Hidden until the menu first opens.
     for (int i = 2; i < panel->childCount(); ++i)

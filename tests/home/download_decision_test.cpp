@@ -5,6 +5,7 @@
 
 #include "catalogue/storage_layout.h"
 #include "download_fixture.h"
+#include "engine/button.h"
 #include "engine/text.h"
 
 namespace wf::test {
@@ -138,8 +139,11 @@ TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {
 
 TEST_F(DownloadTest, RemovalInDeleteModeKeepsTheStoredVersionAndDeleteMode) {
     ASSERT_TRUE(install(1));
-    GameObject* deleteBtn = find("Home")->createChild("deleteButton");
-    menu->onDeletePressed(deleteBtn);
+    // The left menu's pop-ins have ended, so only the delete mode's bounces move the button.
+    frames(70);
+    GameObject* deleteBtn = find("Home/leftPanel/delete");
+    ASSERT_NE(deleteBtn, nullptr);
+    deleteBtn->getComponent<Button>()->onClick(deleteBtn);
     EXPECT_TRUE(menu->deleteMode);
     EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDELETE);
     EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
@@ -169,7 +173,7 @@ TEST_F(DownloadTest, RemovalInDeleteModeKeepsTheStoredVersionAndDeleteMode) {
         return moved;
     };
     EXPECT_GT(bouncedFrames(20), 10);
-    menu->onDeletePressed(deleteBtn);
+    deleteBtn->getComponent<Button>()->onClick(deleteBtn);
     EXPECT_FALSE(menu->deleteMode);
     frames(12);
     EXPECT_EQ(bouncedFrames(20), 0);

@@ -1,0 +1,241 @@
+// A reader downloaded by the program itself, headless, from the cloud stand-in serving the sample
+// library; then a second start of the program finds it installed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/libzip_reader.h"
+#include "platform/sqlite_preferences.h"
+
+extern char** environ;
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SAMPLE = WF_BINARY_DIR "/sample";
+// The first reader of Level 1 in the sample library: its folder drops the ’, its URL keeps it.
+const std::string READER_ID = "Level 1/Sam\xE2\x80\x99s Cat";
+const std::string READER_FOLDER = "Level 1/Sams Cat";
+const std::string ARCHIVE_PATH = "/Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip";
+const std::vector<std::string> EXTRA_FILES = {"panel.png",
+                                              "link.png",
+                                              "toggleRes.png",
+                                              "close.png",
+                                              "assets/pages/flashcards/close.png",
+                                              "assets/pages/abc/song_as_sent/U01/P28/2/close.png",
+                                              "assets/pages/songs/song_as_sent/U01/P28/2/close.png",
+                                              "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> readLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::random_device random;
+        m_path = fs::temp_directory_path() / ("wf-e2e-" + std::to_string(random()));
+        fs::create_directories(m_path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+// wrenfold-cloud as a child process; its first line on standard output is the URL it listens on.
+class CloudProcess {
+  public:
+    CloudProcess(const fs::path& outFile, std::vector<std::string> args) {
+        args.insert(args.begin(), WF_BINARY_DIR "/tools/cloud/wrenfold-cloud");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Guarded: a stand-in that never says where it listens fails the test after 20 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_pid > 0 && m_url.empty() && std::chrono::steady_clock::now() < deadline) {
+            const std::string out = readFile(outFile);
+            if (out.find('\n') != std::string::npos)
+                m_url = out.substr(0, out.find('\n'));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~CloudProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& url() const { return m_url; }
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_url;
+};
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// The program under a hard time limit, so a hang fails instead of blocking the suite.
+ProgramRun runProgram(const std::string& args) {
+    const std::string command = "timeout 90 " WF_BINARY_DIR "/wrenfold " + args + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe))
+        run.output.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// The deployment settings with every service address moved to the stand-in.
+std::string settingsFor(const std::string& cloudUrl) {
+    std::string text = readFile(WF_SOURCE_DIR "/config/wrenfold.json");
+    const std::string deployed = "http://127.0.0.1:8640";
+    for (size_t at = text.find(deployed); at != std::string::npos;
+         at = text.find(deployed, at + cloudUrl.size()))
+        text.replace(at, deployed.size(), cloudUrl);
+    return text;
+}
+
+// The line of the first cell's status badge in a scene dump.
+std::string firstBadgeLine(const std::string& dump) {
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("badge #") != std::string::npos)
+            return line;
+    return {};
+}
+
+TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNextStart) {
+    ScratchDir dir;
+    const fs::path requestLog = dir.path() / "requests.log";
+    CloudProcess cloud(dir.path() / "cloud.out",
+                       {"--settings", WF_SOURCE_DIR "/config/cloud-local.json", "--port", "0", "--bucket",
+                        SAMPLE + "/bucket/Rivadiv", "--request-log", requestLog.string()});
+    ASSERT_FALSE(cloud.url().empty()) << "the stand-in did not start";
+    std::ofstream(dir.path() / "wrenfold.json") << settingsFor(cloud.url());
+    const fs::path data = dir.path() / "data";
+    const std::string common = "--headless --platform android --config " +
+                               (dir.path() / "wrenfold.json").string() + " --assets " + SAMPLE +
+                               "/assets --data-dir " + data.string();
+
+    // First start: the grid, a tap on the first cover, "Yes", and the installation.
+    std::ofstream(dir.path() / "download.txt")
+        << "wait-log \"showMenuItems: Level 1\" 30\n"
+           "wait 3\n"
+           "dump-scene "
+        << (dir.path() / "before.txt").string()
+        << "\n"
+           "tap Home/iconsPanel/grid/content/#0\n"
+           "wait-log \"not downloaded,Will you download and unzip\" 10\n"
+           "wait 2.5\n"
+           "tap Home/Popup/overlay/panel/buttons/ok\n"
+           "wait-log \"storing version\" 30\n"
+           // The last extra picture saved ("Saved Data to: ...goodbye...close.png").
+           "wait-log \"goodbye\" 10\n"
+           "wait 1\n"
+           "quit\n";
+    const ProgramRun first = runProgram(common + " --log " + (dir.path() / "first.log").string() +
+                                        " --script " + (dir.path() / "download.txt").string());
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(firstBadgeLine(readFile(dir.path() / "before.txt")).find("[inactive]"), std::string::npos);
+
+    // The folder: the archive's entries in archive order, then the eight extras.
+    LibzipReader zip;
+    ZipOpenResult archive = zip.openFile(SAMPLE + "/bucket/Rivadiv/" + READER_ID + ".zip");
+    ASSERT_TRUE(archive.archive) << archive.error;
+    std::vector<std::string> expected;
+    for (const ZipEntry& entry : archive.archive->entries())
+        expected.push_back(entry.name);
+    expected.insert(expected.end(), EXTRA_FILES.begin(), EXTRA_FILES.end());
+    const fs::path folder = data / READER_FOLDER;
+    EXPECT_EQ(readLines(folder / "files.txt"), expected);
+    for (const ZipEntry& entry : archive.archive->entries())
+        EXPECT_TRUE(entry.isDirectory ? fs::is_directory(folder / entry.name)
+                                      : fs::is_regular_file(folder / entry.name))
+            << entry.name;
+    EXPECT_EQ(readFile(folder / "panel.png"), readFile(SAMPLE + "/assets/images/panel.png"));
+    EXPECT_EQ(readFile(folder / "toggleRes.png"), readFile(SAMPLE + "/assets/images/toggleRes.png"));
+    for (const std::string& extra : EXTRA_FILES)
+        EXPECT_TRUE(fs::is_regular_file(folder / extra)) << extra;
+    EXPECT_FALSE(fs::exists(folder / "readerArchive.zip"));
+
+    const std::string requests = readFile(requestLog);
+    EXPECT_NE(requests.find("HEAD " + ARCHIVE_PATH + " 200"), std::string::npos) << requests;
+    EXPECT_NE(requests.find("GET " + ARCHIVE_PATH + " 200"), std::string::npos) << requests;
+    // The version check ran through with the deployment credential and offered nothing.
+    EXPECT_NE(readFile(dir.path() / "first.log").find("Get App Info returns : "), std::string::npos);
+    {
+        SqlitePreferences prefs(data / "preferences.sqlite");
+        EXPECT_EQ(prefs.getString(READER_ID, "<absent>"), "1");
+    }
+
+    // Second start: no badge on the reader, and a tap opens it instead of asking.
+    std::ofstream(dir.path() / "again.txt") << "wait-log \"showMenuItems: Level 1\" 30\n"
+                                               "wait 3\n"
+                                               "dump-scene "
+                                            << (dir.path() / "after.txt").string()
+                                            << "\n"
+                                               "tap Home/iconsPanel/grid/content/#0\n"
+                                               "wait-log \"Launch(file://\" 10\n"
+                                               "quit\n";
+    const ProgramRun second = runProgram(common + " --log " + (dir.path() / "second.log").string() +
+                                         " --script " + (dir.path() / "again.txt").string());
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(firstBadgeLine(readFile(dir.path() / "after.txt")).find("[inactive]"), std::string::npos);
+    const std::string secondLog = readFile(dir.path() / "second.log");
+    EXPECT_NE(secondLog.find("Launch(file://" + (folder / "index.html").string() + ")"), std::string::npos)
+        << secondLog;
+    EXPECT_EQ(secondLog.find("not downloaded"), std::string::npos);
+    size_t gets = 0;
+    for (const std::string& line : readLines(requestLog))
+        gets += line == "GET " + ARCHIVE_PATH + " 200";
+    EXPECT_EQ(gets, 1u);
+}
+
+}  // namespace
+}  // namespace wf::test
