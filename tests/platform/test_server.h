@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -11,8 +12,12 @@ namespace wf::test {
 // Runs an httplib server on 127.0.0.1 on a port the system picks, on a thread of the test.
 class TestServer {
   public:
+    // One request per connection: a kept-alive connection would hold stop() for the keep-alive
+    // time-out.
     explicit TestServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : m_server(std::move(server)) {}
+        : m_server(std::move(server)) {
+        m_server->set_keep_alive_max_count(1);
+    }
     ~TestServer() { stop(); }
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -27,6 +32,13 @@ class TestServer {
             throw std::runtime_error("test server could not bind");
         }
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // A stop() before the loop runs would be lost and leave join() waiting forever.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_server->is_running()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("test server did not start");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     void stop() {
         if (m_thread.joinable()) {

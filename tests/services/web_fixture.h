@@ -31,8 +31,14 @@
 #include "services/base_utils_mono.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
+#include "../platform/temp_dir.h"
+#include "../platform/test_server.h"
 
 namespace wf::webtest {
+
+using test::readFile;
+using test::TestServer;
+using test::writeFile;
 
 // A screen with nothing but the base behaviour.
 class WebHost : public Cloneable<WebHost, BaseUtilsMono> {};
@@ -63,46 +69,6 @@ class PopupProbe : public Cloneable<PopupProbe, PopupDialog> {
               const std::string& okTxt, Callback onCancel, const std::string& cancelTxt) override {
         shown.push_back({titleTxt, bodyTxt, okTxt, cancelTxt, std::move(onOk), std::move(onCancel)});
     }
-};
-
-// httplib on 127.0.0.1, on a port the system picks, served from a thread of the test.
-class LoopbackServer {
-  public:
-    // One request per connection: a kept-alive connection would hold stop() for the keep-alive
-    // time-out.
-    LoopbackServer() { m_server.set_keep_alive_max_count(1); }
-    ~LoopbackServer() { stop(); }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    httplib::Server* operator->() { return &m_server; }
-    void start() {
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        if (m_port <= 0)
-            throw std::runtime_error("loopback server could not bind");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() before the loop runs would be lost and leave join() waiting forever.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_server.is_running()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("loopback server did not start");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    void stop() {
-        if (m_thread.joinable()) {
-            m_server.stop();
-            m_thread.join();
-        }
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-  private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
 };
 
 // A loopback address where nothing listens: a port the system gave out and took back.
@@ -153,16 +119,6 @@ inline std::string zipBytes(const std::vector<ZipItem>& items) {
     zip_source_free(out);
     zip_error_fini(&error);
     return bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // Real time moves only while entries are written, by a fixed amount per entry, so a frame's
@@ -264,7 +220,7 @@ class WebTest : public ::testing::Test {
     GameObject* hostObj = nullptr;
     WebHost* host = nullptr;
     std::filesystem::path dir;
-    LoopbackServer server;
+    TestServer server;
 };
 
 }  // namespace wf::webtest
