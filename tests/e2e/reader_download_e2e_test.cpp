@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/temp_dir.h"
+#include "../shell/program_run.h"
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 
@@ -43,11 +45,6 @@ const std::vector<std::string> EXTRA_FILES = {"panel.png",
                                               "assets/pages/songs/song_as_sent/U01/P28/2/close.png",
                                               "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"};
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> readLines(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);
@@ -55,23 +52,6 @@ std::vector<std::string> readLines(const fs::path& file) {
         lines.push_back(line);
     return lines;
 }
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("wf-e2e-" + std::to_string(random()));
-        fs::create_directories(m_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
 
 // wrenfold-cloud as a child process; its first line on standard output is the URL it listens on.
 class CloudProcess {
@@ -111,26 +91,6 @@ class CloudProcess {
     std::string m_url;
 };
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-// The program under a hard time limit, so a hang fails instead of blocking the suite.
-ProgramRun runProgram(const std::string& args) {
-    const std::string command = "timeout 90 " WF_BINARY_DIR "/wrenfold " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe))
-        run.output.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 // The deployment settings with every service address moved to the stand-in.
 std::string settingsFor(const std::string& cloudUrl) {
     std::string text = readFile(WF_SOURCE_DIR "/config/wrenfold.json");
@@ -151,7 +111,7 @@ std::string firstBadgeLine(const std::string& dump) {
 }
 
 TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNextStart) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path requestLog = dir.path() / "requests.log";
     CloudProcess cloud(dir.path() / "cloud.out",
                        {"--settings", WF_SOURCE_DIR "/config/cloud-local.json", "--port", "0", "--bucket",
@@ -180,7 +140,8 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
            "wait 1\n"
            "quit\n";
     const ProgramRun first = runProgram(common + " --log " + (dir.path() / "first.log").string() +
-                                        " --script " + (dir.path() / "download.txt").string());
+                                            " --script " + (dir.path() / "download.txt").string(),
+                                        90);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(firstBadgeLine(readFile(dir.path() / "before.txt")).find("[inactive]"), std::string::npos);
 
@@ -224,7 +185,8 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
                                                "wait-log \"Launch(file://\" 10\n"
                                                "quit\n";
     const ProgramRun second = runProgram(common + " --log " + (dir.path() / "second.log").string() +
-                                         " --script " + (dir.path() / "again.txt").string());
+                                             " --script " + (dir.path() / "again.txt").string(),
+                                         90);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(firstBadgeLine(readFile(dir.path() / "after.txt")).find("[inactive]"), std::string::npos);
     const std::string secondLog = readFile(dir.path() / "second.log");

@@ -6,29 +6,10 @@
 #include <string>
 
 #include "../platform/temp_dir.h"
+#include "program_run.h"
 
 namespace wf::test {
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the built program with a hard time limit, so a hang fails instead of blocking the suite.
-ProgramRun runProgram(const std::string& args) {
-    const std::string command = "timeout 60 " WF_BINARY_DIR "/wrenfold " + args + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe))
-        run.output.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 std::string pngSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
