@@ -201,6 +201,10 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void refreshCovers();
     void showFirstLevel();
     void askToOpen(const std::string& title, const std::string& body, const std::string& url);
+    // A catalogue link: logged under `name`, nothing without a URL, opened at once without a prompt,
+    // otherwise after the question `body`.
+    void openCatalogueLink(const std::string& name, const std::optional<std::string>& url, bool showPrompt,
+                           const std::string& body);
 
     bool m_builtInManifestRestored = false;
 };

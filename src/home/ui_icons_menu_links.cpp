@@ -21,38 +21,32 @@ void UIIconsMenu::askToOpen(const std::string& title, const std::string& body, c
         "Ok", [] {}, "Cancel");
 }
 
-void UIIconsMenu::onLeftMainIconClicked() {
-    const auto& url = readersManifest.homeUrl;
-    Log::info("readersManifest.homeUrl=" + url.value_or(std::string()));
+void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional<std::string>& url,
+                                    bool showPrompt, const std::string& body) {
+    Log::info("readersManifest." + name + "=" + url.value_or(std::string()));
     if (!url)
         return;
-    askToOpen("Visit Website", "Will you like to visit our main support site now?", *url);
+    if (!showPrompt) {
+        if (appFacts)
+            appFacts->openUrl(*url);
+        return;
+    }
+    askToOpen("Visit Website", body, *url);
+}
+
+void UIIconsMenu::onLeftMainIconClicked() {
+    openCatalogueLink("homeUrl", readersManifest.homeUrl, true,
+                      "Will you like to visit our main support site now?");
 }
 
 void UIIconsMenu::onPrivacyPolicyClicked(bool showPrompt) {
-    const auto& url = readersManifest.privacyUrl;
-    Log::info("readersManifest.privacyUrl=" + url.value_or(std::string()));
-    if (!url)
-        return;
-    if (!showPrompt) {
-        if (appFacts)
-            appFacts->openUrl(*url);
-        return;
-    }
-    askToOpen("Visit Website", "Will you like to visit our privacy policy page now?", *url);
+    openCatalogueLink("privacyUrl", readersManifest.privacyUrl, showPrompt,
+                      "Will you like to visit our privacy policy page now?");
 }
 
 void UIIconsMenu::onTermsClicked(bool showPrompt) {
-    const auto& url = readersManifest.termsUrl;
-    Log::info("readersManifest.termsUrl=" + url.value_or(std::string()));
-    if (!url)
-        return;
-    if (!showPrompt) {
-        if (appFacts)
-            appFacts->openUrl(*url);
-        return;
-    }
-    askToOpen("Visit Website", "Will you like to visit our terms and conditions page now?", *url);
+    openCatalogueLink("termsUrl", readersManifest.termsUrl, showPrompt,
+                      "Will you like to visit our terms and conditions page now?");
 }
 
 std::array<std::optional<std::string>, 5> UIIconsMenu::getContactLinks() const {
