@@ -149,6 +149,9 @@ void HomeTest::build(const std::function<void(HomeServices&)>& tweak) {
         s.config.chinaBucketURL = cloudUrl("/cn/Rivadiv");
         s.config.bucketURLEndpoint = cloudUrl("/api/v1/promotion/phonicsblob");
         s.config.bucketURLStagingEndpoint = cloudUrl("/stg-api/api/v1/promotion/phonicsblob");
+        // The version check runs at every start; it goes to the stand-in too, never elsewhere.
+        s.config.appInfoURL = cloudUrl("");
+        s.config.analyticsEndpoint = cloudUrl("/collect");
     }
     s.dataRoot = dataRoot.string();
     s.assetsRoot = assetsRoot.string();
