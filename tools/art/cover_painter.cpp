@@ -12,9 +12,9 @@ const Rgb kInk{0.17, 0.15, 0.2};
 const Rgb kWhite{1, 1, 1};
 
 // Sky, sun or moon, and two hills: the same landscape behind every creature.
-void paintLandscape(cairo_t* cr, const CoverSpec& spec, double w, double h, double horizon) {
-    const Rgb skyTop = spec.night ? Rgb{0.08, 0.1, 0.3} : spec.colour.lighter(0.55);
-    const Rgb skyLow = spec.night ? Rgb{0.25, 0.25, 0.5} : spec.colour.lighter(0.85);
+void paintLandscape(cairo_t* cr, const CoverStyle& cover, double w, double h, double horizon) {
+    const Rgb skyTop = cover.night ? Rgb{0.08, 0.1, 0.3} : cover.colour.lighter(0.55);
+    const Rgb skyLow = cover.night ? Rgb{0.25, 0.25, 0.5} : cover.colour.lighter(0.85);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
     cairo_pattern_add_color_stop_rgb(sky, 0, skyTop.r, skyTop.g, skyTop.b);
     cairo_pattern_add_color_stop_rgb(sky, 1, skyLow.r, skyLow.g, skyLow.b);
@@ -24,7 +24,7 @@ void paintLandscape(cairo_t* cr, const CoverSpec& spec, double w, double h, doub
     cairo_pattern_destroy(sky);
 
     const double r = w * 0.09;
-    if (spec.night) {
+    if (cover.night) {
         ellipse(cr, w * 0.8, h * 0.14, r, r);
         setColour(cr, {1, 0.95, 0.7});
         cairo_fill(cr);
@@ -48,7 +48,7 @@ void paintLandscape(cairo_t* cr, const CoverSpec& spec, double w, double h, doub
         cairo_fill(cr);
     }
 
-    const Rgb hill = spec.night ? Rgb{0.15, 0.35, 0.25} : Rgb{0.45, 0.75, 0.35};
+    const Rgb hill = cover.night ? Rgb{0.15, 0.35, 0.25} : Rgb{0.45, 0.75, 0.35};
     ellipse(cr, w * 0.85, horizon + h * 0.1, w * 0.6, h * 0.2);
     setColour(cr, hill.darker(0.12));
     cairo_fill(cr);
@@ -72,45 +72,45 @@ void paintRibbon(cairo_t* cr, const std::string& text) {
 
 }  // namespace
 
-void paintCover(const CoverSpec& spec, const std::filesystem::path& file) {
+void paintCover(const CoverStyle& cover, const std::filesystem::path& file) {
     Canvas canvas(kCoverWidth, kCoverHeight);
     cairo_t* cr = canvas.cr();
     const double w = kCoverWidth, h = kCoverHeight;
-    paintLandscape(cr, spec, w, h, h * 0.48);
+    paintLandscape(cr, cover, w, h, h * 0.48);
 
     roundedRect(cr, w * 0.3, 28, w * 0.4, 62, 31);
-    setColour(cr, spec.colour.darker(0.2));
+    setColour(cr, cover.colour.darker(0.2));
     cairo_fill(cr);
-    centredText(cr, spec.level, w / 2, 72, 36, kWhite);
+    centredText(cr, cover.level, w / 2, 72, 36, kWhite);
 
-    paintCreature(cr, spec.creature, spec.colour, w / 2, h * 0.42, 190);
+    paintCreature(cr, cover.creature, cover.colour, w / 2, h * 0.42, 190);
 
     const double size = 62;
-    const auto lines = wrapText(cr, spec.title, size, w * 0.78);
+    const auto lines = wrapText(cr, cover.title, size, w * 0.78);
     const double lineHeight = size * 1.2;
     const double panelH = lineHeight * static_cast<double>(lines.size()) + 50;
     const double top = h - panelH - 40;
     roundedRect(cr, w * 0.06, top, w * 0.88, panelH, 36);
     setColour(cr, kWhite, 0.93);
     cairo_fill_preserve(cr);
-    setColour(cr, spec.colour.darker(0.3));
+    setColour(cr, cover.colour.darker(0.3));
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     for (size_t i = 0; i < lines.size(); ++i) {
         centredText(cr, lines[i], w / 2, top + 25 + size + lineHeight * static_cast<double>(i) - 8, size,
                     kInk);
     }
-    if (!spec.ribbon.empty()) {
-        paintRibbon(cr, spec.ribbon);
+    if (!cover.ribbon.empty()) {
+        paintRibbon(cr, cover.ribbon);
     }
     canvas.save(file);
 }
 
-void paintScene(const CoverSpec& spec, const std::filesystem::path& file) {
+void paintScene(const CoverStyle& cover, const std::filesystem::path& file) {
     Canvas canvas(800, 450);
     cairo_t* cr = canvas.cr();
-    paintLandscape(cr, spec, 800, 450, 260);
-    paintCreature(cr, spec.creature, spec.colour, 400, 250, 120);
+    paintLandscape(cr, cover, 800, 450, 260);
+    paintCreature(cr, cover.creature, cover.colour, 400, 250, 120);
     canvas.save(file);
 }
 

@@ -8,7 +8,7 @@
 namespace wf::art {
 
 // What a reader's pictures show, from its "art" entry in content/library.json.
-struct CoverSpec {
+struct CoverStyle {
     std::string title;
     std::string level;
     std::string creature;
@@ -22,9 +22,9 @@ constexpr int kCoverWidth = 637;
 constexpr int kCoverHeight = 905;
 
 // A cover with the reader's title; PNG or JPEG by the file's extension.
-void paintCover(const CoverSpec& spec, const std::filesystem::path& file);
+void paintCover(const CoverStyle& cover, const std::filesystem::path& file);
 
 // The reader's page picture: the same place and creature, wide and without a title.
-void paintScene(const CoverSpec& spec, const std::filesystem::path& file);
+void paintScene(const CoverStyle& cover, const std::filesystem::path& file);
 
 }  // namespace wf::art

@@ -27,18 +27,18 @@ wf::Json readJson(const fs::path& file) {
     return wf::Json::parse(text.str());
 }
 
-wf::art::CoverSpec coverSpec(const wf::Json& reader, const wf::Json& art) {
-    wf::art::CoverSpec spec;
-    spec.title = reader.at("name").get<std::string>();
-    spec.level = reader.at("level").get<std::string>();
-    spec.creature = art.at("creature").get<std::string>();
-    spec.colour = wf::art::parseColour(art.at("colour").get<std::string>());
-    spec.night = art.value("night", false);
-    spec.ribbon = art.value("ribbon", std::string());
-    if (!wf::art::knownCreature(spec.creature)) {
-        throw std::runtime_error(spec.title + ": no painter for the creature \"" + spec.creature + "\"");
+wf::art::CoverStyle coverSpec(const wf::Json& reader, const wf::Json& art) {
+    wf::art::CoverStyle cover;
+    cover.title = reader.at("name").get<std::string>();
+    cover.level = reader.at("level").get<std::string>();
+    cover.creature = art.at("creature").get<std::string>();
+    cover.colour = wf::art::parseColour(art.at("colour").get<std::string>());
+    cover.night = art.value("night", false);
+    cover.ribbon = art.value("ribbon", std::string());
+    if (!wf::art::knownCreature(cover.creature)) {
+        throw std::runtime_error(cover.title + ": no painter for the creature \"" + cover.creature + "\"");
     }
-    return spec;
+    return cover;
 }
 
 void paintLibrary(const fs::path& content, const fs::path& out) {
@@ -46,10 +46,10 @@ void paintLibrary(const fs::path& content, const fs::path& out) {
     std::map<std::string, wf::Json> byId;
     size_t covers = 0;
     for (const wf::Json& reader : lib.at("readers")) {
-        const auto spec = coverSpec(reader, reader.at("art"));
-        wf::art::paintCover(spec, out / "covers" / reader.at("cover").get<std::string>());
-        wf::art::paintScene(spec, out / "scenes" / (reader.at("folder").get<std::string>() + ".png"));
-        byId[spec.level + "/" + spec.title] = reader;
+        const auto cover = coverSpec(reader, reader.at("art"));
+        wf::art::paintCover(cover, out / "covers" / reader.at("cover").get<std::string>());
+        wf::art::paintScene(cover, out / "scenes" / (reader.at("folder").get<std::string>() + ".png"));
+        byId[cover.level + "/" + cover.title] = reader;
         ++covers;
     }
     // An update may give a reader a new cover; it is drawn from the reader's art with the

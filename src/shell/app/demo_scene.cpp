@@ -122,10 +122,10 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     } kButtons[] = {{"Play", Color::rgb(0x4C, 0xAF, 0x50)},
                     {"Hello", Color::rgb(0xF2, 0x6B, 0x3A)},
                     {"Clear", Color::rgb(0x5B, 0x6E, 0xE1)}};
-    for (const auto& spec : kButtons) {
-        GameObject* b = panel(engine, buttons, spec.name, spec.color, 40);
+    for (const auto& button : kButtons) {
+        GameObject* b = panel(engine, buttons, button.name, button.color, 40);
         b->rect().size = {300, 124};
-        label(engine, b, "Label", spec.name, 56, Color{1, 1, 1, 1}, Alignment::MiddleCenter);
+        label(engine, b, "Label", button.name, 56, Color{1, 1, 1, 1}, Alignment::MiddleCenter);
         b->addComponent<Button>()->onClick = [statusText](GameObject* pressed) {
             Log::info("Demo: pressed " + pressed->name());
             if (Text* t = statusText.get())
