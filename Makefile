@@ -2,6 +2,8 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
+# The sanitizer build's leak check ignores the font and GLib caches that live until exit.
+export LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
 # Tests that open windows or web views need a display; give them a virtual one when there is none.
 XVFB := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a -s '-screen 0 1920x1080x24'"; fi)
 

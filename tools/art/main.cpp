@@ -1,7 +1,5 @@
 // wrenfold-art: draws every picture that the app and the sample library need, at build time,
 // from the reader list in content/library.json (and the updates under content/updates/).
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <CLI/CLI.hpp>
 
 #include <fstream>
@@ -96,8 +94,5 @@ int main(int argc, char** argv) {
         std::cerr << "wrenfold-art: " << e.what() << "\n";
         return 1;
     }
-    // Hand back the font caches, so that the sanitizer build's leak check sees only our own memory.
-    cairo_debug_reset_static_data();
-    FcFini();
     return 0;
 }
