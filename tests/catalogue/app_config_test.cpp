@@ -34,7 +34,8 @@ TEST(AppConfig, EverySettingIsReadAndWrittenUnderItsName) {
     // What is written holds every member given, under its own name, and reads back the same.
     const Json given = Json::parse(text);
     const Json written = Json::parse(toJsonText(*config));
-    for (const auto& [name, value] : given.items()) EXPECT_EQ(written.at(name), value) << name;
+    for (const auto& [name, value] : given.items())
+        EXPECT_EQ(written.at(name), value) << name;
     auto again = AppConfig::fromJsonText(toJsonText(*config));
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(toJsonText(*again), toJsonText(*config));

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/temp_dir.h"
+#include "../platform/test_server.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -31,8 +33,6 @@
 #include "services/base_utils_mono.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
-#include "../platform/temp_dir.h"
-#include "../platform/test_server.h"
 
 namespace wf::webtest {
 

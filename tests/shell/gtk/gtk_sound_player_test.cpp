@@ -41,7 +41,8 @@ void writeTone(const std::filesystem::path& path, int milliseconds) {
 bool pumpUntil(const std::function<bool()>& done, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         g_main_context_iteration(nullptr, FALSE);
     }
     return true;

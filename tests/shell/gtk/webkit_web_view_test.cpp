@@ -18,14 +18,15 @@ const std::filesystem::path kFixtures = std::filesystem::path(WF_SOURCE_DIR) / "
 bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         g_main_context_iteration(nullptr, FALSE);
     }
     return true;
 }
 
 class WebKitWebViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static bool initialised = gtk_init_check();
         ASSERT_TRUE(initialised) << "web tests need a display (make test runs them under xvfb-run)";
@@ -41,7 +42,8 @@ protected:
     }
     void TearDown() override {
         m_view.reset();
-        if (m_window) gtk_window_destroy(GTK_WINDOW(m_window));
+        if (m_window)
+            gtk_window_destroy(GTK_WINDOW(m_window));
         pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
     }
 
