@@ -197,6 +197,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
   private:
     std::string builtInAssetLocation(const std::string& relativePath) const;
     // Replaces a cached catalogue that does not read with the built-in one, once per start.
+    // Writes the built-in catalogue over the cached one, then runs `next`.
+    void copyBuiltInManifest(Callback next, TextCallback onError);
     void replaceCachedManifestWithBuiltIn();
     void refreshCovers();
     void showFirstLevel();

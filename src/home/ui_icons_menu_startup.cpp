@@ -146,18 +146,7 @@ void UIIconsMenu::init() {
         return;
     }
 
-    getUrl(
-        builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
-        [this, cached](const std::string& t) {
-            std::error_code ec;
-            writeToTextFile(t, cached, ec);
-            if (ec) {
-                Log::error("Manifest.json could not be stored: " + ec.message());
-                return;
-            }
-            init();
-        },
-        nullptr);
+    copyBuiltInManifest([this] { init(); }, nullptr);
 }
 
 void UIIconsMenu::readLocalManifestJsonAndInit() {
@@ -208,6 +197,21 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
     refreshCovers();
 }
 
+void UIIconsMenu::copyBuiltInManifest(Callback next, TextCallback onError) {
+    getUrl(
+        builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
+        [this, next = std::move(next)](const std::string& t) {
+            std::error_code ec;
+            writeToTextFile(t, manifestPath(dataRoot), ec);
+            if (ec) {
+                Log::error("Manifest.json could not be stored: " + ec.message());
+                return;
+            }
+            next();
+        },
+        std::move(onError));
+}
+
 void UIIconsMenu::replaceCachedManifestWithBuiltIn() {
     if (m_builtInManifestRestored) {
         Log::error("Manifest.json: the built-in catalogue is not usable either; the library cannot be shown");
@@ -215,21 +219,10 @@ void UIIconsMenu::replaceCachedManifestWithBuiltIn() {
     }
     m_builtInManifestRestored = true;
     Log::warning("Manifest.json: replacing the cached catalogue with the built-in one");
-    const std::string cached = manifestPath(dataRoot);
-    getUrl(
-        builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
-        [this, cached](const std::string& t) {
-            std::error_code ec;
-            writeToTextFile(t, cached, ec);
-            if (ec) {
-                Log::error("Manifest.json could not be stored: " + ec.message());
-                return;
-            }
-            readLocalManifestJsonAndInit();
-        },
-        [](const std::string& e) {
-            Log::error("Manifest.json: the built-in catalogue cannot be read: " + e);
-        });
+    copyBuiltInManifest([this] { readLocalManifestJsonAndInit(); },
+                        [](const std::string& e) {
+                            Log::error("Manifest.json: the built-in catalogue cannot be read: " + e);
+                        });
 }
 
 void UIIconsMenu::refreshCovers() {

@@ -61,6 +61,16 @@ void hideOverlay(const Ref<LoadingOverlay>& overlay) {
     }
 }
 
+// The error side of a download that shows an overlay: the overlay goes, then the text is passed on.
+TextCallback hideOverlayThenReport(Ref<LoadingOverlay> overlay, TextCallback onError) {
+    return [overlay, onError = std::move(onError)](const std::string& error) {
+        hideOverlay(overlay);
+        if (onError) {
+            onError(error);
+        }
+    };
+}
+
 // An argument that cannot make a request is still reported the way every outcome is: on a later
 // frame, never from inside the call that was given it.
 Routine reportLater(std::string error, TextCallback onError) {
@@ -333,13 +343,7 @@ void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::strin
                 callBack();
             }
         },
-        [overlay, onError](const std::string& error) {
-            hideOverlay(overlay);
-            if (onError) {
-                onError(error);
-            }
-        },
-        overlay));
+        hideOverlayThenReport(overlay, onError), overlay));
 }
 
 void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
@@ -391,13 +395,7 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
                     }
                 });
         },
-        [overlay, onError](const std::string& error) {
-            hideOverlay(overlay);
-            if (onError) {
-                onError(error);
-            }
-        },
-        overlay));
+        hideOverlayThenReport(overlay, onError), overlay));
 }
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,

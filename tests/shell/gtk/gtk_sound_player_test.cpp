@@ -9,9 +9,12 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "gtk_test_support.h"
 
 namespace wf {
 namespace {
+
+using test::pumpUntil;
 
 // A short mono 16-bit WAV tone, written by hand so the test needs no sample files.
 void writeTone(const std::filesystem::path& path, int milliseconds) {
@@ -36,16 +39,6 @@ void writeTone(const std::filesystem::path& path, int milliseconds) {
     for (uint32_t i = 0; i < samples; ++i) {
         u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.3))));
     }
-}
-
-bool pumpUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
 }
 
 TEST(GtkSoundPlayer, OverlappingOneShotsAreReleasedWhenTheyEndAndMissingFilesAreLogged) {

@@ -7,35 +7,24 @@
 #include <filesystem>
 #include <functional>
 
+#include "gtk_test_support.h"
 #include "shell/gtk/webkit_web_view_platform.h"
 
 namespace wf {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(WF_SOURCE_DIR) / "tests/shell/gtk/fixtures";
+using test::pumpUntil;
 
-// Runs the GLib main loop until `done` holds; a hang fails the test instead of blocking CI.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
+const std::filesystem::path kFixtures = std::filesystem::path(WF_SOURCE_DIR) / "tests/shell/gtk/fixtures";
 
 class WebKitWebViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         static bool initialised = gtk_init_check();
         ASSERT_TRUE(initialised) << "web tests need a display (make test runs them under xvfb-run)";
-        m_window = gtk_window_new();
-        gtk_window_set_default_size(GTK_WINDOW(m_window), 800, 600);
-        m_overlay = GTK_OVERLAY(gtk_overlay_new());
-        gtk_overlay_set_child(m_overlay, gtk_drawing_area_new());
-        gtk_window_set_child(GTK_WINDOW(m_window), GTK_WIDGET(m_overlay));
-        gtk_window_present(GTK_WINDOW(m_window));
+        const test::OverlayWindow w = test::presentOverlayWindow(800, 600);
+        m_window = w.window;
+        m_overlay = w.overlay;
         m_platform = std::make_unique<WebKitWebViewPlatform>(m_overlay, kFixtures, kFixtures);
         m_view = m_platform->create();
         m_view->setAllowFileAccessFromFileURLs(true);

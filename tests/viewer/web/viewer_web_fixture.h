@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../../shell/gtk/gtk_test_support.h"
 #include "engine/log.h"
 #include "shell/gtk/webkit_web_view.h"
 #include "shell/gtk/webkit_web_view_platform.h"
@@ -17,25 +18,11 @@
 
 namespace wf::viewertest {
 
+using test::pumpFor;
+using test::pumpUntil;
+
 inline const std::filesystem::path kWebFixtures =
     std::filesystem::path(WF_SOURCE_DIR) / "tests/viewer/web/fixtures";
-
-// Runs the GLib main loop until `done` holds; a hang fails the test instead of blocking CI.
-inline bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
-
-// Lets queued work run for a moment, for checks that something did not happen.
-inline void pumpFor(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    pumpUntil([&] { return std::chrono::steady_clock::now() > until; }, seconds + 1);
-}
 
 // The viewer on the real WebKit engine in a GTK window, on fixture pages.
 class ViewerWebTest : public ::testing::Test {
@@ -49,12 +36,9 @@ class ViewerWebTest : public ::testing::Test {
     void SetUp() override {
         static bool initialised = gtk_init_check();
         ASSERT_TRUE(initialised) << "web tests need a display (run them under xvfb-run)";
-        window = gtk_window_new();
-        gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
-        overlay = GTK_OVERLAY(gtk_overlay_new());
-        gtk_overlay_set_child(overlay, gtk_drawing_area_new());
-        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(overlay));
-        gtk_window_present(GTK_WINDOW(window));
+        const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
+        window = w.window;
+        overlay = w.overlay;
         webViews = std::make_unique<WebKitWebViewPlatform>(overlay, kWebFixtures, kWebFixtures);
 
         GameObject* screenObj = engine.createObject("home");
