@@ -13,11 +13,12 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs the built program with its arguments under a hard time limit, so a hang fails instead of
-// blocking the suite; standard output and errors are collected together.
-inline ProgramRun runProgram(const std::string& args, int timeoutSeconds = 60) {
+// Runs a program with its arguments under a hard time limit, so a hang fails instead of blocking
+// the suite; standard output and errors are collected together.
+inline ProgramRun runExecutable(const std::string& program, const std::string& args,
+                                int timeoutSeconds = 60) {
     const std::string command =
-        "timeout " + std::to_string(timeoutSeconds) + " " WF_BINARY_DIR "/wrenfold " + args + " 2>&1";
+        "timeout " + std::to_string(timeoutSeconds) + " " + program + " " + args + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -28,6 +29,11 @@ inline ProgramRun runProgram(const std::string& args, int timeoutSeconds = 60) {
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// The program of the build tree.
+inline ProgramRun runProgram(const std::string& args, int timeoutSeconds = 60) {
+    return runExecutable(WF_BINARY_DIR "/wrenfold", args, timeoutSeconds);
 }
 
 }  // namespace wf::test

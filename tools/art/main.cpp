@@ -79,6 +79,7 @@ void paintLibrary(const fs::path& content, const fs::path& out) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Draws the app's pictures and the sample library's covers with cairo."};
+    app.set_version_flag("--version", "wrenfold-art " WF_VERSION_TEXT);
     std::string content, out;
     app.add_option("--content", content, "the content folder (holds library.json)")->required();
     app.add_option("--out", out, "the folder to draw into (covers/, scenes/, ui/)")->required();

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds the sample storage bucket and built-in assets from a content folder."};
+    app.set_version_flag("--version", "wrenfold-bucket " WF_VERSION_TEXT);
     app.require_subcommand(1);
 
     std::string content, out, art, update;

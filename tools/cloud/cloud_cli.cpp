@@ -79,6 +79,7 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
 
     CLI::App app("Local stand-in for the storage bucket, bucket-URL, app-info, app and analytics services.",
                  "wrenfold-cloud");
+    app.set_version_flag("--version", "wrenfold-cloud " WF_VERSION_TEXT);
     std::vector<std::string> faults;
     addOptions(app, config, faults, settings);
     try {

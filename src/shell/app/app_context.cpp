@@ -57,6 +57,7 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
                      ")");
     }
     ctx.assetsRoot = std::filesystem::absolute(ctx.assetsRoot);
+    Log::info("Assets: " + ctx.assetsRoot.string());
 
     ctx.http = std::make_unique<CurlHttpClient>();
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");

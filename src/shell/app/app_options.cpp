@@ -28,6 +28,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string size = "1280x720";
     std::string platform = "desktop";
     CLI::App app{"Wrenfold, a library of phonics readers for young children."};
+    app.set_version_flag("--version", "wrenfold " WF_VERSION_TEXT);
     app.add_option("--config", o.configFile,
                    "Settings file (JSON); default: the one installed beside the program")
         ->check(CLI::ExistingFile);

@@ -4,10 +4,6 @@
 #include "engine/log.h"
 #include "platform/http_client.h"
 
-#ifndef WF_VERSION_TEXT
-#define WF_VERSION_TEXT "1.0"
-#endif
-
 namespace wf {
 
 DesktopAppFacts::DesktopAppFacts(std::string identifier, AppPlatform platform, ScreenSize screen)
