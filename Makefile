@@ -4,8 +4,6 @@ BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 # The sanitizer build's leak check ignores the font and GLib caches that live until exit.
 export LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
-# Tests that open windows or web views need a display; give them a virtual one when there is none.
-XVFB := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a -s '-screen 0 1920x1080x24'"; fi)
 
 .PHONY: deps configure build test unit-test bench demo clean format
 
@@ -18,8 +16,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Tests that open windows or web views need a display; with-display.sh gives them a virtual one
+# when there is none. It decides when the tests start, after `deps` has installed xvfb-run.
 test: build
-	cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-display.sh ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Unit tests only: what the sanitizer build runs.
 unit-test: build

@@ -238,16 +238,18 @@ void UIIconsMenu::refreshCovers() {
                 showFirstLevel();
             },
             [this](const std::string& e) {
+                // The grid comes now, not from the popup's action: a later popup (the version
+                // check's offer) replaces this one and its action with it.
+                showFirstLevel();
                 UIPopup* popup = popupPanel.get();
                 if (!popup) {
                     Log::warning("Unable to update Covers! " + e);
-                    showFirstLevel();
                     return;
                 }
                 popup->show(
                     "Unable to update Covers!",
-                    "An error has occurred!\n\n" + e + "\n\nplease try again later.",
-                    [this] { showFirstLevel(); }, "Ok", nullptr, "Cancel");
+                    "An error has occurred!\n\n" + e + "\n\nplease try again later.", [] {}, "Ok", nullptr,
+                    "Cancel");
             },
             loadingScreen.get());
     });

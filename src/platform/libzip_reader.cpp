@@ -22,19 +22,18 @@ std::string libzipError(int code) {
     return text;
 }
 
-// Entry names that may not be written: absolute, drive-relative, or climbing out with "..".
-// Backslashes count as separators too, as they do where the archive may have been made.
+// Entry names that may not be written: rooted, or climbing out with "..", read the way this
+// platform's paths are. On Linux and the phones "a:b.txt" and "..\\x" are plain names inside the
+// folder; where drives and backslash separators exist, std::filesystem sees them as such.
 bool nameLeavesFolder(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() >= 2 && name[1] == ':')) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.has_root_name() || path.has_root_directory()) {
         return true;
     }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
-        if (name.compare(start, end - start, "..") == 0) {
+    for (const std::filesystem::path& part : path) {
+        if (part == "..") {
             return true;
         }
-        start = end + 1;
     }
     return false;
 }

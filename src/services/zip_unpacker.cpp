@@ -14,7 +14,7 @@ ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest)
 }
 
 bool ZipUnpacker::isSkipped(std::string_view storedName) {
-    return storedName.find("__MACOSX") != std::string_view::npos ||
+    return storedName == FILES_LIST_NAME || storedName.find("__MACOSX") != std::string_view::npos ||
            storedName.find("/._") != std::string_view::npos;
 }
 

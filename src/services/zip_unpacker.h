@@ -22,7 +22,9 @@ class ZipUnpacker {
 
     ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest);
 
-    // Resource-fork and Finder metadata entries that a Mac adds to archives it makes.
+    // Resource-fork and Finder metadata entries that a Mac adds to archives it makes, and a
+    // top-level files.txt: that name is the installation's own list, which marks the folder as
+    // installed and never names itself.
     static bool isSkipped(std::string_view storedName);
 
     // One step run. When every entry has been handled already, returns true and does nothing

@@ -102,6 +102,13 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
             if (self && m_host.owner)
                 onPageErrorReceived(v, errorCode, errorText);
         };
+        // The platform's back action leaves the page the way its own quit button does, so the home
+        // controls and the backdrop come back with it.
+        view->onShouldClose = [this, self](WebView&) {
+            if (self && m_host.owner)
+                closeWebView();
+            return true;
+        };
     }
 
     WebView* view = liveView();
@@ -170,6 +177,9 @@ void ReaderWebView::adaptLoadedPage() {
 
 void ReaderWebView::onPageErrorReceived(WebView& view, int errorCode, const std::string& errorText) {
     (void)view;
+    // A page that did not load leaves nothing to show, and a popup's action can be lost to a later
+    // popup: the home screen comes back now and the popup only tells what happened.
+    closeWebView();
     showPopup("Error loading page!",
               "OnPageErrorReceived statusCode:" + std::to_string(errorCode) + "    uri:" + errorText);
 }

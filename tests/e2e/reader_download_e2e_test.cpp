@@ -115,7 +115,10 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
         EXPECT_EQ(prefs.getString(READER_ID, "<absent>"), "1");
     }
 
-    // Second start: no badge on the reader, and a tap opens it instead of asking.
+    // Second start: no badge on the reader, and a tap opens it instead of asking. Then the ways
+    // out of the page: the platform's back action, and the popup of a page that does not load (its
+    // flashcards page is gone). After each one the left menu must take taps again.
+    fs::remove(folder / "assets/pages/flashcards/index.html");
     std::ofstream(dir.path() / "again.txt") << "wait-log \"showMenuItems: Level 1\" 30\n"
                                                "wait 3\n"
                                                "dump-scene "
@@ -123,6 +126,18 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
                                             << "\n"
                                                "tap Home/iconsPanel/grid/content/#0\n"
                                                "wait-log \"Launch(file://\" 10\n"
+                                               "wait-log \"page finished\" 10\n"
+                                               "webview-back\n"
+                                               "wait 0.5\n"
+                                               "tap Home/leftPanel/flashcards\n"
+                                               "wait-log \"isShowing = 1\" 5\n"
+                                               "tap Home/iconsPanel/grid/content/#0\n"
+                                               "wait-log \"popup.show(Error loading page!\" 10\n"
+                                               "wait 2.5\n"
+                                               "tap Home/Popup/overlay/panel/buttons/ok\n"
+                                               "wait 1\n"
+                                               "tap Home/leftPanel/readers\n"
+                                               "wait-log \"isShowing = 0\" 5\n"
                                                "quit\n";
     const ProgramRun second = runProgram(common + " --log " + (dir.path() / "second.log").string() +
                                              " --script " + (dir.path() / "again.txt").string(),
@@ -133,6 +148,11 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
     EXPECT_NE(secondLog.find("Launch(file://" + (folder / "index.html").string() + ")"), std::string::npos)
         << secondLog;
     EXPECT_EQ(secondLog.find("not downloaded"), std::string::npos);
+    EXPECT_NE(secondLog.find("WebView #1: closed"), std::string::npos) << secondLog;
+    EXPECT_NE(
+        secondLog.find("Launch(file://" + (folder / "assets/pages/flashcards/index.html").string() + ")"),
+        std::string::npos)
+        << secondLog;
     size_t gets = 0;
     for (const std::string& line : readLines(requestLog))
         gets += line == "GET " + ARCHIVE_PATH + " 200";

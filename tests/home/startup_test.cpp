@@ -55,7 +55,7 @@ TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
     EXPECT_FALSE(menu->m_ViewBase->activeSelf());
 }
 
-TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheCoversPopupThenTheGrid) {
+TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {
     writeBuiltIn("2", kReaders);
     FaultRule drop;
     drop.pattern = "*";
@@ -72,11 +72,13 @@ TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheCoversPopupThenTheGrid) {
     // The built-in covers were unpacked, then removed for the refresh that failed.
     EXPECT_EQ(coversSet(), "1");
     EXPECT_FALSE(std::filesystem::exists(data("Covers/files.txt")));
-    EXPECT_FALSE(gridShown());
-
-    popup->onOkPressed();
-    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid after the popup"));
+    // The grid is already there under the popup; OK only closes it.
+    EXPECT_TRUE(gridShown());
     EXPECT_TRUE(log->contains("Image file not found! : "));
+    popup->onOkPressed();
+    frames(10);
+    EXPECT_FALSE(popupUp());
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
 }
 
 TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {

@@ -265,5 +265,28 @@ TEST_F(VersionCheckTest, RequestsCarryTheCredentialTheTokenAndTheFormFieldsInOrd
     dropScreen();
 }
 
+// The covers refresh fails and its popup is up when the slower version check offers an update: the
+// offer replaces the covers popup and its action, and the grid must come all the same.
+TEST_F(VersionCheckTest, UpdateOfferThatReplacesTheCoversPopupStillLeavesTheGrid) {
+    const std::vector<FixtureReader> readers = {{"Level 1/Sam Sat", "c1.png"}, {"Level 2/Hop Bug", "c2.png"}};
+    writeBuiltIn("2", readers);
+    FaultRule slowToken = answer("/api/v2/auth/create", 0, "");
+    slowToken.delayMs = 700;
+    startInfoService(2, 1, "", {answer("/Rivadiv/Covers.zip", 500, "down"), slowToken});
+    buildFor(AppPlatform::Android);
+    ASSERT_TRUE(
+        runUntil([&] { return log->contains("popup.show(Unable to update Covers!"); }, "the covers popup"));
+    ASSERT_TRUE(
+        runUntil([&] { return popup->m_titleText->text == "App update available"; }, "the update offer"));
+    popup->onOkPressed();
+    frames(10);
+    EXPECT_FALSE(popupUp());
+    ASSERT_TRUE(gridShown()) << log->text();
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_TRUE(log->contains("showMenuItems: Level 1"));
+    EXPECT_EQ(platformFacts.opened.size(), 1u) << "the offer's own action still runs";
+    dropScreen();
+}
+
 }  // namespace
 }  // namespace wf::test

@@ -90,7 +90,7 @@ TEST(ZipReader, RefusesEntriesThatWouldLeaveTheFolder) {
     makeZip(dir / "evil.zip", {{"../escaped.txt", "x"},
                                {"sub/../../escaped.txt", "x"},
                                {"/tmp/absolute.txt", "x"},
-                               {"..\\escaped.txt", "x"},
+                               {"sub/..", "x"},
                                {"link", "/etc", true},
                                {"through/file.txt", "x"}});
     const auto out = dir / "out";
@@ -108,6 +108,25 @@ TEST(ZipReader, RefusesEntriesThatWouldLeaveTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "escaped.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "file.txt"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(out / "link")));
+}
+
+// What looks like a drive or a backslash path elsewhere is an ordinary name in the folder here.
+TEST(ZipReader, NamesThatStayInTheFolderOnThisPlatformAreWritten) {
+    TempDir dir;
+    const std::vector<std::string> names = {"a:b.txt", "C:notes.txt", "..\\kept.txt", "sub/x:y.txt",
+                                            "..name"};
+    std::vector<FixtureEntry> entries;
+    for (const std::string& name : names)
+        entries.push_back({name, "in " + name});
+    makeZip(dir / "names.zip", entries);
+    LibzipReader reader;
+    ZipOpenResult opened = reader.openFile(dir / "names.zip");
+    ASSERT_TRUE(opened.archive) << opened.error;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const ZipExtractResult r = opened.archive->extract(i, dir / "out");
+        EXPECT_TRUE(r.ok) << names[i] << ": " << r.error;
+        EXPECT_EQ(test::readFile(dir / "out" / names[i]), "in " + names[i]);
+    }
 }
 
 TEST(ZipReader, LeavesAnExistingFileUnchanged) {

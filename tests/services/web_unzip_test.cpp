@@ -80,6 +80,20 @@ TEST_F(WebUnzipTest, MacMetadataIsNeitherExtractedNorListedButATopLevelDotUnders
     EXPECT_EQ(errorLines(), 0u);
 }
 
+// A top-level files.txt in the archive would mark the folder as installed before its real list is
+// written, with the archive's own idea of what it holds.
+TEST_F(WebUnzipTest, TopLevelFilesListOfTheArchiveIsNeitherExtractedNorListed) {
+    const fs::path dest = dir / "reader";
+    const auto list = unpack(
+        zipBytes(
+            {{"files.txt", "../../elsewhere.png\n"}, {"index.html", "<html>"}, {"sub/files.txt", "notes"}}),
+        dest);
+    EXPECT_EQ(list, (std::vector<std::string>{"index.html", "sub/files.txt"}));
+    EXPECT_FALSE(fs::exists(dest / "files.txt"));
+    EXPECT_EQ(readFile(dest / "sub/files.txt"), "notes") << "only the folder's own list is special";
+    EXPECT_EQ(errorLines(), 0u);
+}
+
 TEST_F(WebUnzipTest, ExistingFilesStayUnchangedWithOneErrorEachAndAreStillListed) {
     const fs::path dest = dir / "reader";
     writeFile(dest / "index.html", "old index");

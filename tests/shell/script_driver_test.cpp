@@ -47,6 +47,7 @@ class ScriptDriverTest : public ::testing::Test {
             return writeScreenshot(renderer, engine, 640, 360, file);
         };
         hooks.webViewMessage = [this](const std::string& url) { return webViews.deliverMessageUrl(url); };
+        hooks.webViewBack = [this] { return webViews.backInOpenView(); };
         driver = std::make_unique<ScriptDriver>(engine, input, parsed.commands, std::move(hooks));
         for (frames = 0; frames < maxFrames; ++frames) {
             driver->step();
@@ -167,6 +168,29 @@ TEST_F(ScriptDriverTest, WebViewMessageReachesTheOpenView) {
     run("webview-click #quitbtn\n");
     EXPECT_EQ(driver->failure(),
               "automation: line 1: webview-click: this run has no page to click in (it needs the window)");
+}
+
+TEST_F(ScriptDriverTest, WebViewBackAsksTheOpenViewAndClosesItWhenAllowed) {
+    auto view = webViews.create();
+    int asked = 0;
+    bool allow = false;
+    view->onShouldClose = [&](WebView&) {
+        ++asked;
+        return allow;
+    };
+    run("webview-back\nquit\n");
+    EXPECT_EQ(driver->exitStatus(), 0) << driver->failure();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(view->isClosed()) << "the page's owner said no";
+
+    allow = true;
+    run("webview-back\nquit\n");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(view->isClosed());
+    EXPECT_TRUE(log->contains("automation: webview-back"));
+
+    run("webview-back\n");
+    EXPECT_EQ(driver->failure(), "automation: line 1: webview-back: no web view is open");
 }
 
 }  // namespace

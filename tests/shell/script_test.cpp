@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "shell/automation/scene_path.h"
@@ -34,6 +37,13 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
         {"dump-scene scene.txt", K::DumpScene, 0, "", "scene.txt"},
         {"webview-message wrenfold://close-web-view", K::WebViewMessage, 0, "", "wrenfold://close-web-view"},
         {"webview-click #quitbtn", K::WebViewClick, 0, "", "#quitbtn"},
+        {"webview-back", K::WebViewBack, 0, "", ""},
+        // A "#" standing alone starts a comment; "#N" in a path and "#id" in a selector do not.
+        {"wait 0.5  # frame time", K::Wait, 0.5, "", ""},
+        {"tap Home/grid/content/#0       # child 0", K::Tap, 0, "Home/grid/content/#0", ""},
+        {"webview-click #quitbtn # the page's own", K::WebViewClick, 0, "", "#quitbtn"},
+        {"wait-log \"a # b\" 3 #", K::WaitLog, 3, "", "a # b"},
+        {"type Form/Name Sam#1", K::Type, 0, "Form/Name", "Sam#1"},
         {"  quit  ", K::Quit, 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -56,6 +66,31 @@ TEST(ScriptParse, CommentsAndBlankLinesAreSkippedAndLinesNumbered) {
     EXPECT_EQ(r.commands[1].line, 5);
 }
 
+// The README's listing of the commands is what people copy from, so it must parse as it stands.
+TEST(ScriptParse, TheReadmeExampleParses) {
+    std::ifstream in(WF_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "no README.md";
+    // The fenced block that lists the commands; other blocks may come before or after it.
+    std::string line, current, block;
+    bool inBlock = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("```")) {
+            if (inBlock && block.empty() && current.find("wait-log ") != std::string::npos)
+                block = current;
+            inBlock = !inBlock;
+            current.clear();
+        } else if (inBlock) {
+            current += line + "\n";
+        }
+    }
+    ASSERT_NE(block.find("wait-log"), std::string::npos) << "the automation listing moved";
+    const ScriptParseResult r = parseScript(block);
+    EXPECT_EQ(r.error, "") << block;
+    ASSERT_FALSE(r.commands.empty());
+    EXPECT_EQ(r.commands.front().kind, K::Wait);
+    EXPECT_DOUBLE_EQ(r.commands.front().seconds, 0.5);
+}
+
 TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
     const struct {
         const char* script;
@@ -71,6 +106,8 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
         {"screenshot shot.jpg", "line 1: screenshot writes PNG files"},
         {"dump-scene", "line 1: dump-scene needs a file name"},
         {"quit now", "line 1: quit takes no arguments"},
+        {"webview-back twice", "line 1: webview-back takes no arguments"},
+        {"wait # soon", "line 1: wait needs a number of seconds"},
         {"\n\nfly away", "line 3: unknown command \"fly\""},
     };
     for (const auto& c : cases) {

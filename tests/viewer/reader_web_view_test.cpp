@@ -136,15 +136,48 @@ TEST_F(ViewerTest, NoCatalogueShowsTheAdaptingErrorAfterTheControls) {
     EXPECT_EQ(view()->scripts.size(), 1u) << "the controls went in, the panel step failed";
 }
 
-TEST_F(ViewerTest, PageErrorShowsCodeAndTextAndLeavesTheViewHidden) {
-    screen->Launch("file:///missing.html", std::nullopt);
-    view()->onPageErrorReceived(*view(), -1100, "file:///missing.html not found");
-    ASSERT_EQ(popup().shown.size(), 1u);
-    EXPECT_EQ(popup().shown[0].title, "Error loading page!");
-    EXPECT_EQ(popup().shown[0].body,
-              "OnPageErrorReceived statusCode:-1100    uri:file:///missing.html not found");
-    EXPECT_FALSE(view()->visible);
-    EXPECT_TRUE(screen->viewer.webView);
+// A failed load, in the loading state or in a later navigation of an open page, and the platform's
+// back action each leave the backdrop, tabs and left menu as the quit button does.
+TEST_F(ViewerTest, PageErrorShowsCodeAndTextAndBringsTheHomeScreenBack) {
+    for (const bool pageWasShown : {false, true}) {
+        SCOPED_TRACE(pageWasShown ? "after a page was shown" : "while loading");
+        popup().shown.clear();
+        screen->Launch("file:///missing.html", std::nullopt);
+        ScriptedWebView* v = view();
+        if (pageWasShown)
+            v->finish();
+        v->onPageErrorReceived(*v, -1100, "file:///missing.html not found");
+        ASSERT_EQ(popup().shown.size(), 1u);
+        EXPECT_EQ(popup().shown[0].title, "Error loading page!");
+        EXPECT_EQ(popup().shown[0].body,
+                  "OnPageErrorReceived statusCode:-1100    uri:file:///missing.html not found");
+        EXPECT_FALSE(popup().shown[0].hasCancel);
+        EXPECT_FALSE(v->visible);
+        EXPECT_FALSE(screen->viewer.webView);
+        EXPECT_FALSE(screen->backdrop->activeSelf()) << "the backdrop would swallow every tap";
+        EXPECT_TRUE(screen->tabs->activeSelf());
+        EXPECT_TRUE(screen->leftMenu->activeSelf());
+        engine.tick(kDt);
+        EXPECT_TRUE(webViews.live.empty());
+    }
+}
+
+TEST_F(ViewerTest, PlatformBackActionClosesLikeTheQuitButton) {
+    screen->Launch("file:///cat.html", "L/Cat");
+    ScriptedWebView* v = view();
+    v->finish();
+    ASSERT_TRUE(v->onShouldClose) << "with no handler the view would close behind the screen's back";
+    EXPECT_TRUE(v->onShouldClose(*v)) << "the view may close";
+    EXPECT_FALSE(screen->viewer.webView);
+    EXPECT_FALSE(v->visible);
+    EXPECT_FALSE(screen->backdrop->activeSelf());
+    EXPECT_TRUE(screen->tabs->activeSelf());
+    EXPECT_TRUE(screen->leftMenu->activeSelf());
+
+    // The next launch makes a fresh view with its own handler.
+    screen->Launch("file:///cat.html", "L/Cat");
+    EXPECT_EQ(webViews.created, 2);
+    EXPECT_TRUE(view()->onShouldClose);
 }
 
 TEST_F(ViewerTest, MessagesAreLoggedAndRouted) {

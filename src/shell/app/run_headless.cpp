@@ -26,6 +26,10 @@ int runHeadless(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
             auto* views = dynamic_cast<LoggingWebViewPlatform*>(ctx.webViews.get());
             return views ? views->deliverMessageUrl(url) : "this run has no logging web view";
         };
+        hooks.webViewBack = [&ctx]() -> std::string {
+            auto* views = dynamic_cast<LoggingWebViewPlatform*>(ctx.webViews.get());
+            return views ? views->backInOpenView() : "this run has no logging web view";
+        };
         driver = std::make_unique<ScriptDriver>(*ctx.engine, input, std::move(script), std::move(hooks));
     }
     HeadlessLoop loop(*ctx.engine, *ctx.manualClock);

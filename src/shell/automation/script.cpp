@@ -49,6 +49,24 @@ bool takeArgument(std::string_view& rest, std::string& out) {
     return true;
 }
 
+// The line without a trailing comment: a "#" with a blank before it and a blank or the end after
+// it, outside quotes.
+std::string_view withoutComment(std::string_view line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '\\' && i + 1 < line.size()) {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == '#' && i > 0 && (line[i - 1] == ' ' || line[i - 1] == '\t') &&
+                   (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) {
+            return trim(line.substr(0, i));
+        }
+    }
+    return line;
+}
+
 // The whole rest of the line as one argument; quotes around all of it are removed.
 bool takeRest(std::string_view rest, std::string& out) {
     rest = trim(rest);
@@ -123,6 +141,10 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.kind = K::WebViewClick;
         if (!takeRest(rest, cmd.text) || cmd.text.empty())
             return "webview-click needs a CSS selector";
+    } else if (name == "webview-back") {
+        cmd.kind = K::WebViewBack;
+        if (!rest.empty())
+            return "webview-back takes no arguments";
     } else if (name == "quit") {
         cmd.kind = K::Quit;
         if (!rest.empty())
@@ -153,6 +175,8 @@ std::string_view commandName(ScriptCommand::Kind kind) {
             return "webview-message";
         case ScriptCommand::Kind::WebViewClick:
             return "webview-click";
+        case ScriptCommand::Kind::WebViewBack:
+            return "webview-back";
         case ScriptCommand::Kind::Quit:
             return "quit";
     }
@@ -165,7 +189,7 @@ ScriptParseResult parseScript(std::string_view text) {
     while (!text.empty() || number == 0) {
         ++number;
         const size_t nl = text.find('\n');
-        const std::string_view line = trim(text.substr(0, nl));
+        const std::string_view line = withoutComment(trim(text.substr(0, nl)));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         if (!line.empty() && line.front() != '#') {
             ScriptCommand cmd;

@@ -7,7 +7,9 @@
 
 namespace wf {
 
-// One line of an automation script. Blank lines and lines starting with "#" are skipped.
+// One line of an automation script. Blank lines and lines starting with "#" are skipped, and so is
+// the rest of a line from a "#" that stands alone (a blank before it and a blank or the line's end
+// after it), so "#0" in a path and "#quitbtn" in a selector stay as they are.
 //   wait SECONDS                  frame time
 //   wait-log TEXT [TIMEOUT]       a log line containing TEXT (quote TEXT when it ends in a number)
 //   tap PATH                      press and release at the object's centre
@@ -16,10 +18,22 @@ namespace wf {
 //   dump-scene FILE
 //   webview-message URL           what the open page would send through the message scheme
 //   webview-click SELECTOR        a click on the open page's first element matching the CSS selector
+//   webview-back                  the platform's back action inside the open page (Escape, a phone's Back)
 //   quit
 // PATH is object names from the scene root joined by "/"; "#N" picks the child at index N (from 0).
 struct ScriptCommand {
-    enum class Kind { Wait, WaitLog, Tap, Type, Screenshot, DumpScene, WebViewMessage, WebViewClick, Quit };
+    enum class Kind {
+        Wait,
+        WaitLog,
+        Tap,
+        Type,
+        Screenshot,
+        DumpScene,
+        WebViewMessage,
+        WebViewClick,
+        WebViewBack,
+        Quit
+    };
     Kind kind = Kind::Quit;
     int line = 0;
     double seconds = 0;  // wait: the time; wait-log: the time-out

@@ -135,6 +135,15 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
                 Log::info("automation: webview-click " + cmd.text);
             return Outcome::Yield;
         }
+        case K::WebViewBack: {
+            const std::string error =
+                m_hooks.webViewBack ? m_hooks.webViewBack() : "this run has no web view";
+            if (!error.empty())
+                fail(cmd, error);
+            else
+                Log::info("automation: webview-back");
+            return Outcome::Yield;
+        }
         case K::Quit:
             Log::info("automation: quit");
             m_finished = true;

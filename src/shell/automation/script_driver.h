@@ -26,6 +26,8 @@ class ScriptDriver {
         std::function<std::string(const std::string& url)> webViewMessage;
         // Clicks inside the open page; only a real web view has a page to click in.
         std::function<std::string(const std::string& selector)> webViewClick;
+        // The platform's back action inside the open view.
+        std::function<std::string()> webViewBack;
     };
 
     ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks);

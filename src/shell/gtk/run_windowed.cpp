@@ -51,6 +51,7 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         hooks.webViewClick = [webViews](const std::string& selector) {
             return webViews->clickInOpenView(selector);
         };
+        hooks.webViewBack = [webViews] { return webViews->backInOpenView(); };
         driver =
             std::make_unique<ScriptDriver>(*ctx.engine, window.input(), std::move(script), std::move(hooks));
         driver->quitAtEnd = false;

@@ -79,6 +79,14 @@ std::string WebKitWebViewPlatform::clickInOpenView(const std::string& selector) 
     return {};
 }
 
+std::string WebKitWebViewPlatform::backInOpenView() {
+    WebKitWebViewAdapter* view = openView();
+    if (!view)
+        return "no web view is open";
+    view->requestClose();
+    return {};
+}
+
 std::string fileUrlForPath(const std::filesystem::path& path) {
     return "file://" + std::filesystem::absolute(path).lexically_normal().string();
 }

@@ -41,6 +41,8 @@ class WebKitWebViewPlatform : public WebViewPlatform {
     // Clicks the first element of the open page that matches `selector`, as a person would; a
     // selector that matches nothing is logged as an error when the page answers.
     std::string clickInOpenView(const std::string& selector);
+    // The platform's back action (what Escape does) in the open view; an error text, or empty.
+    std::string backInOpenView();
 
     bool webContentsDebugging() const { return m_debugging; }
     bool autoPlay() const { return m_autoPlay; }

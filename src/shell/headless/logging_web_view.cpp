@@ -196,4 +196,12 @@ std::string LoggingWebViewPlatform::deliverMessageUrl(const std::string& url) {
     return {};
 }
 
+std::string LoggingWebViewPlatform::backInOpenView() {
+    LoggingWebView* view = openView();
+    if (!view)
+        return "no web view is open";
+    view->requestClose();
+    return {};
+}
+
 }  // namespace wf

@@ -76,6 +76,8 @@ class LoggingWebViewPlatform final : public WebViewPlatform {
     LoggingWebView* openView() const;
     // Parses a message URL and delivers it to openView(); returns an error text, empty on success.
     std::string deliverMessageUrl(const std::string& url);
+    // The platform's back action in openView(); returns an error text, empty on success.
+    std::string backInOpenView();
 
   private:
     Engine& m_engine;
