@@ -261,7 +261,28 @@ void Engine::tick(double dt) {
     resumeRoutines();
 
     freeDestroyed();
+    applySceneChange();
     layoutPass();
+}
+
+void Engine::changeScene(SceneBuilder builder) {
+    if (builder)
+        m_nextScene = std::move(builder);
+}
+
+void Engine::applySceneChange() {
+    if (!m_nextScene)
+        return;
+    SceneBuilder builder = std::exchange(m_nextScene, nullptr);
+    // The screen as it stands; anything its onDestroy handlers make on the way out is not part of
+    // it. Last first, so the objects go in the reverse of the order they were made.
+    std::vector<GameObject*> old;
+    for (int i = 0; i < m_root->childCount(); ++i)
+        old.push_back(m_root->child(i));
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        destroy(*it);
+    freeDestroyed();
+    guarded("changeScene", nullptr, [&] { builder(*this); });
 }
 
 void Engine::runStartAndUpdate() {

@@ -30,7 +30,8 @@ class Component;
 //      started behaviour, both in creation order;
 //   4. poll hooks run, then suspended routines whose wait is over are resumed, in start order;
 //   5. objects destroyed since the last step 5 are freed;
-//   6. the layout pass runs over the whole tree.
+//   6. a scene change asked for during the frame (changeScene) is applied;
+//   7. the layout pass runs over the whole tree.
 //
 // Lists changing while they are walked (steps 3 and 4): each walk covers the entries that existed
 // when it began. A behaviour or routine created during the walk is not visited by it (a behaviour
@@ -57,6 +58,15 @@ class Engine {
     // order. The objects stay readable until step 5 of the frame (of the next frame when destroyed
     // after step 5), then they are freed. Destroying the root or a destroyed object does nothing.
     void destroy(GameObject* obj);
+
+    // Replaces the whole scene at the end of the current frame (at the end of the next one when
+    // asked between frames): every object under the canvas is destroyed and freed, then `builder`
+    // makes the new screen, whose behaviours start in the following frame. A change never happens
+    // mid-frame, so the behaviour that asks for it finishes its update on live objects. When asked
+    // twice in one frame the last builder wins. The camera is kept.
+    using SceneBuilder = std::function<void(Engine&)>;
+    void changeScene(SceneBuilder builder);
+    bool sceneChangePending() const { return static_cast<bool>(m_nextScene); }
 
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
@@ -118,6 +128,7 @@ class Engine {
     void runStartAndUpdate();
     void resumeRoutines();
     void freeDestroyed();
+    void applySceneChange();
     void layoutPass();
 
     std::shared_ptr<Clock> m_clock;
@@ -135,6 +146,7 @@ class Engine {
     std::vector<std::function<void()>> m_input;
     std::vector<std::pair<int, std::function<void()>>> m_pollHooks;
     int m_nextHookId = 1;
+    SceneBuilder m_nextScene;
     TextMeasurer m_textMeasurer;
     int m_layoutComponents = 0;  // the layout pass is skipped while there are none
     bool m_shuttingDown = false;

@@ -13,7 +13,7 @@
 #include "engine/camera.h"
 #include "engine/image.h"
 #include "engine/ref.h"
-#include "home/home_services.h"
+#include "services/app_services.h"
 #include "services/base_utils_mono.h"
 #include "viewer/reader_web_view.h"
 
@@ -61,7 +61,9 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     Preferences* preferences = nullptr;
     AppFacts* appFacts = nullptr;
     // Takes the settings, roots and adapters; the scene builder calls it before the first frame.
-    void configure(const HomeServices& services);
+    // `services` outlives the screen (the program owns it).
+    void configure(const AppServices& services);
+    const AppServices* services = nullptr;
 
     // ---- start-up ---------------------------------------------------------------------------
     int originalSleepTimeOut = 0;

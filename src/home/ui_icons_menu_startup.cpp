@@ -33,7 +33,8 @@ std::string catalogueFault(const JsonResult<ReadersManifest>& parsed) {
 
 }  // namespace
 
-void UIIconsMenu::configure(const HomeServices& services) {
+void UIIconsMenu::configure(const AppServices& services) {
+    this->services = &services;
     apiURL = services.config.apiURL;
     globalBucketURL = services.config.globalBucketURL;
     chinaBucketURL = services.config.chinaBucketURL;
@@ -43,8 +44,8 @@ void UIIconsMenu::configure(const HomeServices& services) {
     assetsRoot = services.assetsRoot;
     preferences = services.preferences;
     appFacts = services.appFacts;
-    setWebServices(services.http, services.zip);
-    readerWebView.configure({services.config, services.appFacts, services.preferences, services.webViews});
+    setWebServices(borrowed(services.http), borrowed(services.zip));
+    readerWebView.configure(services);
     configureInstallation(services.config);
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/home_scene_parts.h"
 #include "scenes/loading_builder.h"
 #include "scenes/popup_builder.h"
+#include "services/app_services.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
@@ -55,14 +56,14 @@ UIIconsMenuTabs* buildTabs(GameObject* topBar, UIIconsMenu* menu) {
     return tabs;
 }
 
-UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
-    const HomePictures pictures(options.services.imageDecoder, options.pictureFolders);
+UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
+    const HomePictures pictures(services.imageDecoder, services.pictureFolders);
 
     GameObject* home = engine.createObject("Home");
     home->rect().stretchToParent();
     // Added first so the controls below can name it; it starts once the first frame runs.
     auto* menu = home->addComponent<UIIconsMenu>();
-    menu->configure(options.services);
+    menu->configure(services);
     menu->cam = &engine.camera();
 
     addImageObject(home, "background", nullptr, Color::rgb(255, 236, 179))->rect().stretchToParent();
@@ -110,8 +111,7 @@ UIIconsMenu* buildHomeScene(Engine& engine, const HomeSceneOptions& options) {
     scroll->vertical = false;
     menu->gridLayout = layout;
     menu->gridScroll = scroll;
-    menu->templateIcon =
-        buildTemplateIcon(content, menu, pictures, options.services.imageDecoder)->gameObject();
+    menu->templateIcon = buildTemplateIcon(content, menu, pictures, services.imageDecoder)->gameObject();
 
     buildLeftPanel(home, menu, pictures);
 

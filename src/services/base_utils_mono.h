@@ -16,6 +16,7 @@
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "services/callbacks.h"
+#include "services/web_request_runner.h"
 
 namespace wf {
 
@@ -123,7 +124,7 @@ class BaseUtilsMono : public Behaviour {
     void setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip);
 
     // The finished request: status, headers, body.
-    using RequestCallback = std::function<void(const HttpRequestHandle& www)>;
+    using RequestCallback = wf::RequestCallback;
 
     // POST of `jsonStrData` as the raw body, with no content type of its own.
     void postUrl(const std::string& url, const std::vector<std::string>& headers,
@@ -155,8 +156,8 @@ class BaseUtilsMono : public Behaviour {
     void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
                                        TextCallback onError, LoadingOverlay* loadingScr);
     // Unpacks over the following frames, each batch 0.01 s of real time, progress on
-    // `loadingScreen`; `callBack(fileNames)` from the step after the last entry. The stream form
-    // returns false, logged, when the bytes are no ZIP archive; nothing is started then.
+    // `loadingScreen`; `callBack(fileNames)` in the frame after the last entry (unzipOverFrames). The stream
+    // form returns false, logged, when the bytes are no ZIP archive; nothing is started then.
     bool UnZipToDestination(std::istream& dataStream, const std::string& dest, ListCallback callBack);
     void UnZipToDestination(std::unique_ptr<ZipArchive> archive, const std::string& dest,
                             ListCallback callBack);
@@ -164,8 +165,8 @@ class BaseUtilsMono : public Behaviour {
     static std::string ConvertToBase64(std::string_view input);
 
   protected:
-    // The request runner: overlay progress once per frame through a step, then exactly one of
-    // `callBack(www)` or `onError(text)`.
+    // The request runner (runWebRequest, web_request_runner.h) with overlay progress once per
+    // frame through a step, then exactly one of `callBack(www)` or `onError(text)`.
     Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
                               Ref<LoadingOverlay> loadingScr);
     Routine _getFileSize(std::string url, SizeCallback result);

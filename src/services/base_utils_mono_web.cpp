@@ -15,7 +15,8 @@
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
-#include "services/zip_unpacker.h"
+#include "services/unzip_to_destination.h"
+#include "services/web_request_runner.h"
 
 namespace wf {
 
@@ -92,51 +93,26 @@ Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBa
     if (LoadingOverlay* o = loadingScr.get()) {
         o->show(0);
     }
-    std::shared_ptr<HttpRequestHandle> handle;
-    if (httpClient) {
-        handle = httpClient->send(std::move(www));
-    } else {
-        handle = std::make_shared<HttpRequestHandle>(std::move(www));
-        handle->finish(HttpOutcome::NetworkError, 0, "No HTTP client");
-    }
-
-    // The step must not outlive the routine: when the routine is dropped (its object deactivated
-    // or destroyed) the step finds its token gone and removes itself on its next run.
+    // The progress step must not outlive the routine: when the routine is dropped (its object
+    // deactivated or destroyed) the step finds its token gone and removes itself on its next run.
     auto running = std::make_shared<bool>(true);
     auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), token = std::weak_ptr<bool>(running), handle, loadingScr] {
-        if (token.expired()) {
-            removeStep(self);
-            return;
-        }
-        if (LoadingOverlay* o = loadingScr.get()) {
-            o->show(handle->progress());
-        }
+    RequestHooks hooks;
+    hooks.started = [this, fn, token = std::weak_ptr<bool>(running),
+                     loadingScr](const std::shared_ptr<HttpRequestHandle>& handle) {
+        *fn = [this, self = fn.get(), token, handle, loadingScr] {
+            if (token.expired()) {
+                removeStep(self);
+                return;
+            }
+            if (LoadingOverlay* o = loadingScr.get()) {
+                o->show(handle->progress());
+            }
+        };
+        appendStep(fn);
     };
-    appendStep(fn);
-
-    co_await waitFor(handle);
-
-    switch (handle->outcome()) {
-        case HttpOutcome::HttpError:
-            Log::error("Webrequest Http Error: " + handle->error());
-            if (onError) {
-                onError(handle->bodyInMemory() ? handle->body() : "Http Error: " + handle->error());
-            }
-            break;
-        case HttpOutcome::NetworkError:
-            Log::error("Webrequest Network Error: " + handle->error());
-            if (onError) {
-                onError("Network Error: " + handle->error());
-            }
-            break;
-        case HttpOutcome::Success:
-            Log::info("Webrequest Received bytes:" + std::to_string(handle->bytesReceived()));
-            if (callBack) {
-                callBack(*handle);
-            }
-            break;
-    }
+    co_await runWebRequest(httpClient.get(), std::move(www), std::move(callBack), std::move(onError),
+                           std::move(hooks));
     // Only after the callback, so steps it registered (the unpacker's) stay.
     removeStep(fn.get());
 }
@@ -418,24 +394,14 @@ bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::stri
 
 void BaseUtilsMono::UnZipToDestination(std::unique_ptr<ZipArchive> archive, const std::string& dest,
                                        ListCallback callBack) {
-    auto unpacker = std::make_shared<ZipUnpacker>(std::move(archive), dest);
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), unpacker, callBack = std::move(callBack)] {
-        if (unpacker->step(time())) {
-            removeStep(self);
-            hideOverlay(loadingScreen);
-            const std::vector<std::string> fileNames = unpacker->takeFileNames();
-            if (callBack) {
-                callBack(fileNames);
+    unzipOverFrames(
+        *this, std::move(archive), dest,
+        [this](float progress) {
+            if (LoadingOverlay* o = loadingScreen.get()) {
+                o->show(progress);
             }
-            return;
-        }
-        if (LoadingOverlay* o = loadingScreen.get()) {
-            o->show(unpacker->progress());
-        }
-    };
-    // Nothing is written before the next step pass.
-    appendStep(fn);
+        },
+        [this] { hideOverlay(loadingScreen); }, std::move(callBack));
 }
 
 std::string BaseUtilsMono::ConvertToBase64(std::string_view input) {

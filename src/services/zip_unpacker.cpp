@@ -6,8 +6,17 @@
 
 namespace wf {
 
-ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest)
-    : m_archive(std::move(archive)), m_dest(std::move(dest)) {
+void ZipUnpacker::defaultEntryLog(const std::string& storedName, const std::string& dest,
+                                  const ZipExtractResult& result) {
+    if (result.ok) {
+        Log::info("unzipped to " + joinPath(dest, storedName));
+    } else {
+        Log::error("Failed to unzip " + storedName + ": " + result.error);
+    }
+}
+
+ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log)
+    : m_archive(std::move(archive)), m_dest(std::move(dest)), m_log(std::move(log)) {
     if (m_archive) {
         m_entries = m_archive->entries();
     }
@@ -32,6 +41,12 @@ bool ZipUnpacker::step(const Time& time) {
     return false;
 }
 
+void ZipUnpacker::runToEnd() {
+    for (; m_idx < m_entries.size(); ++m_idx) {
+        handle(m_idx);
+    }
+}
+
 float ZipUnpacker::progress() const {
     if (m_entries.empty()) {
         return 1.0f;
@@ -48,10 +63,8 @@ void ZipUnpacker::handle(std::size_t index) {
     // may have touched, and a later removal looks for it.
     m_fileNames.push_back(name);
     const ZipExtractResult result = m_archive->extract(index, m_dest);
-    if (result.ok) {
-        Log::info("unzipped to " + joinPath(m_dest, name));
-    } else {
-        Log::error("Failed to unzip " + name + ": " + result.error);
+    if (m_log) {
+        m_log(name, m_dest, result);
     }
 }
 

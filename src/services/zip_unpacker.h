@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,15 +13,23 @@ namespace wf {
 
 class Time;
 
-// The frame-spread part of UnZipToDestination: walks an opened archive's entries in archive
-// order, a batch per frame, each batch ending once 0.01 s of real time has passed. It knows
-// nothing of step lists or overlays; BaseUtilsMono runs it from a step and shows its progress.
+// The unpacker of every screen: walks an opened archive's entries in archive order, skipping
+// the entries isSkipped names, listing each other one before it extracts it under `dest`. It
+// knows nothing of routines or overlays: unzipOverFrames (unzip_to_destination.h) runs it a batch
+// per frame, each batch ending once 0.01 s of real time has passed; unzipAllNow runs it in one go.
 class ZipUnpacker {
   public:
     // Real-time budget of one frame's batch, in seconds.
     static constexpr double kBatchSeconds = 0.01;
 
-    ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest);
+    // The log line of one handled entry; the default writes "unzipped to " + the target, or the
+    // error "Failed to unzip " + name + ": " + the failure.
+    using EntryLog = std::function<void(const std::string& storedName, const std::string& dest,
+                                        const ZipExtractResult& result)>;
+    static void defaultEntryLog(const std::string& storedName, const std::string& dest,
+                                const ZipExtractResult& result);
+
+    ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log = defaultEntryLog);
 
     // Resource-fork and Finder metadata entries that a Mac adds to archives it makes, and a
     // top-level files.txt: that name is the installation's own list, which marks the folder as
@@ -32,6 +41,8 @@ class ZipUnpacker {
     // until the budget, measured with `time`'s real time after each entry, is used up or none are
     // left, at least one, and returns false.
     bool step(const Time& time);
+    // Every entry not handled yet, with no budget.
+    void runToEnd();
 
     // Entries handled so far over the entry count; 1 for an empty archive.
     float progress() const;
@@ -46,6 +57,7 @@ class ZipUnpacker {
 
     std::unique_ptr<ZipArchive> m_archive;
     std::string m_dest;
+    EntryLog m_log;
     std::vector<ZipEntry> m_entries;
     std::vector<std::string> m_fileNames;
     std::size_t m_idx = 0;

@@ -11,25 +11,25 @@
 namespace wf {
 
 bool ReaderWebView::isChinaEdition() const {
-    return m_services.appFacts && m_services.appFacts->identifier().find(".cn") != std::string::npos;
+    return m_services->appFacts && m_services->appFacts->identifier().find(".cn") != std::string::npos;
 }
 
 std::string ReaderWebView::_AppId() const {
-    return isChinaEdition() ? m_services.config.chinaAppId : m_services.config.globalAppId;
+    return isChinaEdition() ? m_services->config.chinaAppId : m_services->config.globalAppId;
 }
 
 std::string ReaderWebView::_ClientId() const {
-    return isChinaEdition() ? m_services.config.chinaClientId : m_services.config.globalClientId;
+    return isChinaEdition() ? m_services->config.chinaClientId : m_services->config.globalClientId;
 }
 
 std::string ReaderWebView::_ClientSecret() const {
-    return isChinaEdition() ? m_services.config.chinaClientSecret : m_services.config.globalClientSecret;
+    return isChinaEdition() ? m_services->config.chinaClientSecret : m_services->config.globalClientSecret;
 }
 
 std::optional<std::string> ReaderWebView::storedEmail() const {
-    if (!m_services.preferences)
+    if (!m_services->preferences)
         return std::nullopt;
-    return m_services.preferences->getString(std::string(PREF_EMAIL));
+    return m_services->preferences->getString(std::string(PREF_EMAIL));
 }
 
 void ReaderWebView::javascriptSetResourcePanelInReader() {
@@ -57,11 +57,11 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
         return;
     }
     TextMap tokenBody = {
-        {"Application_id", m_services.appFacts ? m_services.appFacts->identifier() : std::string()},
+        {"Application_id", m_services->appFacts ? m_services->appFacts->identifier() : std::string()},
         {"clientId", _ClientId()},
         {"clientSecret", _ClientSecret()},
         {"appId", _AppId()},
-        {"appName", m_services.appFacts ? m_services.appFacts->productName() : std::string()},
+        {"appName", m_services->appFacts ? m_services->appFacts->productName() : std::string()},
     };
     if (!givenDeviceId.empty())
         tokenBody.emplace_back("deviceId", givenDeviceId);

@@ -60,8 +60,8 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     Log::info("Launch(" + url + ")");
 
     BaseUtilsMono* owner = m_host.owner.get();
-    WebViewPlatform* platform = m_services.webViews;
-    if (!owner || !platform || !m_services.appFacts) {
+    WebViewPlatform* platform = m_services ? m_services->webViews : nullptr;
+    if (!owner || !platform || !m_services->appFacts) {
         Log::error("Launch: the viewer has no screen or no web view platform");
         return;
     }
@@ -114,7 +114,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     WebView* view = liveView();
     view->setBackgroundColor(kOpaqueBlack);
     // The frame follows the window when the desktop window is resized; on a phone it never changes.
-    AppFacts* facts = m_services.appFacts;
+    AppFacts* facts = m_services->appFacts;
     view->setReferenceRect([facts, aspectR]() -> std::optional<ScreenRect> {
         return webViewFrame(facts->screenSize(), aspectR);
     });
@@ -124,7 +124,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     view->load(url, false, {});
 
     setHomeControlsShown(false);
-    sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services.config), readerId);
+    sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services->config), readerId);
 }
 
 void ReaderWebView::closeWebView(ReaderViewHost host) {
@@ -158,7 +158,7 @@ void ReaderWebView::onPageFinished(WebView& view, int statusCode, const std::str
 }
 
 void ReaderWebView::adaptLoadedPage() {
-    const bool android = m_services.appFacts && m_services.appFacts->platform() == AppPlatform::Android;
+    const bool android = m_services->appFacts && m_services->appFacts->platform() == AppPlatform::Android;
     evaluate(pageFinishedScript(android));
 
     if (!m_host.readersManifest)
@@ -208,8 +208,8 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
                 [this, email](const std::string& reply) { evaluate(resourceSentScript(reply, email)); },
                 [this, email](const std::string& error) {
                     (void)error;
-                    if (m_services.preferences)
-                        m_services.preferences->deleteKey(std::string(PREF_EMAIL));
+                    if (m_services->preferences)
+                        m_services->preferences->deleteKey(std::string(PREF_EMAIL));
                     evaluate(resourceFailedScript(email));
                 });
             break;

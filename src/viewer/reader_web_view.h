@@ -11,6 +11,7 @@
 #include "catalogue/readers_manifest.h"
 #include "engine/ref.h"
 #include "platform/web_view.h"
+#include "services/app_services.h"
 #include "services/base_utils_mono.h"
 #include "services/callbacks.h"
 #include "services/popup_dialog.h"
@@ -24,14 +25,6 @@ class Preferences;
 
 // The remembered address for resource e-mails; it counts as set when it holds "@".
 inline constexpr std::string_view PREF_EMAIL = "email";
-
-// The adapters and settings the viewer works with; not owned.
-struct ReaderViewServices {
-    AppConfig config;
-    AppFacts* appFacts = nullptr;
-    Preferences* preferences = nullptr;
-    WebViewPlatform* webViews = nullptr;
-};
 
 // The parts of the screen that owns the viewer, handed over by each launch. `owner` runs the
 // requests and parents the view's object; while it is alive so are the manifest and callbacks.
@@ -58,7 +51,9 @@ class ReaderWebView {
         : givenDeviceId(other.givenDeviceId), m_services(other.m_services) {}
     ReaderWebView& operator=(const ReaderWebView&) = delete;
 
-    void configure(const ReaderViewServices& services) { m_services = services; }
+    // The program's services, which outlive the screen; the viewer reads the settings, the facts,
+    // the preferences and the web views through them.
+    void configure(const AppServices& services) { m_services = &services; }
 
     // The one view, or empty; a destroyed or self-closed view reads as empty.
     Ref<WebViewObject> webView;
@@ -104,7 +99,7 @@ class ReaderWebView {
     void adaptLoadedPage();
     bool isChinaEdition() const;
 
-    ReaderViewServices m_services;
+    const AppServices* m_services = nullptr;
     ReaderViewHost m_host;
     std::string m_url;
     std::optional<std::string> m_readerId;

@@ -45,7 +45,7 @@ void DownloadTest::SetUp() {
     writeZip(bucketDir / "Level 2/Fox.zip", {{"index.html", "<html>Fox</html>"}, {"filler.bin", filler}});
     writeZip(bucketDir / "Level 2/Owl.zip", {{"index.html", "<html>Owl</html>"}});
     startCloud(faults());
-    build([&](HomeServices& s) { s.config.appInfoURL = cloudUrl(""); });
+    build([&](AppConfig& c, AppServices&) { c.appInfoURL = cloudUrl(""); });
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     // The version check of the start-up ends (refused: the stand-in knows no credential) before
     // the tests count popups.

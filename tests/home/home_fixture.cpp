@@ -137,34 +137,36 @@ size_t HomeTest::requestsMatching(const std::string& fragment) const {
     return n;
 }
 
-void HomeTest::build(const std::function<void(HomeServices&)>& tweak) {
+void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak) {
+    engine.reset();
     engine = std::make_unique<Engine>(clock, 42);
     CurlHttpClient* client = http.get();
     engine->addPollHook([client] { client->poll(); });
-    HomeSceneOptions options;
-    HomeServices& s = options.services;
+    config = AppConfig();
     if (cloud) {
-        s.config.apiURL = cloudUrl("");
-        s.config.globalBucketURL = cloudUrl("/default/Rivadiv");
-        s.config.chinaBucketURL = cloudUrl("/cn/Rivadiv");
-        s.config.bucketURLEndpoint = cloudUrl("/api/v1/promotion/phonicsblob");
-        s.config.bucketURLStagingEndpoint = cloudUrl("/stg-api/api/v1/promotion/phonicsblob");
+        config.apiURL = cloudUrl("");
+        config.globalBucketURL = cloudUrl("/default/Rivadiv");
+        config.chinaBucketURL = cloudUrl("/cn/Rivadiv");
+        config.bucketURLEndpoint = cloudUrl("/api/v1/promotion/phonicsblob");
+        config.bucketURLStagingEndpoint = cloudUrl("/stg-api/api/v1/promotion/phonicsblob");
         // The version check runs at every start; it goes to the stand-in too, never elsewhere.
-        s.config.appInfoURL = cloudUrl("");
-        s.config.analyticsEndpoint = cloudUrl("/collect");
+        config.appInfoURL = cloudUrl("");
+        config.analyticsEndpoint = cloudUrl("/collect");
     }
+    services = std::make_unique<AppServices>(config);
+    AppServices& s = *services;
     s.dataRoot = dataRoot.string();
     s.assetsRoot = assetsRoot.string();
     s.preferences = prefs.get();
     s.appFacts = &facts;
     s.imageDecoder = &decoder;
     if (withNetwork)
-        s.http = http;
-    s.zip = std::make_shared<LibzipReader>();
+        s.http = http.get();
+    s.zip = zip.get();
+    s.pictureFolders = {picturesDir.string()};
     if (tweak)
-        tweak(s);
-    options.pictureFolders = {picturesDir.string()};
-    menu = buildHomeScene(*engine, options);
+        tweak(config, s);
+    menu = buildHomeScene(*engine, s);
     popup = menu->popupPanel.get();
 }
 

@@ -11,12 +11,12 @@
 #include "cloud/cloud_server.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "home/home_services.h"
 #include "platform/app_facts.h"
 #include "platform/curl_http_client.h"
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
+#include "services/app_services.h"
 
 namespace wf {
 class UIIconsMenu;
@@ -77,8 +77,8 @@ class HomeTest : public ::testing::Test {
     // Requests the stand-in answered whose line contains `fragment`.
     size_t requestsMatching(const std::string& fragment) const;
 
-    // Builds the scene; `tweak` may change the services (settings) first.
-    void build(const std::function<void(HomeServices&)>& tweak = nullptr);
+    // Builds the scene; `tweak` may change the settings and the services first.
+    void build(const std::function<void(AppConfig&, AppServices&)>& tweak = nullptr);
     void frames(int n, double dt = 0.05);
     // Frames of 0.05 s until `done` holds; fails the test after 20 s of wall time.
     bool runUntil(const std::function<bool()>& done, const char* what);
@@ -101,6 +101,10 @@ class HomeTest : public ::testing::Test {
     StbImageDecoder decoder;
     std::shared_ptr<CurlHttpClient> http = std::make_shared<CurlHttpClient>();
     std::unique_ptr<CloudServer> cloud;
+    std::unique_ptr<LibzipReader> zip = std::make_unique<LibzipReader>();
+    // What build() hands the screen; remade by every build, after the engine of the last one went.
+    AppConfig config;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<Engine> engine;
     UIIconsMenu* menu = nullptr;
     UIPopup* popup = nullptr;

@@ -24,7 +24,7 @@ class SampleLibraryTest : public HomeTest {
         startCloud();
     }
     void buildOnSample() {
-        build([&](HomeServices& s) { s.assetsRoot = assetsRoot.string(); });
+        build([&](AppConfig&, AppServices& s) { s.assetsRoot = assetsRoot.string(); });
     }
 };
 

@@ -116,7 +116,7 @@ TEST_F(StartupTest, ChinaEditionMakesNoBucketUrlRequestEvenWithStaging) {
 
     // With staging the same edition reads from the global bucket.
     engine.reset();
-    build([&](HomeServices& s) { s.config.apiURL = cloudUrl("/stg-api"); });
+    build([&](AppConfig& c, AppServices&) { c.apiURL = cloudUrl("/stg-api"); });
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid with staging"));
     EXPECT_EQ(requestsMatching("phonicsblob"), 0u);
     EXPECT_EQ(requestsMatching("GET /default/Rivadiv/Manifest.json"), 1u);
@@ -126,7 +126,7 @@ TEST_F(StartupTest, StagingAsksTheStagingEndpointAndReadsTheGlobalBucket) {
     seedCache("5", "5");
     writeBucket("5", kReaders);
     startCloud();
-    build([&](HomeServices& s) { s.config.apiURL = cloudUrl("/stg-api"); });
+    build([&](AppConfig& c, AppServices&) { c.apiURL = cloudUrl("/stg-api"); });
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     EXPECT_EQ(requestsMatching("POST /stg-api/api/v1/promotion/phonicsblob 200"), 1u);
     EXPECT_EQ(menu->globalBucketURL, cloudUrl("/Rivadiv"));

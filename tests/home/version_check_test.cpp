@@ -66,10 +66,10 @@ class VersionCheckTest : public HomeTest {
                   const std::string& infoUrl = "") {
         platformFacts.running = platform;
         platformFacts.id = id;
-        build([&](HomeServices& s) {
+        build([&](AppConfig& c, AppServices& s) {
             s.appFacts = &platformFacts;
-            s.config.appInfoURL = infoUrl.empty() ? cloud->baseUrl() : infoUrl;
-            s.config.appInfoCredential = credential();
+            c.appInfoURL = infoUrl.empty() ? cloud->baseUrl() : infoUrl;
+            c.appInfoCredential = credential();
         });
         frames(2);
     }
@@ -193,10 +193,10 @@ TEST_F(VersionCheckTest, FailedRequestsAreSilentAndRunTheCallback) {
 
     // A credential the service refuses ends at the token request, logged.
     dropScreen();
-    build([&](HomeServices& s) {
+    build([&](AppConfig& c, AppServices& s) {
         s.appFacts = &platformFacts;
-        s.config.appInfoURL = cloud->baseUrl();
-        s.config.appInfoCredential = "Basic " + BaseUtilsMono::ConvertToBase64("someone:else");
+        c.appInfoURL = cloud->baseUrl();
+        c.appInfoCredential = "Basic " + BaseUtilsMono::ConvertToBase64("someone:else");
     });
     frames(2);
     ASSERT_TRUE(runCheck());

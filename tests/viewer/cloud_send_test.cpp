@@ -48,10 +48,10 @@ std::string header(const HttpRequest& r, const std::string& name) {
 class CloudSendTest : public ViewerTest {
   protected:
     CloudSendTest() : http(std::make_shared<RecordingHttpClient>()) {
-        CloudConfig config;
-        config.port = 0;
-        config.appService = {kClientId, kClientSecret, kAppId, kAccessCode};
-        cloud = std::make_unique<CloudServer>(config);
+        CloudConfig cloudConfig;
+        cloudConfig.port = 0;
+        cloudConfig.appService = {kClientId, kClientSecret, kAppId, kAccessCode};
+        cloud = std::make_unique<CloudServer>(cloudConfig);
         std::string error;
         if (!cloud->start(error))
             throw std::runtime_error("cloud: " + error);
@@ -59,16 +59,15 @@ class CloudSendTest : public ViewerTest {
         screen->setWebServices(http, nullptr);
         screen->apiURL = cloud->baseUrl();
 
-        ReaderViewServices services;
-        services.config.globalAppId = kAppId;
-        services.config.globalClientId = kClientId;
-        services.config.globalClientSecret = kClientSecret;
-        services.config.chinaAppId = "c0000000-0000-4000-8000-00000000000c";
-        services.config.analyticsEndpoint = cloud->baseUrl() + "/collect";
-        services.config.analyticsTrackingId = "UA-12345-6";
-        services.config.analyticsClientId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
-        services.config.analyticsDocumentHost = "org.wrenfold.readers";
-        services.config.analyticsDocumentLocation = "https://readers.wrenfold.org/app home?x!";
+        config.globalAppId = kAppId;
+        config.globalClientId = kClientId;
+        config.globalClientSecret = kClientSecret;
+        config.chinaAppId = "c0000000-0000-4000-8000-00000000000c";
+        config.analyticsEndpoint = cloud->baseUrl() + "/collect";
+        config.analyticsTrackingId = "UA-12345-6";
+        config.analyticsClientId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+        config.analyticsDocumentHost = "org.wrenfold.readers";
+        config.analyticsDocumentLocation = "https://readers.wrenfold.org/app home?x!";
         services.appFacts = &facts;
         services.preferences = &prefs;
         services.webViews = &webViews;
@@ -168,11 +167,8 @@ TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {
 }
 
 TEST_F(CloudSendTest, FailedTokenRequestShowsThePopupAndCallsNeitherCallback) {
-    ReaderViewServices services;
-    services.config.globalClientSecret = "wrong";
-    services.appFacts = &facts;
-    services.webViews = &webViews;
-    screen->viewer.configure(services);
+    config.globalClientSecret = "wrong";
+    services.preferences = nullptr;
     screen->viewer.Launch(screen->host(), "file:///x.html", 1.67f, std::nullopt);
     int calls = 0;
     screen->viewer.doSendReaderResourceProcess(

@@ -175,7 +175,6 @@ class ViewerTest : public ::testing::Test {
         screen->backdrop->setActive(false);
         screen->tabs = engine.createObject("tabs");
         screen->leftMenu = engine.createObject("leftPanel");
-        ReaderViewServices services;
         services.appFacts = &facts;
         services.preferences = &prefs;
         services.webViews = &webViews;
@@ -195,6 +194,8 @@ class ViewerTest : public ::testing::Test {
     SqlitePreferences prefs;
     TestAppFacts facts;
     ScriptedWebViewPlatform webViews;
+    AppConfig config;
+    AppServices services{config};
     // Last, so the views it still holds go before the platform that counts them.
     Engine engine;
     ViewerScreen* screen = nullptr;

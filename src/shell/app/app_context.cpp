@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "platform/curl_http_client.h"
 #include "platform/image_decoder.h"
+#include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
 #include "platform/web_view.h"
@@ -60,6 +61,7 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     Log::info("Assets: " + ctx.assetsRoot.string());
 
     ctx.http = std::make_unique<CurlHttpClient>();
+    ctx.zip = std::make_unique<LibzipReader>();
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
     ctx.imageDecoder = std::make_unique<StbImageDecoder>();
     ctx.appFacts = std::make_unique<DesktopAppFacts>(ctx.config.applicationId, options.platform,

@@ -6,6 +6,7 @@
 
 #include "catalogue/app_config.h"
 #include "engine/time.h"
+#include "services/app_services.h"
 #include "shell/app/app_options.h"
 #include "shell/app/desktop_adapters.h"
 
@@ -17,6 +18,7 @@ class ImageDecoder;
 class Preferences;
 class Renderer;
 class WebViewPlatform;
+class ZipReader;
 
 // Everything a screen is composed from: the engine, the settings, the platform adapters and the
 // two storage roots. Members are destroyed in reverse order, so the engine (whose behaviours hold
@@ -28,6 +30,7 @@ struct AppContext {
     std::filesystem::path assetsRoot;  // built-in, read-only
 
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<ZipReader> zip;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ImageDecoder> imageDecoder;
     std::unique_ptr<DesktopAppFacts> appFacts;
@@ -40,6 +43,9 @@ struct AppContext {
     // Made after the engine because they post their events to it, so they go before it.
     std::unique_ptr<WebViewPlatform> webViews;
     std::unique_ptr<AnalyticsEvents> analytics;
+    // The one set of services every screen of the run is built from; filled by buildApp, once the
+    // run mode has put its adapters in place.
+    AppServices services{config};
 
     AppContext();
     ~AppContext();
@@ -52,7 +58,8 @@ struct AppContext {
 // folder that cannot be made), empty on success.
 std::string prepareContext(AppContext& ctx, const AppOptions& options);
 
-// Builds the first screen. The one place that chooses which scene the program starts with.
-void buildApp(AppContext& ctx);
+// Fills the services from the context and builds the screen the options name (home by default).
+// False, logged, when no screen has that name.
+bool buildApp(AppContext& ctx);
 
 }  // namespace wf

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include "scenes/scene_registry.h"
+
 namespace wf {
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
@@ -42,6 +44,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--headless", o.headless, "Run frames without a window, at a fixed 1/60 s step");
     app.add_option("--script", o.scriptFile, "Automation script to run, one command per line")
         ->check(CLI::ExistingFile);
+
+    app.add_option("--scene", o.scene, "Screen to start on: " + defaultSceneRegistry().namesText())
+        ->capture_default_str();
 
     ParsedCommandLine out;
     try {

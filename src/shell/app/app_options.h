@@ -18,6 +18,8 @@ struct AppOptions {
     std::string logFile;
     bool headless = false;
     std::string scriptFile;
+    // The screen to start on, a name of the scene registry.
+    std::string scene = "home";
 };
 
 struct ParsedCommandLine {

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "engine/log.h"
+#include "scenes/scene_registry.h"
 #include "shell/app/app_context.h"
 #include "shell/app/app_options.h"
 #include "shell/app/app_runs.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
             wf::Log::error("Log: cannot write " + options.logFile);
             return 2;
         }
+    }
+    // Before anything opens: a screen name that does not exist is a mistake on the command line.
+    if (!wf::defaultSceneRegistry().find(options.scene)) {
+        wf::Log::error("Start: " + wf::unknownSceneMessage(wf::defaultSceneRegistry(), options.scene));
+        return 2;
     }
 #ifndef WF_HAVE_WINDOW
     if (!options.headless) {

@@ -14,7 +14,8 @@
 namespace wf {
 
 int runHeadless(AppContext& ctx, std::vector<ScriptCommand> script, const std::function<bool()>& stop) {
-    buildApp(ctx);
+    if (!buildApp(ctx))
+        return 2;
     PointerInput input(*ctx.engine);
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {

@@ -37,7 +37,8 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         webViews->refreshFrames();
     };
 
-    buildApp(ctx);
+    if (!buildApp(ctx))
+        return 2;
 
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {

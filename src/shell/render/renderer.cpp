@@ -55,7 +55,7 @@ void Renderer::render(cairo_t* cr, const Engine& engine, int width, int height) 
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    const cairo_matrix_t base = fit.matrix();
+    const cairo_matrix_t base = canvasMatrix(fit);
     if (engine.root())
         drawObject(cr, *engine.root(), base);
     cairo_restore(cr);

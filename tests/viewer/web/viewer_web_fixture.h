@@ -47,7 +47,6 @@ class ViewerWebTest : public ::testing::Test {
         screen->backdrop = engine.createObject("ViewBase");
         screen->tabs = engine.createObject("tabs");
         screen->leftMenu = engine.createObject("leftPanel");
-        ReaderViewServices services;
         services.appFacts = &facts;
         services.preferences = &prefs;
         services.webViews = webViews.get();
@@ -102,6 +101,8 @@ class ViewerWebTest : public ::testing::Test {
     std::filesystem::path dir;
     SqlitePreferences prefs;
     TestAppFacts facts;
+    AppConfig config;
+    AppServices services{config};
     GtkWidget* window = nullptr;
     GtkOverlay* overlay = nullptr;
     std::unique_ptr<WebKitWebViewPlatform> webViews;

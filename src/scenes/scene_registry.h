@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wf {
+
+class Engine;
+struct AppServices;
+
+// Makes one screen's objects under the engine's canvas, from the program's one set of services.
+using SceneBuilder = std::function<void(Engine& engine, const AppServices& services)>;
+
+// The screens the program can show, by name ("home", "lessons", ...). `wrenfold --scene NAME`
+// starts on one; a screen switches to another with switchScene. How to add a screen: see
+// services/app_services.h.
+class SceneRegistry {
+  public:
+    void add(std::string name, SceneBuilder builder);
+    // Null when no screen has that name.
+    const SceneBuilder* find(const std::string& name) const;
+    // Sorted, for messages and help texts.
+    std::vector<std::string> names() const;
+    // "a, b, c"
+    std::string namesText() const;
+
+  private:
+    std::map<std::string, SceneBuilder> m_builders;
+};
+
+// The screen a run starts on when none is named.
+inline constexpr const char* DEFAULT_SCENE = "home";
+
+// Every screen of the program.
+const SceneRegistry& defaultSceneRegistry();
+
+// The one message for a name no screen has.
+std::string unknownSceneMessage(const SceneRegistry& registry, const std::string& name);
+
+// Builds the named screen on an empty canvas now (the first screen of a run). False, with
+// nothing built, for a name the registry does not have.
+bool buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
+                const AppServices& services);
+
+// Replaces the current screen by the named one at the end of this frame (Engine::changeScene).
+// `services` must outlive the engine, as the program's own does. False, logged, for an unknown name.
+bool switchScene(Engine& engine, const AppServices& services, const std::string& name,
+                 const SceneRegistry& registry = defaultSceneRegistry());
+
+}  // namespace wf

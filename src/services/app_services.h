@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/app_config.h"
+
+namespace wf {
+
+class AnalyticsEvents;
+class AppFacts;
+class HttpClient;
+class ImageDecoder;
+class NativeViewBridge;
+class Preferences;
+class SoundPlayer;
+class WebViewPlatform;
+class ZipReader;
+
+// Everything a screen is composed from: the settings, the two storage roots and every platform
+// facility. The program owns one (the shell's AppContext fills it) and hands the same one to every
+// screen it builds; screens keep a pointer to it and read the settings through it, never a copy of
+// their own, so a setting means the same thing on every screen. Nothing here is owned: the
+// program keeps the adapters alive for longer than the engine whose behaviours use them. A null
+// facility is one the run does not have (tests leave out what they do not exercise; a build
+// without a window has no sound); each screen says what it does without it.
+//
+// Adding a screen:
+//   1. the screen's behaviour in its core folder (src/lessons/, ...) takes `const AppServices&`
+//      in a `configure` call and keeps the pointer;
+//   2. its builder in src/scenes/ has the shape of `SceneBuilder` (scenes/scene_registry.h):
+//      `void buildMyScene(Engine&, const AppServices&)`, making the objects under the canvas;
+//   3. one `registry.add("my-screen", buildMyScene)` line in `defaultSceneRegistry()`
+//      (scenes/scene_registry.cpp) makes `wrenfold --scene my-screen` start on it, and lets a
+//      screen switch to it with `switchScene(engine, services, "my-screen")`.
+struct AppServices {
+    explicit AppServices(const AppConfig& settings) : config(settings) {}
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const AppConfig& config;
+    std::string dataRoot;    // persistent, writable
+    std::string assetsRoot;  // built-in, read-only
+    // Folders searched in order for the interface pictures (badge_download.png, logo.png, ...).
+    std::vector<std::string> pictureFolders;
+
+    // Null: every request ends at once as a network error.
+    HttpClient* http = nullptr;
+    ZipReader* zip = nullptr;
+    Preferences* preferences = nullptr;
+    AppFacts* appFacts = nullptr;
+    // Makes the web views; null where no page can be shown.
+    WebViewPlatform* webViews = nullptr;
+    NativeViewBridge* nativeViews = nullptr;
+    const ImageDecoder* imageDecoder = nullptr;
+    SoundPlayer* sound = nullptr;
+    AnalyticsEvents* analytics = nullptr;
+};
+
+// A shared_ptr that does not own `p`, for the interfaces that take one (BaseUtilsMono's web
+// services): the program's adapters outlive every screen.
+template <typename T>
+std::shared_ptr<T> borrowed(T* p) {
+    return std::shared_ptr<T>(std::shared_ptr<T>(), p);
+}
+
+}  // namespace wf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/zip_reader.h"
+#include "services/callbacks.h"
+#include "services/zip_unpacker.h"
+
+namespace wf {
+
+class Behaviour;
+
+// How far an unpacking has come, from 0 to 1.
+using UnzipProgressFn = std::function<void(float progress)>;
+
+// Unpacks `archive` into `dest` over the frames that follow, as a routine of `owner` (it dies
+// with it): nothing is written in this call; from the next frame on, one batch of entries per frame
+// (ZipUnpacker::kBatchSeconds of real time), `progress` after each batch; in the frame after the
+// last entry, `done` with the stored names of the handled entries (skipped ones left out, failed
+// ones kept), then `callBack` with the same list. Returns the routine's id, 0 when `owner` is not
+// active (nothing runs then).
+uint64_t unzipOverFrames(Behaviour& owner, std::unique_ptr<ZipArchive> archive, std::string dest,
+                         UnzipProgressFn progress, Callback done, ListCallback callBack);
+
+// Unpacks every entry into `dest` at once, in this frame; the same list as unzipOverFrames.
+std::vector<std::string> unzipAllNow(std::unique_ptr<ZipArchive> archive, const std::string& dest,
+                                     ZipUnpacker::EntryLog log = ZipUnpacker::defaultEntryLog);
+
+}  // namespace wf
