@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The sanitizer build's leak check ignores the font and GLib caches that live until exit.
 export LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
 
-.PHONY: deps configure build test unit-test bench demo clean format
+.PHONY: deps configure build test unit-test bench demo package clean format
 
 deps:
 	@scripts/deps.sh
@@ -30,6 +30,10 @@ bench: build
 
 demo: build
 	@scripts/demo.sh $(BUILD_DIR)
+
+# The Debian packages wrenfold_*.deb (the app) and wrenfold-content-tools_*.deb, in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
