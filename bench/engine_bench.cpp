@@ -1,10 +1,8 @@
-// Cost of one engine frame per running behaviour and per running routine, against a plain loop
-// over the same number of std::function calls doing the same work.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
+// One engine frame with 1,000 running routines against a bare loop resuming 1,000 coroutines that
+// do the same work, and one frame with 1,000 behaviours against a loop of 1,000 std::function
+// calls doing the same work.
+#include <coroutine>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +10,13 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "paired.h"
 
 namespace {
 
 constexpr int kCount = 1000;
+constexpr int kFrames = 200;
+constexpr int kPairs = 31;
 constexpr double kFrame = 1.0 / 60;
 
 class Counter : public wf::Cloneable<Counter, wf::Behaviour> {
@@ -36,90 +37,86 @@ wf::Routine countEveryFrame(long* total) {
     }
 }
 
-void BM_FunctionLoop(benchmark::State& state) {
-    long total = 0;
-    std::vector<std::function<void()>> calls;
-    for (int i = 0; i < kCount; ++i)
-        calls.emplace_back([&total] { ++total; });
-    for (auto _ : state) {
-        for (auto& f : calls)
-            f();
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-
-void BM_BehaviourFrame(benchmark::State& state) {
-    long total = 0;
-    wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
-    for (int i = 0; i < kCount; ++i) {
-        engine.createObject("counter" + std::to_string(i))->addComponent<Counter>(&total);
-    }
-    engine.tick(kFrame);  // the first frame runs every start
-    for (auto _ : state) {
-        engine.tick(kFrame);
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-
-void BM_RoutineFrame(benchmark::State& state) {
-    long total = 0;
-    wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
-    Host* host = engine.createObject("host")->addComponent<Host>();
-    for (int i = 0; i < kCount; ++i)
-        host->startRoutine(countEveryFrame(&total));
-    engine.tick(kFrame);
-    for (auto _ : state) {
-        engine.tick(kFrame);
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-
-BENCHMARK(BM_FunctionLoop);
-BENCHMARK(BM_BehaviourFrame);
-BENCHMARK(BM_RoutineFrame);
-
-// Keeps each benchmark's time per iteration so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nanos;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                nanos[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+// The least a coroutine scheduler can do: resume every handle once per frame.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
 };
+
+Bare bareCount(long* total) {
+    while (true) {
+        ++*total;
+        co_await std::suspend_always{};
+    }
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double reference = reporter.nanos["BM_FunctionLoop"];
-    if (reference <= 0)
-        return 0;
-    const struct {
-        const char* key;
-        const char* label;
-    } lines[] = {{"BM_BehaviourFrame", "behaviour frame"}, {"BM_RoutineFrame", "routine frame"}};
-    for (const auto& l : lines) {
-        if (auto it = reporter.nanos.find(l.key); it != reporter.nanos.end()) {
-            std::printf("engine: %s / std::function loop = %.1fx (%d each, %.1f ns vs %.1f ns per call)\n",
-                        l.label, it->second / reference, kCount, it->second / kCount, reference / kCount);
-        }
+int main() {
+    long total = 0;
+    {
+        wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
+        Host* host = engine.createObject("host")->addComponent<Host>();
+        for (int i = 0; i < kCount; ++i)
+            host->startRoutine(countEveryFrame(&total));
+        engine.tick(kFrame);
+        std::vector<std::coroutine_handle<Bare::promise_type>> bare;
+        for (int i = 0; i < kCount; ++i)
+            bare.push_back(bareCount(&total).handle);
+        const auto ratio = wf::bench::paired(
+            kPairs,
+            [&] {
+                return wf::bench::timed([&] {
+                    for (int f = 0; f < kFrames; ++f)
+                        engine.tick(kFrame);
+                });
+            },
+            [&] {
+                return wf::bench::timed([&] {
+                    for (int f = 0; f < kFrames; ++f) {
+                        for (auto h : bare)
+                            h.resume();
+                    }
+                });
+            });
+        for (auto h : bare)
+            h.destroy();
+        wf::bench::row("routine frame, 1,000 routines on nextFrame", "bare coroutine-resume loop", ratio,
+                       "<= 2x");
     }
+    {
+        wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
+        for (int i = 0; i < kCount; ++i)
+            engine.createObject("counter" + std::to_string(i))->addComponent<Counter>(&total);
+        engine.tick(kFrame);  // the first frame runs every start
+        std::vector<std::function<void()>> calls;
+        for (int i = 0; i < kCount; ++i)
+            calls.emplace_back([&total] { ++total; });
+        const auto ratio = wf::bench::paired(
+            kPairs,
+            [&] {
+                return wf::bench::timed([&] {
+                    for (int f = 0; f < kFrames; ++f)
+                        engine.tick(kFrame);
+                });
+            },
+            [&] {
+                return wf::bench::timed([&] {
+                    for (int f = 0; f < kFrames; ++f) {
+                        for (auto& c : calls)
+                            c();
+                    }
+                });
+            });
+        wf::bench::row("behaviour frame, 1,000 behaviours", "loop of 1,000 std::function calls", ratio,
+                       "(no goal)");
+    }
+    std::printf("(%ld counted)\n", total > 0 ? 1L : 0L);
     return 0;
 }

@@ -22,15 +22,6 @@ void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
         collectSubtree(obj->child(i), out);
 }
 
-// Cheaper than assigning a fresh RoutineWait on the hot path of every resumed routine.
-void clearWait(RoutineWait& w) {
-    w.kind = RoutineWait::Kind::None;
-    if (w.predicate)
-        w.predicate = nullptr;
-    if (w.pending)
-        w.pending.reset();
-}
-
 bool isLayoutComponent(const Component& c) {
     return dynamic_cast<const LayoutGroup*>(&c) || dynamic_cast<const Text*>(&c);
 }
@@ -50,9 +41,10 @@ void guarded(const char* what, const GameObject* obj, F&& f) {
 
 }  // namespace
 
-Engine::Engine(std::shared_ptr<Clock> clock, std::optional<uint64_t> seed)
+Engine::Engine(std::shared_ptr<Clock> clock, std::optional<uint64_t> seed, std::shared_ptr<Clock> budgetClock)
     : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>()),
-      m_time(*m_clock),
+      m_budgetClock(budgetClock ? std::move(budgetClock) : m_clock),
+      m_time(*m_clock, *m_budgetClock),
       m_random(seed ? Random(*seed) : Random()) {
     m_root.reset(new GameObject(*this, "Canvas"));
     RectTransform& r = m_root->rect();
@@ -69,8 +61,8 @@ Engine::~Engine() {
     for (GameObject* o : all)
         markDestroyed(*o);
     destroyBehaviours(all);
-    for (auto& e : m_routines)
-        killRoutine(*e);
+    for (size_t i = 0; i < m_routines.size(); ++i)
+        killRoutine(m_routines[i]);
     m_pendingFree.clear();
     m_root.reset();
     m_cameraObject.reset();
@@ -312,27 +304,46 @@ uint64_t Engine::startRoutine(Behaviour& owner, Routine routine) {
         return 0;
     }
     Routine::Handle h = routine.release();
-    auto& root = h.promise();
-    root.engine = this;
-    root.leaf = h;
-    auto entry = std::make_unique<RoutineEntry>();
-    RoutineEntry& e = *entry;
-    e.id = m_nextRoutineId++;
-    e.owner = &owner;
-    e.handle = h;
-    m_routines.push_back(std::move(entry));
+    h.promise().leaf = h;
+    const uint64_t id = m_nextRoutineId++;
+    const RoutineEntry* before = m_routines.data();
+    m_routines.push_back(RoutineEntry{id, &owner, h});
+    if (m_routines.data() != before)
+        pointRoutinesAtTheirSlots();  // the running ones further up this call chain too
+    else
+        h.promise().waitSlot = &m_routines.back().wait;
     ++owner.m_routineCount;
-    runRoutine(e);
-    return e.dead ? 0 : e.id;
+    const size_t index = m_routines.size() - 1;
+    runRoutine(index);
+    return m_routines[index].dead ? 0 : id;
 }
 
-void Engine::runRoutine(RoutineEntry& e) {
-    auto& root = e.handle.promise();
-    e.running = true;
+void Engine::pointRoutinesAtTheirSlots() {
+    for (RoutineEntry& e : m_routines) {
+        if (e.handle)
+            e.handle.promise().waitSlot = &e.wait;
+    }
+}
+
+inline void Engine::runRoutine(size_t index) {
+    RoutineEntry& started = m_routines[index];
+    Routine::Handle h = started.handle;
+    auto& root = h.promise();
+    started.wait.kind = RoutineWait::Kind::None;
+    started.running = true;
     root.leaf.resume();
+    RoutineEntry& e = m_routines[index];  // re-read: the routine may have started others
     e.running = false;
-    if (e.dead || root.failed || e.handle.done())
+    if (e.dead || root.failed || h.done()) {
         killRoutine(e);
+        return;
+    }
+    RoutineWait& w = e.wait;
+    w.afterFrame = m_time.frameCount();
+    if (w.kind == RoutineWait::Kind::FrameTime)
+        w.until += m_time.time();
+    else if (w.kind == RoutineWait::Kind::Realtime)
+        w.until += m_time.realtimeSinceStartup();
 }
 
 void Engine::killRoutine(RoutineEntry& e) {
@@ -346,22 +357,21 @@ void Engine::killRoutine(RoutineEntry& e) {
     if (e.running || !e.handle)
         return;
     Routine::Handle h = std::exchange(e.handle, {});
-    h.destroy();
+    h.destroy();  // may run destructors that start routines: `e` is not touched after this
 }
 
 void Engine::stopRoutines(Behaviour& owner, uint64_t id) {
     if (owner.m_routineCount == 0)
         return;
     for (size_t i = 0; i < m_routines.size(); ++i) {
-        RoutineEntry& e = *m_routines[i];
+        RoutineEntry& e = m_routines[i];
         if (e.owner == &owner && !e.dead && (id == 0 || e.id == id))
             killRoutine(e);
     }
 }
 
-bool Engine::routineReady(const RoutineWait& w) const {
-    if (m_time.frameCount() <= w.afterFrame)
-        return false;
+bool Engine::routineReady(const RoutineEntry& e) const {
+    const RoutineWait& w = e.wait;
     switch (w.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::NextFrame:
@@ -370,33 +380,50 @@ bool Engine::routineReady(const RoutineWait& w) const {
             return m_time.time() + kTimeSlack >= w.until;
         case RoutineWait::Kind::Realtime:
             return m_time.realtimeSinceStartup() + kTimeSlack >= w.until;
-        case RoutineWait::Kind::Predicate:
-            return !w.predicate || w.predicate();
-        case RoutineWait::Kind::Pending:
-            return !w.pending || w.pending->done();
+        case RoutineWait::Kind::Predicate: {
+            const auto& condition = e.handle.promise().condition;
+            return !condition || !condition->predicate || condition->predicate();
+        }
+        case RoutineWait::Kind::Pending: {
+            const auto& condition = e.handle.promise().condition;
+            return !condition || !condition->pending || condition->pending->done();
+        }
     }
     return true;
 }
 
 void Engine::resumeRoutines() {
     const size_t n = m_routines.size();
+    const int64_t frame = m_time.frameCount();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = *m_routines[i];
-        if (e.dead || e.running)
+        RoutineEntry& e = m_routines[i];
+        if (e.dead || e.running || frame <= e.wait.afterFrame)
             continue;
-        auto& root = e.handle.promise();
+        const RoutineWait::Kind kind = e.wait.kind;
         bool ready = false;
-        bool failed = true;
-        guarded("routine wait", e.owner->gameObject(), [&] {
-            ready = routineReady(root.wait);
-            failed = false;
-        });
-        if (failed)
-            killRoutine(e);
-        if (!ready)
-            continue;
-        clearWait(root.wait);
-        runRoutine(e);
+        if (kind == RoutineWait::Kind::Predicate || kind == RoutineWait::Kind::Pending) {
+            // Only these run the routine's own code; one that throws ends its routine.
+            bool failed = true;
+            guarded("routine wait", e.owner->gameObject(), [&] {
+                ready = routineReady(e);
+                failed = false;
+            });
+            RoutineEntry& checked = m_routines[i];  // the condition may have started routines
+            if (failed) {
+                killRoutine(checked);
+                continue;
+            }
+            if (ready && !checked.dead) {
+                if (auto& condition = checked.handle.promise().condition) {
+                    condition->predicate = nullptr;
+                    condition->pending.reset();
+                }
+            }
+        } else {
+            ready = routineReady(e);
+        }
+        if (ready && !m_routines[i].dead)
+            runRoutine(i);
     }
 }
 
@@ -413,7 +440,8 @@ void Engine::freeDestroyed() {
             m_behaviours[i]->m_slot = i;
     }
     if (m_deadRoutines > 0) {
-        std::erase_if(m_routines, [](const auto& e) { return e->dead && !e->running; });
+        std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead && !e.running; });
+        pointRoutinesAtTheirSlots();
         m_deadRoutines = 0;
     }
 }

@@ -39,8 +39,10 @@ class Component;
 // during the walk is skipped if the walk has not reached it yet.
 class Engine {
   public:
-    // Null clock = the steady clock. Without a seed, randomness is seeded from the system.
-    explicit Engine(std::shared_ptr<Clock> clock = nullptr, std::optional<uint64_t> seed = std::nullopt);
+    // Null clock = the steady clock. Without a seed, randomness is seeded from the system. Null
+    // budget clock = the same clock as real time (see Time).
+    explicit Engine(std::shared_ptr<Clock> clock = nullptr, std::optional<uint64_t> seed = std::nullopt,
+                    std::shared_ptr<Clock> budgetClock = nullptr);
     // Destroys the whole scene (onDisable/onDestroy run) and frees it.
     ~Engine();
     Engine(const Engine&) = delete;
@@ -105,10 +107,14 @@ class Engine {
     friend class Component;
     friend GameObject* instantiate(const GameObject*, GameObject*);
 
+    // Kept by value in start order: step 4 walks the waits without touching the coroutine frames.
+    // Entries are addressed by index while routines run, since a routine that starts another one
+    // grows the list.
     struct RoutineEntry {
         uint64_t id = 0;
         Behaviour* owner = nullptr;
         Routine::Handle handle;
+        RoutineWait wait;  // written by the routine's awaiter as it suspends
         bool running = false;
         bool dead = false;
     };
@@ -123,8 +129,10 @@ class Engine {
     void syncBehaviour(Behaviour& b);
     uint64_t startRoutine(Behaviour& owner, Routine routine);
     void stopRoutines(Behaviour& owner, uint64_t id /* 0 = all */);
-    void runRoutine(RoutineEntry& entry);
-    bool routineReady(const RoutineWait& wait) const;
+    void runRoutine(size_t index);
+    // After the routine list has moved in memory.
+    void pointRoutinesAtTheirSlots();
+    bool routineReady(const RoutineEntry& entry) const;
     void runStartAndUpdate();
     void resumeRoutines();
     void freeDestroyed();
@@ -132,6 +140,7 @@ class Engine {
     void layoutPass();
 
     std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<Clock> m_budgetClock;
     Time m_time;
     Random m_random;
     std::unique_ptr<GameObject> m_root;
@@ -139,7 +148,7 @@ class Engine {
     Camera* m_camera = nullptr;
     std::vector<Behaviour*> m_behaviours;  // creation order; null where destroyed
     size_t m_liveBehaviours = 0;
-    std::vector<std::unique_ptr<RoutineEntry>> m_routines;  // start order
+    std::vector<RoutineEntry> m_routines;  // start order
     uint64_t m_nextRoutineId = 1;
     size_t m_deadRoutines = 0;  // entries to sweep at step 5
     std::vector<std::unique_ptr<GameObject>> m_pendingFree;

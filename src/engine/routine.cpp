@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace wf {
@@ -51,56 +50,28 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle awaiting) n
     return child;
 }
 
-bool WaitAwaiter::await_ready() const {
-    switch (wait.kind) {
-        case RoutineWait::Kind::Predicate:
-            return !wait.predicate || wait.predicate();
-        case RoutineWait::Kind::Pending:
-            return !wait.pending || wait.pending->done();
-        default:
-            return false;
-    }
-}
-
-void WaitAwaiter::await_suspend(Routine::Handle h) {
+void PredicateAwaiter::await_suspend(Routine::Handle h) {
     Routine::promise_type& root = *h.promise().root;
-    root.wait.kind = wait.kind;
-    if (wait.predicate)
-        root.wait.predicate = std::move(wait.predicate);
-    if (wait.pending)
-        root.wait.pending = std::move(wait.pending);
-    if (Engine* engine = root.engine) {
-        const Time& time = engine->time();
-        root.wait.afterFrame = time.frameCount();
-        if (root.wait.kind == RoutineWait::Kind::FrameTime)
-            root.wait.until = time.time() + amount;
-        if (root.wait.kind == RoutineWait::Kind::Realtime)
-            root.wait.until = time.realtimeSinceStartup() + amount;
-    }
+    if (!root.condition)
+        root.condition = std::make_unique<RoutineCondition>();
+    root.condition->predicate = std::move(predicate);
+    root.suspendOn(RoutineWait::Kind::Predicate);
 }
 
-WaitAwaiter nextFrame() {
-    return {RoutineWait{RoutineWait::Kind::NextFrame}};
+void PendingAwaiter::await_suspend(Routine::Handle h) {
+    Routine::promise_type& root = *h.promise().root;
+    if (!root.condition)
+        root.condition = std::make_unique<RoutineCondition>();
+    root.condition->pending = std::move(pending);
+    root.suspendOn(RoutineWait::Kind::Pending);
 }
 
-WaitAwaiter waitSeconds(float seconds) {
-    return {RoutineWait{RoutineWait::Kind::FrameTime}, seconds};
+PredicateAwaiter waitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
 }
 
-WaitAwaiter waitRealtime(double seconds) {
-    return {RoutineWait{RoutineWait::Kind::Realtime}, seconds};
-}
-
-WaitAwaiter waitUntil(std::function<bool()> predicate) {
-    RoutineWait w{RoutineWait::Kind::Predicate};
-    w.predicate = std::move(predicate);
-    return {std::move(w)};
-}
-
-WaitAwaiter waitFor(std::shared_ptr<Pending> pending) {
-    RoutineWait w{RoutineWait::Kind::Pending};
-    w.pending = std::move(pending);
-    return {std::move(w)};
+PendingAwaiter waitFor(std::shared_ptr<Pending> pending) {
+    return {std::move(pending)};
 }
 
 }  // namespace wf

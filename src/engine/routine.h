@@ -8,8 +8,6 @@
 
 namespace wf {
 
-class Engine;
-
 // Something a routine can wait for; the platform HTTP client implements it for a request.
 struct Pending {
     virtual ~Pending() = default;
@@ -17,12 +15,19 @@ struct Pending {
 };
 
 // What a suspended routine waits for. Every suspension lasts at least until step 4 of the next
-// frame; from then on the condition is checked once per frame at step 4.
+// frame; from then on the condition is checked once per frame at step 4. The Engine keeps each
+// routine's wait in one contiguous list and scans that, not the coroutine frames: an awaiter writes
+// the kind (and for a timed wait its amount) straight into the routine's entry, and the Engine,
+// once the routine has suspended, stamps the frame and turns the amount into a deadline.
 struct RoutineWait {
-    enum class Kind { None, NextFrame, FrameTime, Realtime, Predicate, Pending };
+    enum class Kind : uint8_t { None, NextFrame, FrameTime, Realtime, Predicate, Pending };
     Kind kind = Kind::None;
     int64_t afterFrame = 0;  // frame count at the moment of suspension
     double until = 0;        // frame time or real time, by kind
+};
+
+// The condition of a predicate or pending wait: the only waits that own anything.
+struct RoutineCondition {
     std::function<bool()> predicate;
     std::shared_ptr<Pending> pending;
 };
@@ -42,11 +47,18 @@ class Routine {
   public:
     struct promise_type {
         promise_type* root = this;
-        std::coroutine_handle<promise_type> parent;  // the routine awaiting this one
-        std::coroutine_handle<promise_type> leaf;    // on the root: the innermost running routine
-        Engine* engine = nullptr;                    // on the root, set by startRoutine
-        RoutineWait wait;                            // on the root
-        bool failed = false;                         // on the root
+        std::coroutine_handle<promise_type> parent;   // the routine awaiting this one
+        std::coroutine_handle<promise_type> leaf;     // on the root: the innermost running routine
+        RoutineWait* waitSlot = nullptr;              // on the root: its entry's wait, set by the Engine
+        std::unique_ptr<RoutineCondition> condition;  // on the root, for predicate and pending waits
+        bool failed = false;                          // on the root
+
+        void suspendOn(RoutineWait::Kind kind, double amount = 0) noexcept {
+            if (RoutineWait* slot = root->waitSlot) {
+                slot->kind = kind;
+                slot->until = amount;
+            }
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -88,19 +100,47 @@ class Routine {
     Handle m_handle;
 };
 
-// Records what the routine waits for on its root and suspends.
-struct WaitAwaiter {
-    RoutineWait wait;
-    double amount = 0;  // seconds for the timed kinds
-    bool await_ready() const;
+// The awaitables record what the routine waits for in its entry and suspend.
+// The Engine clears a routine's wait before each resume, and a cleared wait ends on the next
+// frame: this one has nothing to write.
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+struct TimedAwaiter {
+    RoutineWait::Kind kind;  // FrameTime or Realtime
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().suspendOn(kind, seconds); }
+    void await_resume() const noexcept {}
+};
+
+struct PredicateAwaiter {
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate || predicate(); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 
-WaitAwaiter nextFrame();
-WaitAwaiter waitSeconds(float seconds);
-WaitAwaiter waitRealtime(double seconds);
-WaitAwaiter waitUntil(std::function<bool()> predicate);
-WaitAwaiter waitFor(std::shared_ptr<Pending> pending);
+struct PendingAwaiter {
+    std::shared_ptr<Pending> pending;
+    bool await_ready() const { return !pending || pending->done(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+inline NextFrameAwaiter nextFrame() {
+    return {};
+}
+inline TimedAwaiter waitSeconds(float seconds) {
+    return {RoutineWait::Kind::FrameTime, seconds};
+}
+inline TimedAwaiter waitRealtime(double seconds) {
+    return {RoutineWait::Kind::Realtime, seconds};
+}
+PredicateAwaiter waitUntil(std::function<bool()> predicate);
+PendingAwaiter waitFor(std::shared_ptr<Pending> pending);
 
 }  // namespace wf

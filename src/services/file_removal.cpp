@@ -75,11 +75,11 @@ void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack)
     *fn = [this, self = fn.get(), path, entries = std::move(entries), i = size_t{0},
            callBack = std::move(callBack)]() mutable {
         if (i < entries.size()) {
-            const double started = time().realtimeSinceStartup();
+            const FrameBudget budget(time(), REMOVAL_BUDGET);
             do {
                 removeListedFile(path, entries[i]);
                 ++i;
-            } while (time().realtimeSinceStartup() - started < REMOVAL_BUDGET && i < entries.size());
+            } while (!budget.spent() && i < entries.size());
             if (LoadingOverlay* screen = loadingScreen.get())
                 screen->show(static_cast<float>(i) / static_cast<float>(entries.size()));
             return;

@@ -33,11 +33,11 @@ bool ZipUnpacker::step(const Time& time) {
         m_archive.reset();
         return true;
     }
-    const double started = time.realtimeSinceStartup();
+    const FrameBudget budget(time, kBatchSeconds);
     do {
         handle(m_idx);
         ++m_idx;
-    } while (time.realtimeSinceStartup() - started < kBatchSeconds && m_idx < m_entries.size());
+    } while (!budget.spent() && m_idx < m_entries.size());
     return false;
 }
 

@@ -38,7 +38,7 @@ class ZipUnpacker {
 
     // One step run. When every entry has been handled already, returns true and does nothing
     // else (so the last entry is always followed by one more frame). Otherwise handles entries
-    // until the budget, measured with `time`'s real time after each entry, is used up or none are
+    // until the budget, measured on `time`'s budget clock after each entry, is used up or none are
     // left, at least one, and returns false.
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.

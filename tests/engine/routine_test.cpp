@@ -18,9 +18,16 @@ using ::testing::ElementsAre;
 constexpr int64_t kNever = -1;
 
 // Records the frame on which the routine got past its wait.
-Routine resumeAfter(WaitAwaiter wait, const Engine* engine, int64_t* resumedAt) {
+template <typename Awaiter>
+Routine resumeAfter(Awaiter wait, const Engine* engine, int64_t* resumedAt) {
     co_await wait;
     *resumedAt = engine->time().frameCount();
+}
+
+// A case's routine: waits for what `makeWait` gives, then records the frame.
+template <typename MakeWait>
+std::function<Routine(Engine&, int64_t*)> waiting(MakeWait makeWait) {
+    return [makeWait](Engine& e, int64_t* resumedAt) { return resumeAfter(makeWait(e), &e, resumedAt); };
 }
 
 // Sets a flag when its frame is destroyed, so a test can see that a routine's locals died.
@@ -46,7 +53,7 @@ struct FramePending : Pending {
 
 struct WaitCase {
     const char* name;
-    std::function<WaitAwaiter(Engine&)> wait;
+    std::function<Routine(Engine&, int64_t*)> routine;
     double dt;
     double realPerFrame;
     float timeScale;
@@ -62,7 +69,7 @@ TEST_P(RoutineWaitTest, ResumesOnTheDocumentedFrame) {
     engine.time().setTimeScale(c.timeScale);
     Recorder* host = engine.createObject("host")->addComponent<Recorder>();
     int64_t resumedAt = kNever;
-    host->startRoutine(resumeAfter(c.wait(engine), &engine, &resumedAt));
+    host->startRoutine(c.routine(engine, &resumedAt));
     for (int frame = 1; frame <= 40 && resumedAt == kNever; ++frame) {
         clock->advance(c.realPerFrame);
         engine.tick(c.dt);
@@ -73,22 +80,26 @@ TEST_P(RoutineWaitTest, ResumesOnTheDocumentedFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Waits, RoutineWaitTest,
     ::testing::Values(
-        WaitCase{"NextFrame", [](Engine&) { return nextFrame(); }, 0.1, 0.1, 1, 1},
-        WaitCase{"SecondsQuarterSteps", [](Engine&) { return waitSeconds(1); }, 0.25, 0, 1, 4},
-        WaitCase{"SecondsTenthStepsSumToOne", [](Engine&) { return waitSeconds(1); }, 0.1, 0, 1, 10},
-        WaitCase{"SecondsFollowTimeScale", [](Engine&) { return waitSeconds(1); }, 0.25, 0, 0.5f, 8},
-        WaitCase{"ZeroSecondsStillWaitsAFrame", [](Engine&) { return waitSeconds(0); }, 0.1, 0, 1, 1},
-        WaitCase{"RealtimeIgnoresFrameTime", [](Engine&) { return waitRealtime(1); }, 10, 0.5, 1, 2},
-        WaitCase{"RealtimeIgnoresTimeScale", [](Engine&) { return waitRealtime(1); }, 0.01, 0.25, 0, 4},
+        WaitCase{"NextFrame", waiting([](Engine&) { return nextFrame(); }), 0.1, 0.1, 1, 1},
+        WaitCase{"SecondsQuarterSteps", waiting([](Engine&) { return waitSeconds(1); }), 0.25, 0, 1, 4},
+        WaitCase{"SecondsTenthStepsSumToOne", waiting([](Engine&) { return waitSeconds(1); }), 0.1, 0, 1, 10},
+        WaitCase{"SecondsFollowTimeScale", waiting([](Engine&) { return waitSeconds(1); }), 0.25, 0, 0.5f, 8},
+        WaitCase{"ZeroSecondsStillWaitsAFrame", waiting([](Engine&) { return waitSeconds(0); }), 0.1, 0, 1,
+                 1},
+        WaitCase{"RealtimeIgnoresFrameTime", waiting([](Engine&) { return waitRealtime(1); }), 10, 0.5, 1, 2},
+        WaitCase{"RealtimeIgnoresTimeScale", waiting([](Engine&) { return waitRealtime(1); }), 0.01, 0.25, 0,
+                 4},
         WaitCase{"UntilChecksEveryFrame",
-                 [](Engine& e) { return waitUntil([&e] { return e.time().frameCount() >= 3; }); }, 0.1, 0, 1,
-                 3},
-        WaitCase{"UntilAlreadyTrueDoesNotSuspend", [](Engine&) { return waitUntil([] { return true; }); },
-                 0.1, 0, 1, 0},
-        WaitCase{"PendingDone", [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 5)); }, 0.1,
-                 0, 1, 5},
+                 waiting([](Engine& e) { return waitUntil([&e] { return e.time().frameCount() >= 3; }); }),
+                 0.1, 0, 1, 3},
+        WaitCase{"UntilAlreadyTrueDoesNotSuspend",
+                 waiting([](Engine&) { return waitUntil([] { return true; }); }), 0.1, 0, 1, 0},
+        WaitCase{"PendingDone",
+                 waiting([](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 5)); }), 0.1, 0, 1,
+                 5},
         WaitCase{"PendingAlreadyDone",
-                 [](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 0)); }, 0.1, 0, 1, 0}),
+                 waiting([](Engine& e) { return waitFor(std::make_shared<FramePending>(&e, 0)); }), 0.1, 0, 1,
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RoutineTest : public ::testing::Test {
@@ -186,6 +197,32 @@ TEST_F(RoutineTest, StopRoutineStopsOnlyThatOne) {
     EXPECT_TRUE(died);
     EXPECT_FALSE(diedB);
     EXPECT_EQ(stepsB, 1);
+}
+
+// Starts `count` routines from inside a running routine, so the routine list grows under it.
+Routine starter(Recorder* host, int count, bool* died, int* steps, int* starterSteps) {
+    for (int i = 0; i < count; ++i)
+        host->startRoutine(forever(died, steps));
+    ++*starterSteps;
+    co_await nextFrame();
+    ++*starterSteps;
+    co_await waitSeconds(0.2f);
+    ++*starterSteps;
+}
+
+TEST_F(RoutineTest, RoutinesStartedByARunningRoutineKeepEveryWait) {
+    int starterSteps = 0;
+    host->startRoutine(starter(host, 200, &died, &steps, &starterSteps));
+    EXPECT_EQ(starterSteps, 1);
+    EXPECT_EQ(steps, 0);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 200) << "each started routine resumes once on the next frame";
+    EXPECT_EQ(starterSteps, 2);
+    engine.tick(0.1);
+    EXPECT_EQ(starterSteps, 2) << "0.1 s of the 0.2 s wait";
+    engine.tick(0.1);
+    EXPECT_EQ(starterSteps, 3);
+    EXPECT_EQ(steps, 600);
 }
 
 Routine throwsLater() {

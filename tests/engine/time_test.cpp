@@ -33,6 +33,26 @@ TEST(Time, FrameTimeAndRealTimeAdvanceIndependently) {
     EXPECT_DOUBLE_EQ(t.realtimeSinceStartup(), 1);
 }
 
+TEST(Time, BatchesOfSpreadWorkRunOnTheBudgetClock) {
+    auto frames = std::make_shared<ManualClock>();
+    auto budget = std::make_shared<ManualClock>(7);
+    Engine engine(frames, 1, budget);
+    const FrameBudget batch(engine.time(), 0.01);
+    EXPECT_FALSE(batch.spent());
+    frames->advance(5);
+    EXPECT_FALSE(batch.spent()) << "real time of the frames does not spend a batch";
+    budget->advance(0.009);
+    EXPECT_FALSE(batch.spent());
+    budget->advance(0.001);
+    EXPECT_TRUE(batch.spent());
+    EXPECT_DOUBLE_EQ(engine.time().realtimeSinceStartup(), 5) << "the budget clock is not real time";
+
+    Engine oneClock(frames, 1);
+    const FrameBudget shared(oneClock.time(), 0.5);
+    frames->advance(0.5);
+    EXPECT_TRUE(shared.spent()) << "without a budget clock, batches run on the real-time clock";
+}
+
 TEST(Random, SameSeedSameSequence) {
     Random a(42), b(42);
     for (int i = 0; i < 20; ++i)

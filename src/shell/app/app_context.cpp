@@ -77,7 +77,9 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
         clock = ctx.manualClock;
         seed = 1;
     }
-    ctx.engine = std::make_unique<Engine>(clock, seed);
+    // Spread work keeps each frame short in every mode, so its batches always run on the
+    // machine's clock, also where the frames themselves run on a manual one.
+    ctx.engine = std::make_unique<Engine>(clock, seed, std::make_shared<SteadyClock>());
     ctx.engine->setTextMeasurer(ctx.renderer->textMeasurer());
     ctx.engine->camera().setWindowSize(options.width, options.height);
     HttpClient* http = ctx.http.get();
