@@ -56,12 +56,19 @@ TEST(DebianPackages, AppAndContentToolsHoldExactlyWhatTheyInstall) {
     const fs::path app = debs["wrenfold\n"];
     const fs::path tools = debs["wrenfold-content-tools\n"];
 
-    // The program and every file the build made for it, and nothing else of the build tree (no
-    // covers of the sample library, no bucket, no stamps).
-    std::set<std::string> expected = {"usr/bin/wrenfold", "usr/share/wrenfold/config/wrenfold.json"};
+    // The program, every file the build made for it, the launcher entry, metadata and icons, and
+    // nothing else of the build tree (no covers of the sample library, no bucket, no stamps).
+    std::set<std::string> expected = {"usr/bin/wrenfold", "usr/share/wrenfold/config/wrenfold.json",
+                                      "usr/share/applications/" WF_DESKTOP_ID ".desktop",
+                                      "usr/share/metainfo/" WF_DESKTOP_ID ".metainfo.xml"};
     addTree(expected, WF_BINARY_DIR "/sample/assets", "usr/share/wrenfold/assets");
     addTree(expected, WF_BINARY_DIR "/art/ui", "usr/share/wrenfold/art/ui");
-    EXPECT_TRUE(expected.contains("usr/share/wrenfold/assets/Manifest.json"));
+    addTree(expected, WF_BINARY_DIR "/art/icons", "usr/share/icons/hicolor");
+    for (const char* file :
+         {"usr/share/wrenfold/assets/Manifest.json", "usr/share/wrenfold/assets/Covers.zip",
+          "usr/share/icons/hicolor/scalable/apps/" WF_DESKTOP_ID ".svg",
+          "usr/share/icons/hicolor/48x48/apps/" WF_DESKTOP_ID ".png"})
+        EXPECT_TRUE(expected.contains(file)) << file;
     EXPECT_EQ(packageFiles(app), expected);
     const std::string depends = controlField(app, "Depends");
     for (const char* needed : {"libgtk-4-1", "libwebkitgtk-6.0-4", "libcurl4", "fonts-sil-andika"})

@@ -8,6 +8,7 @@
 
 #include "cover_painter.h"
 #include "creature_painter.h"
+#include "icon_painter.h"
 #include "platform/json.h"
 #include "ui_painter.h"
 
@@ -80,17 +81,22 @@ void paintLibrary(const fs::path& content, const fs::path& out) {
 int main(int argc, char** argv) {
     CLI::App app{"Draws the app's pictures and the sample library's covers with cairo."};
     app.set_version_flag("--version", "wrenfold-art " WF_VERSION_TEXT);
-    std::string content, out;
+    std::string content, out, iconId;
     app.add_option("--content", content, "the content folder (holds library.json)")->required();
-    app.add_option("--out", out, "the folder to draw into (covers/, scenes/, ui/)")->required();
+    app.add_option("--out", out, "the folder to draw into (covers/, scenes/, ui/, icons/)")->required();
+    app.add_option("--icon-id", iconId,
+                   "also draw the app's icon into icons/, named after this application id");
     CLI11_PARSE(app, argc, argv);
 
     try {
-        for (const char* sub : {"covers", "scenes", "ui"}) {
+        for (const char* sub : {"covers", "scenes", "ui", "icons"}) {
             fs::remove_all(fs::path(out) / sub);
         }
         paintLibrary(content, out);
         wf::art::paintInterface(fs::path(out) / "ui");
+        if (!iconId.empty()) {
+            wf::art::paintIcon(fs::path(out) / "icons", iconId);
+        }
     } catch (const std::exception& e) {
         std::cerr << "wrenfold-art: " << e.what() << "\n";
         return 1;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace wf::art {
+
+// The app's icon in the layout of the hicolor icon theme under `dir`: scalable/apps/ID.svg and
+// NxN/apps/ID.png for the sizes launchers and window lists ask for.
+void paintIcon(const std::filesystem::path& dir, const std::string& id);
+
+}  // namespace wf::art
