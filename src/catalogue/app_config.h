@@ -43,6 +43,11 @@ struct AppConfig {
     std::string analyticsClientId = "00000000-0000-4000-8000-000000000000";
     std::string analyticsDocumentHost = "org.wrenfold.readers";
     std::string analyticsDocumentLocation = "https://readers.wrenfold.org/";
+    // The settings panel's contact form writes to this address.
+    std::string supportEmail = "support@readers.wrenfold.org";
+    // Puts the grown-ups' question in front of every link that leaves the app, not only in front
+    // of the settings panel's links page (which always has it).
+    bool gateEveryExit = false;
 
     // The one list of settings: a new setting is a member above plus one line here. `Self` is
     // AppConfig or const AppConfig, so reading and writing share the list.
@@ -71,6 +76,8 @@ struct AppConfig {
         visit("analyticsClientId", self.analyticsClientId);
         visit("analyticsDocumentHost", self.analyticsDocumentHost);
         visit("analyticsDocumentLocation", self.analyticsDocumentLocation);
+        visit("supportEmail", self.supportEmail);
+        visit("gateEveryExit", self.gateEveryExit);
     }
 
     void readJson(JsonReader& r);

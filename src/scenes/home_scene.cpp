@@ -14,7 +14,9 @@
 #include "scenes/home_scene_parts.h"
 #include "scenes/loading_builder.h"
 #include "scenes/popup_builder.h"
+#include "scenes/settings_builder.h"
 #include "services/app_services.h"
+#include "settings/ui_settings_panel.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
@@ -118,6 +120,9 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     GameObject* viewBase = addImageObject(home, "viewBase", nullptr, Color::rgb(30, 30, 40));
     viewBase->rect().stretchToParent();
     menu->m_ViewBase = viewBase;
+
+    // Above the home screen and its web view's backdrop, below the popup and the loading overlay.
+    menu->settingsPanel = buildSettingsPanel(home, menu, services);
 
     menu->popupPanel = buildPopup(home);
     menu->m_loadingScreen = buildLoadingOverlay(home);

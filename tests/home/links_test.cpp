@@ -94,14 +94,27 @@ TEST_F(LinksTest, ContactLinksInTheSettingsPanelsOrder) {
     EXPECT_EQ(links[4], "https://example.org/terms");
 }
 
-TEST_F(LinksTest, SettingsButtonOpensTheLinksPage) {
-    menu->openSettingsPanel();
-    EXPECT_TRUE(log->contains("openSettingsPanel: no settings panel"));
+TEST_F(LinksTest, SettingsButtonOpensThePanelOnItsLinksPageBehindTheQuestion) {
+    ASSERT_FALSE(find("Home/Settings/overlay")->activeSelf());
+    engine->queueClick(find("Home/leftPanel/settings"));
+    frames(1);
+    EXPECT_TRUE(find("Home/Settings/overlay")->activeSelf());
+    EXPECT_TRUE(find("Home/Settings/overlay/panel/pages/gate")->activeSelf());
+    EXPECT_FALSE(find("Home/Settings/overlay/panel/pages/links")->activeSelf());
+    EXPECT_FALSE(log->contains("openSettingsPanel")) << log->text();
+
+    // The order of the calls: open, then select the links page.
     auto* settings = engine->createObject("settings")->addComponent<RecordingSettings>();
     menu->settingsPanel = settings;
     engine->queueClick(find("Home/leftPanel/settings"));
     frames(1);
     EXPECT_EQ(settings->calls, (std::vector<std::string>{"Show", "showPanel 3"}));
+}
+
+TEST_F(LinksTest, SettingsButtonWithoutAPanelOnlyWarns) {
+    menu->settingsPanel.reset();
+    menu->openSettingsPanel();
+    EXPECT_TRUE(log->contains("openSettingsPanel: no settings panel in this scene")) << log->text();
 }
 
 }  // namespace

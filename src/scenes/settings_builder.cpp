@@ -1,0 +1,207 @@
+#include "scenes/settings_builder.h"
+
+#include <functional>
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/input_field.h"
+#include "engine/layout_group.h"
+#include "engine/text.h"
+#include "home/ui_icons_menu.h"
+#include "platform/app_facts.h"
+#include "scenes/home_scene_parts.h"
+#include "services/app_services.h"
+#include "settings/coloured_span.h"
+#include "settings/ui_settings_panel.h"
+
+namespace wf {
+
+namespace {
+
+constexpr Vec2 PANEL_SIZE{1400, 900};
+constexpr Vec2 PAGE_SIZE{1300, 640};
+const Color INK = Color::rgb(52, 52, 84);
+
+// Buttons reach the panel through the pressed object, so a copied panel drives its own.
+void wire(GameObject* obj, std::function<void(UISettingsPanel&)> press) {
+    obj->addComponent<Button>()->onClick = [press = std::move(press)](GameObject* pressed) {
+        if (UISettingsPanel* panel = pressed->getComponentInParent<UISettingsPanel>())
+            press(*panel);
+    };
+}
+
+GameObject* button(GameObject* parent, const std::string& name, const std::string& caption, Vec2 size,
+                   Color colour, float fontSize, std::function<void(UISettingsPanel&)> press) {
+    GameObject* btn = addImageObject(parent, name, nullptr, colour);
+    btn->rect().centreIn(size);
+    btn->getComponent<Image>()->cornerRadius = 24;
+    wire(btn, std::move(press));
+    addCaption(btn, "label", caption, fontSize)->gameObject()->rect().stretchToParent();
+    return btn;
+}
+
+Text* label(GameObject* parent, const std::string& name, const std::string& text, float fontSize, Vec2 size,
+            Vec2 offset) {
+    Text* t = addCaption(parent, name, text, fontSize);
+    t->gameObject()->rect().centreIn(size, offset);
+    t->wrap = true;
+    return t;
+}
+
+InputField* field(GameObject* page, const std::string& name, const std::string& placeholder, float height,
+                  bool multiLine) {
+    GameObject* obj = addImageObject(page, name, nullptr, Color::rgb(245, 245, 250));
+    obj->rect().size = {1000, height};
+    obj->getComponent<Image>()->cornerRadius = 16;
+    auto* input = obj->addComponent<InputField>();
+    input->placeholder = placeholder;
+    input->multiLine = multiLine;
+    input->characterLimit = multiLine ? 2000 : 200;
+    input->onValueChanged = [obj = Ref<GameObject>(obj)](const std::string&) {
+        if (GameObject* o = obj.get())
+            if (UISettingsPanel* panel = o->getComponentInParent<UISettingsPanel>())
+                panel->onContactUsInputValuesChanged();
+    };
+    return input;
+}
+
+GameObject* page(GameObject* pages, const std::string& name) {
+    GameObject* p = pages->createChild(name);
+    p->rect().stretchToParent();
+    return p;
+}
+
+void buildDisplayPage(GameObject* p, UISettingsPanel* panel) {
+    label(p, "caption", "Show the books in", 48, {1200, 80}, {0, 180});
+    panel->m_displaySingleRowBtn =
+        button(p, "oneRow", "One row", {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
+               [](UISettingsPanel& s) { s.onSingleRowBtnPressed(); });
+    panel->m_displaySingleRowBtn->rect().anchoredPosition = {-260, -20};
+    panel->m_displayDoubleRowBtn =
+        button(p, "twoRows", "Two rows", {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
+               [](UISettingsPanel& s) { s.onDoubleRowsBtnPressed(); });
+    panel->m_displayDoubleRowBtn->rect().anchoredPosition = {260, -20};
+}
+
+void buildContactPage(GameObject* p, UISettingsPanel* panel) {
+    auto* layout = p->addComponent<VerticalLayout>();
+    layout->spacing = 24;
+    layout->padding = {0, 0, 10, 10};
+    layout->childAlignment = Alignment::UpperCenter;
+    panel->m_contactUsName = field(p, "name", "Your name", 90, false);
+    panel->m_contactUsEmail = field(p, "email", "Your e-mail address", 90, false);
+    panel->m_contactUsMsg = field(p, "message", "Your message", 260, true);
+    GameObject* send = button(p, "send", "Send", {320, 100}, Color::rgb(76, 175, 80), 44,
+                              [](UISettingsPanel& s) { s.contactUsBtnPressed(); });
+    send->setActive(false);
+    panel->m_contactUsBtn = send;
+}
+
+void buildAboutPage(GameObject* p, const std::string& version) {
+    label(p, "name", "Wrenfold", 72, {1200, 100}, {0, 200});
+    label(p, "version", "ver. " + version, 40, {1200, 60}, {0, 110});
+    label(p, "credits",
+          "Phonics readers for young children.\nStories, pictures and songs by the Wrenfold team.", 36,
+          {1100, 200}, {0, -60});
+}
+
+Text* linkLabel(GameObject* p, const std::string& name, const std::string& text, float y,
+                std::function<void(UISettingsPanel&)> press) {
+    Text* t = label(p, name, text, 40, {1200, 110}, {0, y});
+    t->richText = true;
+    wire(t->gameObject(), std::move(press));
+    return t;
+}
+
+void buildLinksPage(GameObject* p, UISettingsPanel* panel) {
+    const std::string span = std::string(LINK_SPAN_OPEN) + std::string(LINK_SPAN_CLOSE);
+    panel->m_linkQueries = linkLabel(p, "queries", "Questions about the books: " + span, 160,
+                                     [](UISettingsPanel& s) { s.queriesLinkPressed(); });
+    panel->m_linkCustomerService = linkLabel(p, "customerService", "Customer service: " + span, 0,
+                                             [](UISettingsPanel& s) { s.customerServiceLinkPressed(); });
+    panel->m_linkWebsite = linkLabel(
+        p, "website", std::string(LINK_SPAN_OPEN) + "Visit our website" + std::string(LINK_SPAN_CLOSE), -160,
+        [](UISettingsPanel& s) { s.siteLinkPressed(); });
+}
+
+void buildGatePage(GameObject* p, UISettingsPanel* panel) {
+    label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 270});
+    panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 180});
+    GameObject* keypad = p->createChild("keypad");
+    keypad->rect().centreIn({3 * 150 + 2 * 20, 4 * 100 + 3 * 16}, {0, -110});
+    auto* grid = keypad->addComponent<GridLayout>();
+    grid->constraintCount = 4;
+    grid->cellSize = {150, 100};
+    grid->spacing = {20, 16};
+    // The grid fills columns top to bottom: 1 4 7 C, then 2 5 8 0, then 3 6 9 OK.
+    for (const char* sym : {"1", "4", "7", "C", "2", "5", "8", "0", "3", "6", "9", "OK"}) {
+        const std::string s = sym;
+        const bool digit = s.size() == 1 && s[0] >= '0' && s[0] <= '9';
+        button(keypad, s, s, {150, 100}, digit ? Color::rgb(255, 224, 130) : Color::rgb(144, 202, 249), 48,
+               [s](UISettingsPanel& panel) { panel.adultVerificationBtnPressed(s); });
+    }
+    p->setActive(false);
+    panel->m_adultVerifyPage = p;
+}
+
+}  // namespace
+
+UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const AppServices& services) {
+    GameObject* root = parent->createChild("Settings");
+    root->rect().stretchToParent();
+    auto* settings = root->addComponent<UISettingsPanel>();
+    settings->iconsMenu = menu;
+    settings->configure(services);
+    const std::string version = services.appFacts ? services.appFacts->versionText() : std::string();
+
+    GameObject* overlay = root->createChild("overlay");
+    overlay->rect().stretchToParent();
+    // The dimmed backdrop takes every press, so nothing under the open panel reacts.
+    overlay->addComponent<Image>()->color = Color{0, 0, 0, 0.6f};
+    settings->m_overlay = overlay;
+
+    GameObject* panel = addImageObject(overlay, "panel", nullptr, Color::rgb(255, 253, 245));
+    panel->rect().centreIn(PANEL_SIZE);
+    panel->getComponent<Image>()->cornerRadius = 40;
+    settings->m_panel = panel;
+    settings->m_titleTxt = label(panel, "title", "Settings", 56, {800, 80}, {0, 390});
+    settings->m_titleTxt->color = INK;
+    GameObject* close = button(panel, "close", "\xE2\x9C\x96", {90, 90}, Color::rgb(229, 115, 115), 44,
+                               [](UISettingsPanel& s) { s.Close(); });
+    close->rect().anchorMin = close->rect().anchorMax = {1, 1};
+    close->rect().anchoredPosition = {-70, -70};
+
+    GameObject* tabs = panel->createChild("tabs");
+    tabs->rect().centreIn({PAGE_SIZE.x, 100}, {0, 280});
+    auto* tabLayout = tabs->addComponent<HorizontalLayout>();
+    tabLayout->spacing = 20;
+    tabLayout->childAlignment = Alignment::MiddleCenter;
+
+    GameObject* pages = panel->createChild("pages");
+    pages->rect().centreIn(PAGE_SIZE, {0, -110});
+
+    const struct {
+        const char* name;
+        const char* caption;
+    } kTabs[] = {{"display", "Display"}, {"contact", "Contact us"}, {"about", "About"}, {"links", "Links"}};
+    for (size_t i = 0; i < std::size(kTabs); ++i) {
+        const int idx = static_cast<int>(i);
+        GameObject* tab =
+            button(tabs, kTabs[i].name, kTabs[i].caption, {300, 90}, UISettingsPanel::UNSELECTED_COLOR, 40,
+                   [idx](UISettingsPanel& s) { s.showPanel(idx); });
+        settings->m_TabBtns.emplace_back(tab);
+        settings->m_Panels.emplace_back(page(pages, kTabs[i].name));
+    }
+    buildDisplayPage(settings->m_Panels[0].get(), settings);
+    buildContactPage(settings->m_Panels[1].get(), settings);
+    buildAboutPage(settings->m_Panels[2].get(), version);
+    buildLinksPage(settings->m_Panels[3].get(), settings);
+    settings->m_linksPage = settings->m_Panels[3];
+    buildGatePage(page(pages, "gate"), settings);
+
+    overlay->setActive(false);
+    return settings;
+}
+
+}  // namespace wf

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "home/settings_panel_view.h"
+#include "services/callbacks.h"
+
+namespace wf {
+
+struct AppServices;
+class AppFacts;
+class GameObject;
+class InputField;
+class Preferences;
+class Text;
+class UIIconsMenu;
+
+// The settings overlay above the home screen: a row of tabs with one page each (the grid layout,
+// the contact form, about, and the links page behind the grown-ups' question), opened by the
+// home screen's settings button. The question's keypad lives here too
+// (ui_settings_panel_gate.cpp).
+class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
+  public:
+    static constexpr Color SELECTED_COLOR{0.2f, 1, 0.2f, 1};
+    static constexpr Color UNSELECTED_COLOR{0.9f, 0.9f, 0.9f, 1};
+    // The page Show() selects; the home screen's settings button asks for the same one.
+    static constexpr int DEFAULT_PANEL = 3;
+    // The subject of a contact mail starts with this, followed by the name typed into the form.
+    static constexpr const char* CONTACT_SUBJECT = "Rivadiv user: ";
+    // Entries longer than this are refused as wrong answers: nine digits always fit an int.
+    static constexpr size_t MAX_ENTRY_DIGITS = 9;
+
+    // ---- scene ----------------------------------------------------------------------------------
+    Ref<GameObject> m_overlay;
+    Ref<GameObject> m_panel;
+    Ref<Text> m_titleTxt;
+    std::vector<Ref<GameObject>> m_TabBtns;
+    std::vector<Ref<GameObject>> m_Panels;
+    Ref<GameObject> m_displaySingleRowBtn;
+    Ref<GameObject> m_displayDoubleRowBtn;
+    Ref<InputField> m_contactUsName;
+    Ref<InputField> m_contactUsEmail;
+    Ref<InputField> m_contactUsMsg;
+    Ref<GameObject> m_contactUsBtn;
+    Ref<GameObject> m_linksPage;
+    Ref<Text> m_linkQueries;
+    Ref<Text> m_linkCustomerService;
+    Ref<Text> m_linkWebsite;
+    Ref<GameObject> m_adultVerifyPage;
+    Ref<Text> m_adultQnTxt;
+    Ref<UIIconsMenu> iconsMenu;
+
+    // ---- settings and platform (not owned) ------------------------------------------------------
+    AppFacts* appFacts = nullptr;
+    Preferences* preferences = nullptr;
+    // Where the contact form's mail goes (a deployment setting).
+    std::string supportEmail;
+    // Takes the adapters and settings; the scene builder calls it before the first frame.
+    void configure(const AppServices& services);
+
+    // Filled from the catalogue each time a page is selected.
+    std::string queriesEmail;
+    std::string customerServiceEmail;
+    std::string homeUrl;
+
+    // ---- panel ----------------------------------------------------------------------------------
+    void Show() override;
+    void showPanel(int idx) override;
+    void Close();
+    void Close(Callback callBack);
+    void onSingleRowBtnPressed();
+    void onDoubleRowsBtnPressed();
+
+    // ---- contact form and links (ui_settings_panel_links.cpp) ----------------------------------
+    void onContactUsInputValuesChanged();
+    void contactUsBtnPressed();
+    void queriesLinkPressed();
+    void customerServiceLinkPressed();
+    void siteLinkPressed();
+    void SendEmail(const std::string& email);
+    // Form-style escaping with every "+" it writes (the blanks) turned into "%20"; a "+" of the
+    // text itself is escaped as "%2B" first, so it never reads as a blank.
+    std::string MyEscapeURL(const std::string& url) const;
+
+    // ---- grown-ups' question (ui_settings_panel_gate.cpp) --------------------------------------
+    // [0] the dividend, [1] the divisor.
+    std::array<int, 2> adultQn{0, 1};
+    std::string adultEntry;
+    Callback adultVerCallback;
+    void showAdultVerification(GameObject* otherPage);
+    void resetAdultVerificationQn();
+    void adultVerificationBtnPressed(const std::string& sym);
+
+    void visitRefs(RefVisitor& visitor) override;
+
+  private:
+    void fillLinksPage();
+    void setTabBarShown(bool shown);
+    void openUrl(const std::string& url);
+    void colourLayoutButtons();
+};
+
+}  // namespace wf

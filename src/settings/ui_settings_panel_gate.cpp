@@ -1,0 +1,78 @@
+// The grown-ups' question: a division with a one-digit answer, typed on the panel's keypad, that
+// stands in front of a page until it is answered. Nothing is remembered between askings.
+
+#include <charconv>
+
+#include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/text.h"
+#include "settings/ui_settings_panel.h"
+
+namespace wf {
+
+namespace {
+
+// The entry as a whole number, when it is one that fits: digits only, at most nine of them.
+std::optional<int> entryValue(const std::string& entry) {
+    if (entry.empty() || entry.size() > UISettingsPanel::MAX_ENTRY_DIGITS)
+        return std::nullopt;
+    int value = 0;
+    const char* end = entry.data() + entry.size();
+    const auto [ptr, ec] = std::from_chars(entry.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void UISettingsPanel::showAdultVerification(GameObject* otherPage) {
+    const Ref<GameObject> guarded(otherPage);
+    adultVerCallback = [this, guarded] {
+        if (GameObject* gate = m_adultVerifyPage.get())
+            gate->setActive(false);
+        if (GameObject* page = guarded.get())
+            page->setActive(true);
+    };
+    if (GameObject* gate = m_adultVerifyPage.get())
+        gate->setActive(true);
+    if (otherPage)
+        otherPage->setActive(false);
+    resetAdultVerificationQn();
+}
+
+void UISettingsPanel::resetAdultVerificationQn() {
+    const int a = random().range(2, 9);
+    const int b = random().range(2, 9);
+    adultQn = {a * b, a};
+    adultEntry.clear();
+    adultVerificationBtnPressed("");
+}
+
+void UISettingsPanel::adultVerificationBtnPressed(const std::string& sym) {
+    if (sym == "C") {
+        if (!adultEntry.empty())
+            adultEntry.pop_back();
+    } else if (sym == "OK") {
+        if (adultEntry.empty()) {
+            resetAdultVerificationQn();
+        } else {
+            const std::optional<int> answer = entryValue(adultEntry);
+            if (answer && *answer == adultQn[0] / adultQn[1]) {
+                // Copied first: the callback may hand the gate a new one.
+                Callback passed = adultVerCallback;
+                if (passed)
+                    passed();
+            } else {
+                resetAdultVerificationQn();
+            }
+        }
+    } else {
+        adultEntry += sym;
+    }
+    if (Text* text = m_adultQnTxt.get())
+        text->text =
+            std::to_string(adultQn[0]) + "  \xC3\xB7  " + std::to_string(adultQn[1]) + "  =  " + adultEntry;
+}
+
+}  // namespace wf
