@@ -34,6 +34,10 @@ std::string removeIllegalChars(std::string_view s) {
 
 std::string UrlEncode(std::string_view s) {
     std::string out(s);
+    // "%" first, so the escapes below are not escaped again. Unescaped, "%" starts an escape the
+    // server decodes and "#" cuts the request there, so a name holding either could not be fetched.
+    replaceAll(out, "%", "%25");
+    replaceAll(out, "#", "%23");
     replaceAll(out, " ", "%20");
     replaceAll(out, "?", "%3F");
     replaceAll(out, "!", "%21");

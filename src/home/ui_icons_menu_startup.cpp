@@ -22,13 +22,10 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// A catalogue the home screen can show: it reads as one and names at least one reader.
+// A catalogue the home screen can show is one that reads as a catalogue; an empty library is a
+// library all the same and is kept.
 std::string catalogueFault(const JsonResult<ReadersManifest>& parsed) {
-    if (!parsed)
-        return parsed.error();
-    if (parsed->readers.empty())
-        return "it lists no reader";
-    return {};
+    return parsed ? std::string() : parsed.error();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scenes/home_scene.h"
 
+#include "analytics/analytics_manager.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -126,6 +127,9 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
 
     menu->popupPanel = buildPopup(home);
     menu->m_loadingScreen = buildLoadingOverlay(home);
+    // The event service starts with the screen, as the home screen is the app's first.
+    if (services.analytics)
+        home->createChild("analytics")->addComponent<AnalyticsManager>(services.analytics);
     return menu;
 }
 

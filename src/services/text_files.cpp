@@ -62,6 +62,26 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// Code points beyond Unicode, surrogates and a short last unit become U+FFFD as in UTF-16.
+std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
+    constexpr char32_t REPLACEMENT = 0xFFFD;
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 3 < bytes.size(); i += 4) {
+        char32_t cp = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[bigEndian ? i + k : i + 3 - k]);
+            cp = (cp << 8) | byte;
+        }
+        const bool valid = cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        appendUtf8(out, valid ? cp : REPLACEMENT);
+    }
+    if (i < bytes.size())
+        appendUtf8(out, REPLACEMENT);
+    return out;
+}
+
 bool readAll(const std::string& fileName, std::string& bytes, std::error_code& ec) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -149,8 +169,14 @@ auto orThrow(const char* what, const std::string& fileName, F&& f) {
 }  // namespace
 
 std::string decodeTextBytes(std::string_view bytes) {
+    using namespace std::string_view_literals;
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return std::string(bytes.substr(3));
+    // The UTF-32 little-endian mark begins with the UTF-16 one, so it is asked first.
+    if (bytes.starts_with("\xFF\xFE\0\0"sv))
+        return utf32ToUtf8(bytes.substr(4), false);
+    if (bytes.starts_with("\0\0\xFE\xFF"sv))
+        return utf32ToUtf8(bytes.substr(4), true);
     if (bytes.starts_with("\xFF\xFE"))
         return utf16ToUtf8(bytes.substr(2), false);
     if (bytes.starts_with("\xFE\xFF"))

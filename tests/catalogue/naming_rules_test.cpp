@@ -35,8 +35,9 @@ TEST(NamingRules, UrlEncode) {
     const TextCase cases[] = {
         {"Level 2/Is it Fun? Yes!", "Level%202/Is%20it%20Fun%3F%20Yes%21"},
         {"Level 1/Max\xE2\x80\x99s Kite!", "Level%201/Max\xE2\x80\x99s%20Kite%21"},
-        // Only the three: "%" already present, "#", "&", "+" and "/" pass unchanged.
-        {"a%20b#c&d+e/f", "a%20b#c&d+e/f"},
+        // "%" and "#" too, or the name would not survive the request; "&", "+" and "/" pass.
+        {"a%20b#c&d+e/f", "a%2520b%23c&d+e/f"},
+        {"Level 1/No. 1 #2 100%", "Level%201/No.%201%20%232%20100%25"},
         {"  ?"
          "?!!",
          "%20%20%3F%3F%21%21"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics/analytics_manager.h"
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
@@ -35,6 +36,33 @@ class StartupTest : public HomeTest {
         return f;
     }
 };
+
+// Answers the dependency check at once and counts what it is asked.
+class CountingAnalytics final : public AnalyticsEvents {
+  public:
+    int checks = 0;
+    std::shared_ptr<AnalyticsApp> app = std::make_shared<AnalyticsApp>(AnalyticsApp{"default"});
+    void checkAndFixDependencies(std::function<void(DependencyStatus)> done) override {
+        ++checks;
+        done(DependencyStatus::Available);
+    }
+    std::shared_ptr<AnalyticsApp> defaultApp() override { return app; }
+    void logEvent(const std::string&, const std::vector<AnalyticsParameter>&) override {}
+};
+
+TEST_F(StartupTest, TheAnalyticsServiceStartsWithTheHomeScreen) {
+    CountingAnalytics analytics;
+    withNetwork = false;
+    build([&](AppConfig&, AppServices& s) { s.analytics = &analytics; });
+    EXPECT_EQ(analytics.checks, 0) << "nothing starts before the first frame";
+    frames(2);
+    EXPECT_EQ(analytics.checks, 1);
+    GameObject* carrier = find("Home/analytics");
+    ASSERT_NE(carrier, nullptr);
+    AnalyticsManager* manager = carrier->getComponent<AnalyticsManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->app, analytics.app);
+}
 
 TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
     writeBuiltIn("1", kReaders);
@@ -177,8 +205,7 @@ TEST_F(StartupTest, CatalogueAnsweredWith404LeavesTheCacheUntouched) {
 }
 
 TEST_F(StartupTest, FetchedCatalogueThatIsNoCatalogueIsNotStored) {
-    for (const std::string& body :
-         {std::string("<html>maintenance</html>"), std::string(R"({"version":"9","readers":[]})")}) {
+    for (const std::string& body : {std::string("<html>maintenance</html>"), std::string(R"({"version":)")}) {
         SCOPED_TRACE(body);
         seedCache("5", "5");
         if (!cloud)
@@ -191,6 +218,19 @@ TEST_F(StartupTest, FetchedCatalogueThatIsNoCatalogueIsNotStored) {
         EXPECT_EQ(menu->readersManifest.version, "5");
         engine.reset();
     }
+}
+
+TEST_F(StartupTest, ValidCatalogueWithoutReadersIsStoredAndLeavesTheMenuUsable) {
+    seedCache("5", "5");
+    const std::string empty = R"({"version":"9","readers":[]})";
+    startCloud({fault("/Rivadiv/Manifest.json", 200, empty)});
+    build();
+    ASSERT_TRUE(runUntil([&] { return log->contains("appVersionCheck()!!!"); }, "the catalogue read"));
+    EXPECT_EQ(readFile(data("Manifest.json")), empty);
+    EXPECT_FALSE(log->contains("not a usable catalogue"));
+    EXPECT_EQ(menu->readersManifest.version, "9");
+    EXPECT_TRUE(menu->rootMenu->subItems.empty());
+    EXPECT_TRUE(menu->leftPanel->activeInHierarchy());
 }
 
 TEST_F(StartupTest, CachedCatalogueThatDoesNotReadIsReplacedByTheBuiltInOne) {

@@ -230,12 +230,13 @@ TEST_F(EffectsTest, BlinkGrowsAndShrinksDriftsAndTurnsAboutMinusZ) {
     EXPECT_NEAR(scales[1], 2 * std::sin(BaseUtilsMono::PI / 4), 1e-5);
     EXPECT_NEAR(scales[2], 2, 1e-5);
     EXPECT_NEAR(scales[4], 0, 1e-5);  // the small last scale stays
-    // The turn grows linearly with t through a random total between -720 and 720 degrees,
-    // clockwise for a positive total.
-    const float rot = -rotations[1] / 0.25f;
-    EXPECT_LE(std::abs(rot), 720);
-    EXPECT_NE(rot, 0);
-    EXPECT_NEAR(rotations[4], -rot, 1e-3);
+    // The turn grows linearly with t through a random total between -720 and 720 degrees, drawn
+    // from the engine's source (seeded 1234, first draw), about -z: clockwise for a positive total.
+    Random reference(1234);
+    const float rot = reference.range(-720.f, 720.f);
+    ASSERT_GT(std::abs(rot), 1) << "a turn too small to show its direction";
+    for (size_t k = 0; k < rotations.size(); ++k)
+        EXPECT_NEAR(rotations[k], -rot * 0.25f * static_cast<float>(k), 1e-3) << "pass " << k;
     // Five passes of 0.25 s of drift each.
     EXPECT_NEAR(obj->localPosition().x, 10 + 100 * 1.25f, 1e-4);
     EXPECT_NEAR(obj->localPosition().y, 20 - 50 * 1.25f, 1e-4);

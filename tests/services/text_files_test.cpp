@@ -46,6 +46,8 @@ class TextFilesTest : public ::testing::Test {
 const std::string UTF8_TEXT = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
 const std::string UTF16LE_TEXT("A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 10);
 const std::string UTF16BE_TEXT("\0A\0\xE9\x20\xAC\xD8\x3D\xDE\x00", 10);
+const std::string UTF32LE_TEXT("A\0\0\0\xE9\0\0\0\xAC\x20\0\0\x00\xF6\x01\0", 16);
+const std::string UTF32BE_TEXT("\0\0\0A\0\0\0\xE9\0\0\x20\xAC\0\x01\xF6\x00", 16);
 
 TEST_F(TextFilesTest, ByteOrderMarksSelectTheEncodingAndAreDropped) {
     struct Case {
@@ -58,6 +60,11 @@ TEST_F(TextFilesTest, ByteOrderMarksSelectTheEncodingAndAreDropped) {
         {"utf-8 mark", "\xEF\xBB\xBF" + UTF8_TEXT, UTF8_TEXT},
         {"utf-16 le", "\xFF\xFE" + UTF16LE_TEXT, UTF8_TEXT},
         {"utf-16 be", "\xFE\xFF" + UTF16BE_TEXT, UTF8_TEXT},
+        {"utf-32 le", std::string("\xFF\xFE\0\0", 4) + UTF32LE_TEXT, UTF8_TEXT},
+        {"utf-32 be", std::string("\0\0\xFE\xFF", 4) + UTF32BE_TEXT, UTF8_TEXT},
+        {"utf-32 beyond unicode and a short last unit", std::string("\0\0\xFE\xFF\0\x11\0\0\0\0\0b\0\0", 14),
+         "\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
         {"mark only", "\xFF\xFE", ""},
         {"a mark later in the text stays", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
         {"bytes that are not utf-8 pass unchanged", std::string("\xFF\x00z", 3), std::string("\xFF\x00z", 3)},

@@ -38,6 +38,30 @@ TEST_F(LoggingWebViewTest, LoadReportsFinishedOrErrorAtTheNextFrame) {
     EXPECT_TRUE(log->contains("WebView #1: load " + good));
 }
 
+// Reader folders are named after readers: blanks, "#", "%" and letters beyond ASCII must all reach
+// the file, the way the app builds the URL ("file://" + the path, nothing escaped).
+TEST_F(LoggingWebViewTest, PagesInFoldersWithAnyNameAreFound) {
+    const std::vector<std::string> folders = {"Level 1/Sam Sat", "Level 1/No. 1 #2", "Level 1/100% Fun",
+                                              "Level 1/Caf\xC3\xA9 %20 Day", "Level 1/Why?"};
+    auto view = platform.create();
+    std::vector<std::string> events;
+    view->onPageFinished = [&](WebView&, int, const std::string& url) {
+        events.push_back("finished " + url);
+    };
+    view->onPageErrorReceived = [&](WebView&, int, const std::string&) { events.push_back("error"); };
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        writeFile(dir / (folder + "/index.html"), "<html></html>");
+        events.clear();
+        const std::string url = "file://" + (dir / folder).string() + "/index.html";
+        EXPECT_EQ(platform.persistentDataUrl(folder + "/index.html"), url);
+        view->load(url, false, {});
+        view->load("file://" + (dir / folder).string() + "/missing.html", false, {});
+        engine.tick(1.0 / 60);
+        EXPECT_EQ(events, (std::vector<std::string>{"finished " + url, "error"}));
+    }
+}
+
 TEST_F(LoggingWebViewTest, EventsOfADestroyedViewAreDropped) {
     auto view = platform.create();
     bool called = false;

@@ -140,11 +140,30 @@ TEST_F(CloudSendTest, TokenThenSendAndTheNextTokenCarriesThePreviousDeviceId) {
     EXPECT_FALSE(log->contains(kAccessCode));
 }
 
+// The token request is where the edition's credentials go out; the stand-in knows only the global
+// ones, so the request is all this needs to see.
 TEST_F(CloudSendTest, ChinaEditionUsesItsOwnCredentials) {
-    EXPECT_EQ(screen->viewer._AppId(), kAppId);
+    const std::string chinaClientId = "c1000000-0000-4000-8000-0000000000c1";
+    const std::string chinaSecret = "c2000000-0000-4000-8000-0000000000c2";
+    // The viewer reads the settings it was configured with.
+    config.chinaClientId = chinaClientId;
+    config.chinaClientSecret = chinaSecret;
     facts.id = "org.wrenfold.readers.cn";
-    EXPECT_EQ(screen->viewer._AppId(), "c0000000-0000-4000-8000-00000000000c");
-    EXPECT_EQ(screen->viewer._ClientSecret(), "");
+    screen->Launch("file:///x.html", "Level 1/Pip");
+    ASSERT_TRUE(settle());
+    http->sent.clear();
+
+    screen->viewer.doSendReaderResourceProcess("ann@example.org", "Level 1/Pip", {}, {});
+    ASSERT_TRUE(runUntil([&] { return !http->sent.empty(); }));
+    const HttpRequest& token = http->sent[0];
+    EXPECT_EQ(token.url, cloud->baseUrl() + "/appauth/createToken");
+    EXPECT_EQ(token.body,
+              "{\"Application_id\":\"org.wrenfold.readers.cn\",\"clientId\":\"" + chinaClientId +
+                  "\",\"clientSecret\":\"" + chinaSecret +
+                  "\",\"appId\":\"c0000000-0000-4000-8000-00000000000c\",\"appName\":\"Wrenfold\"}");
+    EXPECT_EQ(token.body.find(kClientId), std::string::npos);
+    EXPECT_EQ(token.body.find(kClientSecret), std::string::npos);
+    ASSERT_TRUE(settle());
 }
 
 TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {

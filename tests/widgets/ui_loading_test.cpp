@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "engine/text.h"
 #include "engine/time.h"
 #include "scenes/loading_builder.h"
@@ -68,16 +69,22 @@ TEST_F(UILoadingTest, FirstShowMakesTwelveInvisibleDotsBesideTheTemplate) {
 
 TEST_F(UILoadingTest, ADotLightsAtOnceThenEveryTenthOfASecondPlusAFrame) {
     loading->show(0);
+    // The engine's source (seeded 99) draws each dot's drift angle a, then its blink's turn.
+    Random reference(99);
     std::vector<int> litOnFrame;
     for (int frame = 1; frame <= 10; ++frame) {
         const int before = loading->idx;
         engine.tick(0.05);
         if (loading->idx != before) {
             litOnFrame.push_back(frame);
-            // Placed on the ring, then moved by one frame of its 30 units/s drift.
+            const float a = reference.range(0.f, 2 * BaseUtilsMono::PI);
+            reference.range(-720.f, 720.f);
+            // Placed on the ring, then moved by one frame of its drift (-30 cos a, 30 sin a) per second.
             const Vec3 off =
                 (*loading->dots)[static_cast<size_t>(before)]->localPosition() - ringPlace(before);
-            EXPECT_LE(off.length(), 30 * 0.05f + 1e-3f) << "dot " << before;
+            EXPECT_NEAR(off.x, -30 * std::cos(a) * 0.05f, 1e-3f) << "dot " << before;
+            EXPECT_NEAR(off.y, 30 * std::sin(a) * 0.05f, 1e-3f) << "dot " << before;
+            EXPECT_EQ(off.z, 0);
         }
     }
     EXPECT_EQ(litOnFrame, (std::vector<int>{1, 4, 7, 10}));

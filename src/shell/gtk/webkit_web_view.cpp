@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
+#include "shell/headless/file_uri.h"
 #include "shell/headless/message_url.h"
 
 namespace wf {
@@ -195,15 +196,8 @@ void WebKitWebViewAdapter::refreshFrame() {
 
 void WebKitWebViewAdapter::load(const std::string& url, bool skipEncoding, const std::string&) {
     m_closed = false;
-    if (skipEncoding) {
-        webkit_web_view_load_uri(m_view, url.c_str());
-        return;
-    }
-    // Readers' names hold blanks and other characters that a URL must carry escaped; keep the
-    // characters that already give the URL its shape.
-    char* escaped = g_uri_escape_string(url.c_str(), ":/?#[]@!$&'()*+,;=%-._~", TRUE);
-    webkit_web_view_load_uri(m_view, escaped);
-    g_free(escaped);
+    // Readers' names hold blanks and other characters that a URL must carry escaped.
+    webkit_web_view_load_uri(m_view, loadableUrl(url, skipEncoding).c_str());
 }
 
 void WebKitWebViewAdapter::show(const WebViewTransition& transition) {

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "shell/gtk/webkit_web_view.h"
+#include "shell/headless/file_uri.h"
 #include "shell/headless/message_url.h"
 #include "viewer/script_text.h"
 
@@ -87,16 +88,12 @@ std::string WebKitWebViewPlatform::backInOpenView() {
     return {};
 }
 
-std::string fileUrlForPath(const std::filesystem::path& path) {
-    return "file://" + std::filesystem::absolute(path).lexically_normal().string();
-}
-
 std::string WebKitWebViewPlatform::persistentDataUrl(const std::string& relativePath) const {
-    return fileUrlForPath(m_dataRoot / relativePath);
+    return pageUrlForPath(m_dataRoot / relativePath);
 }
 
 std::string WebKitWebViewPlatform::assetUrl(const std::string& relativePath) const {
-    return fileUrlForPath(m_assetsRoot / relativePath);
+    return pageUrlForPath(m_assetsRoot / relativePath);
 }
 
 }  // namespace wf

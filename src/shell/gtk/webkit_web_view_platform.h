@@ -59,7 +59,4 @@ class WebKitWebViewPlatform : public WebViewPlatform {
     bool m_inlinePlay = false;
 };
 
-// "file://" + the absolute path, the form pages and the HTTP client both read.
-std::string fileUrlForPath(const std::filesystem::path& path);
-
 }  // namespace wf

@@ -1,42 +1,14 @@
 #include "shell/headless/logging_web_view.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "shell/headless/file_uri.h"
 #include "shell/headless/message_url.h"
 
 namespace wf {
-
-namespace {
-
-std::string fileUrl(const std::filesystem::path& path) {
-    return "file://" + path.lexically_normal().string();
-}
-
-// The local path of a file:// URL, percent-decoded; empty for other URLs.
-std::filesystem::path localPath(const std::string& url) {
-    constexpr std::string_view prefix = "file://";
-    if (url.compare(0, prefix.size(), prefix) != 0)
-        return {};
-    std::string path = url.substr(prefix.size());
-    path = path.substr(0, path.find_first_of("?#"));
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        unsigned int byte = 0;
-        if (path[i] == '%' && i + 2 < path.size() && std::sscanf(path.c_str() + i + 1, "%2x", &byte) == 1) {
-            out += static_cast<char>(byte);
-            i += 2;
-        } else {
-            out += path[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 LoggingWebView::LoggingWebView(Engine& engine, int id, std::shared_ptr<LoggingWebViewRegistry> registry)
     : m_engine(engine), m_id(id), m_registry(std::move(registry)) {
@@ -86,10 +58,10 @@ void LoggingWebView::setReferenceRect(std::function<std::optional<ScreenRect>()>
 }
 
 void LoggingWebView::load(const std::string& url, bool skipEncoding, const std::string& readAccessUrl) {
-    (void)skipEncoding;
     m_url = url;
     log("load " + url + (readAccessUrl.empty() ? "" : " (read access " + readAccessUrl + ")"));
-    const std::filesystem::path file = localPath(url);
+    // The file the window's view would open for the same URL.
+    const std::filesystem::path file = localFileOf(loadableUrl(url, skipEncoding));
     std::error_code ec;
     const bool missing = !file.empty() && !std::filesystem::is_regular_file(file, ec);
     std::weak_ptr<bool> alive = m_alive;
@@ -170,11 +142,11 @@ std::unique_ptr<WebView> LoggingWebViewPlatform::create() {
 }
 
 std::string LoggingWebViewPlatform::persistentDataUrl(const std::string& relativePath) const {
-    return fileUrl(std::filesystem::absolute(m_dataRoot) / relativePath);
+    return pageUrlForPath(m_dataRoot / relativePath);
 }
 
 std::string LoggingWebViewPlatform::assetUrl(const std::string& relativePath) const {
-    return fileUrl(std::filesystem::absolute(m_assetsRoot) / relativePath);
+    return pageUrlForPath(m_assetsRoot / relativePath);
 }
 
 LoggingWebView* LoggingWebViewPlatform::openView() const {

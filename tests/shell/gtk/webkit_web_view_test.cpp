@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "../../platform/temp_dir.h"
 #include "gtk_test_support.h"
 #include "shell/gtk/webkit_web_view_platform.h"
 
@@ -93,6 +94,27 @@ TEST_F(WebKitWebViewTest, LocalPageFinishesWith200AndMissingPageReportsAnError) 
     // The failed load is reported once, as an error, not also as a finished page.
     pumpUntil([] { return !g_main_context_pending(nullptr); }, 2.0);
     EXPECT_EQ(status, -1);
+}
+
+// The app hands over "file://" + the path with nothing escaped; the view must open that very file
+// whatever the reader's folder is called.
+TEST_F(WebKitWebViewTest, PagesInFoldersWithAnyNameLoad) {
+    test::TempDir data;
+    WebKitWebViewPlatform platform(m_overlay, data.path(), data.path());
+    std::unique_ptr<WebView> view = platform.create();
+    for (const std::string folder : {"No. 1 #2", "100% Fun", "Caf\xC3\xA9 %41 Day"}) {
+        SCOPED_TRACE(folder);
+        test::writeFile(data / (folder + "/index.html"),
+                        "<html><body><p id='where'>" + folder + "</p></body></html>");
+        bool finished = false;
+        int errors = 0;
+        view->onPageFinished = [&](WebView&, int, const std::string&) { finished = true; };
+        view->onPageErrorReceived = [&](WebView&, int, const std::string&) { ++errors; };
+        view->load(platform.persistentDataUrl(folder + "/index.html"));
+        ASSERT_TRUE(pumpUntil([&] { return finished || errors > 0; }));
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(errors, 0);
+    }
 }
 
 TEST_F(WebKitWebViewTest, EvaluatedScriptChangesThePage) {

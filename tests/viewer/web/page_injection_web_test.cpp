@@ -37,7 +37,11 @@ TEST_F(ViewerWebTest, InjectionRunsBeforeReplayAndQuitButtonClosesTheView) {
 
 TEST_F(ViewerWebTest, HomeButtonSendsCloseInsteadOfItsOwnHandler) {
     open("reader.html", std::nullopt);
-    eval("document.getElementById('homebtn').click()");
+    // The page's own handler would set pageHome; the click and the look happen in one script,
+    // before the message closes the view.
+    EXPECT_EQ(eval("(function(){document.getElementById('homebtn').click();"
+                   "return String(window.pageHome === true);})()"),
+              "false");
     ASSERT_TRUE(pumpUntil([&] { return !screen->viewer.webView; }));
     EXPECT_TRUE(log->contains("webView.OnMessageReceived("));
     EXPECT_TRUE(log->contains(",close-web-view)"));
