@@ -77,6 +77,7 @@ class TimedArchive final : public wf::ZipArchive {
     TimedArchive(std::unique_ptr<wf::ZipArchive> inner, double& slowest)
         : m_inner(std::move(inner)), m_slowest(slowest) {}
     const std::vector<wf::ZipEntry>& entries() const override { return m_inner->entries(); }
+    std::uint64_t byteSize() const override { return m_inner->byteSize(); }
     wf::ZipExtractResult extract(std::size_t index, const fs::path& folder) override {
         const auto start = Clock::now();
         wf::ZipExtractResult result = m_inner->extract(index, folder);

@@ -48,6 +48,12 @@ struct AppConfig {
     // Puts the grown-ups' question in front of every link that leaves the app, not only in front
     // of the settings panel's links page (which always has it).
     bool gateEveryExit = false;
+    // Every request gives up (as a network error) when the connection is not set up within the
+    // connect time-out, or when fewer than `lowSpeedLimitBytesPerSecond` arrive for
+    // `lowSpeedTimeSeconds` in a row, so a server that stalls never holds a screen forever.
+    int connectTimeoutSeconds = 30;
+    int lowSpeedLimitBytesPerSecond = 1;
+    int lowSpeedTimeSeconds = 30;
 
     // The one list of settings: a new setting is a member above plus one line here. `Self` is
     // AppConfig or const AppConfig, so reading and writing share the list.
@@ -78,6 +84,9 @@ struct AppConfig {
         visit("analyticsDocumentLocation", self.analyticsDocumentLocation);
         visit("supportEmail", self.supportEmail);
         visit("gateEveryExit", self.gateEveryExit);
+        visit("connectTimeoutSeconds", self.connectTimeoutSeconds);
+        visit("lowSpeedLimitBytesPerSecond", self.lowSpeedLimitBytesPerSecond);
+        visit("lowSpeedTimeSeconds", self.lowSpeedTimeSeconds);
     }
 
     void readJson(JsonReader& r);

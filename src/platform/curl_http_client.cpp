@@ -1,6 +1,6 @@
 #include "platform/curl_http_client.h"
 
-#include "platform/body_file_sink.h"
+#include "platform/atomic_file.h"
 #include "platform/local_file_read.h"
 
 #include <curl/curl.h>
@@ -90,7 +90,7 @@ struct CurlTransfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string postBody;
-    BodyFileSink sink;
+    AtomicFileWriter sink;
     bool toFile = false;
     bool writeFailed = false;
     std::string statusLine;
@@ -140,6 +140,8 @@ struct CurlHttpClient::Impl {
     std::vector<std::unique_ptr<LocalFileRead>> fileReads;
     // Requests that could not even start; they report on the next poll like any other.
     std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> failedToStart;
+    // Requests whose body file could not even be created.
+    std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> diskFailures;
 
     void startNetwork(const std::shared_ptr<HttpRequestHandle>& handle);
     void finish(CurlTransfer& transfer, CURLcode result);
@@ -167,6 +169,9 @@ CurlHttpClient::~CurlHttpClient() {
     for (auto& [handle, error] : m_impl->failedToStart) {
         handle->finish(HttpOutcome::NetworkError, 0, error);
     }
+    for (auto& [handle, error] : m_impl->diskFailures) {
+        handle->finish(HttpOutcome::DiskError, 0, error);
+    }
     curl_multi_cleanup(m_impl->multi);
 }
 
@@ -191,8 +196,8 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     }
     if (!request.bodyFile.empty()) {
         transfer->toFile = true;
-        if (!transfer->sink.open(request.bodyFile)) {
-            failedToStart.emplace_back(handle, transfer->sink.error());
+        if (std::string error; !openBodyFile(transfer->sink, request.bodyFile, error)) {
+            diskFailures.emplace_back(handle, std::move(error));
             return;
         }
     }
@@ -210,6 +215,11 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    // No request may wait forever: a server that accepts and then says nothing, or a transfer that
+    // stalls half-way, ends as a network error like any other failure to get an answer.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedLimitBytesPerSecond));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTimeSeconds));
     if (!options.caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
     }
@@ -272,21 +282,20 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     if (status >= 400) {
         outcome = HttpOutcome::HttpError;
         error = transfer.statusLine.empty() ? "HTTP " + std::to_string(status) : transfer.statusLine;
+    } else if (transfer.writeFailed) {
+        outcome = HttpOutcome::DiskError;
+        error = transfer.sink.error();
     } else if (result != CURLE_OK) {
         outcome = HttpOutcome::NetworkError;
-        if (transfer.writeFailed) {
-            error = transfer.sink.error();
-        } else if (transfer.errorBuffer[0] != '\0') {
-            error = transfer.errorBuffer;
-        } else {
-            error = curl_easy_strerror(result);
-        }
+        error =
+            transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(result);
     }
 
     if (transfer.toFile) {
-        if (result == CURLE_OK) {
-            if (!transfer.sink.commit() && outcome == HttpOutcome::Success) {
-                outcome = HttpOutcome::NetworkError;
+        // An error page is no archive: it never lands under the name the caller will open.
+        if (outcome == HttpOutcome::Success) {
+            if (!transfer.sink.commit()) {
+                outcome = HttpOutcome::DiskError;
                 error = transfer.sink.error();
             }
         } else {
@@ -302,6 +311,10 @@ void CurlHttpClient::poll() {
         handle->finish(HttpOutcome::NetworkError, 0, std::move(error));
     }
     impl.failedToStart.clear();
+    for (auto& [handle, error] : impl.diskFailures) {
+        handle->finish(HttpOutcome::DiskError, 0, std::move(error));
+    }
+    impl.diskFailures.clear();
 
     std::erase_if(impl.fileReads, [&impl](const std::unique_ptr<LocalFileRead>& read) {
         return read->step(impl.options.fileBytesPerPoll);
@@ -349,11 +362,12 @@ void CurlHttpClient::abort(HttpRequestHandle& handle) {
 }
 
 std::size_t CurlHttpClient::activeCount() const {
-    return m_impl->transfers.size() + m_impl->fileReads.size() + m_impl->failedToStart.size();
+    return m_impl->transfers.size() + m_impl->fileReads.size() + m_impl->failedToStart.size() +
+           m_impl->diskFailures.size();
 }
 
 void CurlHttpClient::waitForActivity(std::chrono::milliseconds timeout) {
-    if (!m_impl->fileReads.empty() || !m_impl->failedToStart.empty()) {
+    if (!m_impl->fileReads.empty() || !m_impl->failedToStart.empty() || !m_impl->diskFailures.empty()) {
         return;
     }
     curl_multi_poll(m_impl->multi, nullptr, 0, static_cast<int>(timeout.count()), nullptr);

@@ -14,6 +14,13 @@ struct CurlHttpClientOptions {
     std::string caFile;
     // Bytes of a local file read per poll, so a large file:// read is spread over frames.
     std::size_t fileBytesPerPoll = 8u << 20;
+    // Limits that keep a silent or stalled server from holding a request forever: the time to
+    // set up the connection (TLS included), and the slowest transfer tolerated, below
+    // `lowSpeedLimitBytesPerSecond` for `lowSpeedTimeSeconds` in a row (waiting for the answer
+    // counts). Both end the request as a network error.
+    int connectTimeoutSeconds = 30;
+    int lowSpeedLimitBytesPerSecond = 1;
+    int lowSpeedTimeSeconds = 30;
 };
 
 // The HTTP client on libcurl's multi interface. All work happens inside poll() on the caller's

@@ -24,6 +24,8 @@ std::string_view httpOutcomeName(HttpOutcome outcome) {
             return "HttpError";
         case HttpOutcome::NetworkError:
             return "NetworkError";
+        case HttpOutcome::DiskError:
+            return "DiskError";
     }
     return "Unknown";
 }

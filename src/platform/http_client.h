@@ -15,8 +15,10 @@ namespace wf {
 enum class HttpMethod { Get, Head, Post };
 
 // How a finished request ended. An answer with status 400 or above is an HTTP error even when the
-// transfer broke afterwards; a request that got no usable answer is a network error.
-enum class HttpOutcome { Success, HttpError, NetworkError };
+// transfer broke afterwards; a request that got no usable answer is a network error; a body that
+// arrived but could not be stored in its file (a full disk above all) is a disk error, so nobody
+// is told to check their connection when their device is full.
+enum class HttpOutcome { Success, HttpError, NetworkError, DiskError };
 
 std::string_view httpOutcomeName(HttpOutcome outcome);
 
@@ -35,7 +37,8 @@ struct HttpRequest {
     std::string body;
     std::optional<HttpPairs> form;
     // Empty: the response body is kept in memory. Otherwise it is streamed to this file; missing
-    // folders are created and an existing file is replaced once the transfer has finished.
+    // folders are created and an existing file is replaced once the transfer has succeeded. An
+    // HTTP error's body never reaches the file.
     std::string bodyFile;
 
     static HttpRequest get(std::string url);

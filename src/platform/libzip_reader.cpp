@@ -1,5 +1,7 @@
 #include "platform/libzip_reader.h"
 
+#include "platform/atomic_file.h"
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -57,21 +59,23 @@ bool passesThroughLink(const std::filesystem::path& folder, const std::filesyste
 
 class LibzipArchive final : public ZipArchive {
   public:
-    LibzipArchive(zip_t* archive, std::vector<std::uint8_t> bytes)
-        : m_archive(archive), m_bytes(std::move(bytes)) {}
+    LibzipArchive(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize)
+        : m_archive(archive), m_bytes(std::move(bytes)), m_byteSize(byteSize) {}
     ~LibzipArchive() override { zip_discard(m_archive); }
     LibzipArchive(const LibzipArchive&) = delete;
     LibzipArchive& operator=(const LibzipArchive&) = delete;
 
     std::string readDirectory();
     const std::vector<ZipEntry>& entries() const override { return m_entries; }
+    std::uint64_t byteSize() const override { return m_byteSize; }
     ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override;
 
   private:
-    std::string writeFile(zip_uint64_t index, const std::filesystem::path& target);
+    void writeFile(zip_uint64_t index, ZipExtractResult& result);
 
     zip_t* m_archive;
     std::vector<std::uint8_t> m_bytes;  // backs an archive opened from memory
+    std::uint64_t m_byteSize = 0;
     std::vector<ZipEntry> m_entries;
     std::vector<bool> m_symlinks;
 };
@@ -104,6 +108,7 @@ std::string LibzipArchive::readDirectory() {
 
 ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
     ZipExtractResult result;
+    result.fault = ZipFault::Entry;
     if (index >= m_entries.size()) {
         result.error = "No entry " + std::to_string(index) + " in the archive";
         return result;
@@ -133,6 +138,7 @@ ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem
             return result;
         }
         result.ok = true;
+        result.fault = ZipFault::None;
         return result;
     }
     if (std::filesystem::exists(std::filesystem::symlink_status(result.target, ec))) {
@@ -144,67 +150,65 @@ ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem
         result.error = "Cannot create folder " + result.target.parent_path().string() + ": " + ec.message();
         return result;
     }
-    result.error = writeFile(index, result.target);
-    result.ok = result.error.empty();
+    writeFile(index, result);
     return result;
 }
 
-std::string LibzipArchive::writeFile(zip_uint64_t index, const std::filesystem::path& target) {
+void LibzipArchive::writeFile(zip_uint64_t index, ZipExtractResult& result) {
+    const ZipEntry& entry = m_entries[index];
     zip_file_t* in = zip_fopen_index(m_archive, index, 0);
     if (in == nullptr) {
-        return "Cannot read " + m_entries[index].name + ": " + zip_strerror(m_archive);
+        result.error = "Cannot read " + entry.name + ": " + zip_strerror(m_archive);
+        return;
     }
-    // Written under a temporary name first, so a crash never leaves a truncated file under the
-    // entry's own name.
-    std::filesystem::path temp = target;
-    temp += ".unzip-part";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (out == nullptr) {
-        const std::string reason = std::strerror(errno);
+    AtomicFileWriter out;
+    if (!out.open(result.target)) {
         zip_fclose(in);
-        return "Cannot write " + temp.string() + ": " + reason;
+        result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+        result.error = out.error();
+        return;
     }
-    std::string error;
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t got = zip_fread(in, buffer, sizeof buffer);
         if (got < 0) {
-            error = "Damaged entry " + m_entries[index].name + ": " + zip_file_strerror(in);
+            result.error = "Damaged entry " + entry.name + ": " + zip_file_strerror(in);
             break;
         }
         if (got == 0) {
             break;
         }
-        if (std::fwrite(buffer, 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got)) {
-            error = "Cannot write " + temp.string() + ": " + std::strerror(errno);
+        // The declared size is what the free-space check counted on; data beyond it is a lie.
+        if (out.bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
+            result.fault = ZipFault::Oversized;
+            result.error = "Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
+                           " bytes it declares";
+            break;
+        }
+        if (!out.write(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+            result.error = out.error();
             break;
         }
     }
     zip_fclose(in);
-    if (std::fclose(out) != 0 && error.empty()) {
-        error = "Cannot write " + temp.string() + ": " + std::strerror(errno);
+    if (!result.error.empty()) {
+        out.discard();
+        return;
     }
-    std::error_code ec;
-    if (error.empty()) {
-        // Checked again: the target must still be free, an existing file is never replaced.
-        if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-            error = "File already exists: " + target.string();
-        } else {
-            std::filesystem::rename(temp, target, ec);
-            if (ec) {
-                error = "Cannot write " + target.string() + ": " + ec.message();
-            }
-        }
+    // Keep: an existing file is never replaced, even one that appeared while this entry was written.
+    if (!out.commit(AtomicFileWriter::Existing::Keep)) {
+        result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+        result.error = out.error();
+        return;
     }
-    if (!error.empty()) {
-        std::filesystem::remove(temp, ec);
-    }
-    return error;
+    result.ok = true;
+    result.fault = ZipFault::None;
 }
 
-ZipOpenResult finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes) {
+ZipOpenResult finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize) {
     ZipOpenResult result;
-    auto opened = std::make_unique<LibzipArchive>(archive, std::move(bytes));
+    auto opened = std::make_unique<LibzipArchive>(archive, std::move(bytes), byteSize);
     if (std::string error = opened->readDirectory(); !error.empty()) {
         result.error = std::move(error);
         return result;
@@ -223,7 +227,9 @@ ZipOpenResult LibzipReader::openFile(const std::filesystem::path& file) {
         result.error = "Cannot open archive " + file.string() + ": " + libzipError(code);
         return result;
     }
-    return finishOpen(archive, {});
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(file, ec);
+    return finishOpen(archive, {}, ec ? 0 : size);
 }
 
 ZipOpenResult LibzipReader::openBytes(std::vector<std::uint8_t> bytes) {
@@ -245,7 +251,8 @@ ZipOpenResult LibzipReader::openBytes(std::vector<std::uint8_t> bytes) {
         return result;
     }
     zip_error_fini(&error);
-    return finishOpen(archive, std::move(bytes));
+    const std::uint64_t size = bytes.size();
+    return finishOpen(archive, std::move(bytes), size);
 }
 
 }  // namespace wf

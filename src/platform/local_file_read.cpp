@@ -9,6 +9,22 @@
 
 namespace wf {
 
+bool openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, std::string& error) {
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            error = "Cannot create folder " + target.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    if (!writer.open(target)) {
+        error = writer.error();
+        return false;
+    }
+    return true;
+}
+
 LocalFileRead::LocalFileRead(std::shared_ptr<HttpRequestHandle> handle, std::filesystem::path path)
     : m_handle(std::move(handle)), m_path(std::move(path)) {}
 
@@ -18,13 +34,13 @@ LocalFileRead::~LocalFileRead() {
     }
 }
 
-void LocalFileRead::fail(std::string error) {
+void LocalFileRead::fail(std::string error, HttpOutcome outcome) {
     if (m_file != nullptr) {
         std::fclose(m_file);
         m_file = nullptr;
     }
     m_sink.discard();
-    m_handle->finish(HttpOutcome::NetworkError, 0, std::move(error));
+    m_handle->finish(outcome, 0, std::move(error));
 }
 
 void LocalFileRead::abort() {
@@ -53,8 +69,8 @@ bool LocalFileRead::step(std::size_t budget) {
             m_handle->finish(HttpOutcome::Success, 0, {});
             return true;
         }
-        if (!request.bodyFile.empty() && !m_sink.open(request.bodyFile)) {
-            fail(m_sink.error());
+        if (std::string error; !request.bodyFile.empty() && !openBodyFile(m_sink, request.bodyFile, error)) {
+            fail(std::move(error), HttpOutcome::DiskError);
             return true;
         }
     }
@@ -70,7 +86,7 @@ bool LocalFileRead::step(std::size_t budget) {
         if (request.bodyFile.empty()) {
             m_handle->appendBody(bytes);
         } else if (!m_sink.write(bytes)) {
-            fail(m_sink.error());
+            fail(m_sink.error(), HttpOutcome::DiskError);
             return true;
         }
         m_handle->addBytesReceived(got);
@@ -90,7 +106,7 @@ bool LocalFileRead::step(std::size_t budget) {
     std::fclose(m_file);
     m_file = nullptr;
     if (!request.bodyFile.empty() && !m_sink.commit()) {
-        fail(m_sink.error());
+        fail(m_sink.error(), HttpOutcome::DiskError);
         return true;
     }
     m_handle->finish(HttpOutcome::Success, 0, {});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/body_file_sink.h"
+#include "platform/atomic_file.h"
 #include "platform/http_client.h"
 
 #include <cstdio>
@@ -8,6 +8,10 @@
 #include <memory>
 
 namespace wf {
+
+// Opens the writer a response body streams into, creating the missing folders first; false with
+// `error` set when the file cannot be made.
+bool openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, std::string& error);
 
 // Reads a local file (a file:// URL or a plain path) for the HTTP client, a slice per poll so a
 // large file never stalls a frame. curl's own file:// support reads the whole file in one call.
@@ -24,7 +28,7 @@ class LocalFileRead {
     const std::shared_ptr<HttpRequestHandle>& handle() const { return m_handle; }
 
   private:
-    void fail(std::string error);
+    void fail(std::string error, HttpOutcome outcome = HttpOutcome::NetworkError);
 
     std::shared_ptr<HttpRequestHandle> m_handle;
     std::filesystem::path m_path;
@@ -32,7 +36,7 @@ class LocalFileRead {
     std::uint64_t m_size = 0;
     std::uint64_t m_read = 0;
     bool m_started = false;
-    BodyFileSink m_sink;
+    AtomicFileWriter m_sink;
 };
 
 }  // namespace wf

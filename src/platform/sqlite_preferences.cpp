@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace wf {
 
@@ -63,13 +67,25 @@ int SqlitePreferences::openAndPrepare() {
     if (rc != SQLITE_OK) {
         return rc;
     }
-    // Reading the schema is what makes SQLite notice a file that is not a database; the check
-    // finds damage inside the pages, which would otherwise surface on some later read.
-    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
-                      nullptr, nullptr, nullptr);
+    // Durability, chosen on purpose: a rollback journal (SQLite's default, one file beside the
+    // store while a write is under way) and synchronous FULL, so every committed write is synced
+    // to disk before the call returns and a crash or power cut at any moment leaves either the
+    // old value or the new one. Writes are few (one per installed reader), so the syncs cost
+    // nothing that matters.
+    rc = sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         return rc;
     }
+    // Reading the schema is what makes SQLite notice a file that is not a database.
+    rc = prepareTable();
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    // The check finds damage inside the pages, which would otherwise surface on some later read.
     Statement check(m_db, "PRAGMA quick_check");
     if (!check.ok()) {
         return sqlite3_errcode(m_db);
@@ -80,6 +96,73 @@ int SqlitePreferences::openAndPrepare() {
         return verdict != nullptr && std::string_view(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqlitePreferences::prepareTable() {
+    // The columns of an existing table, with the position each has in the primary key.
+    std::vector<std::pair<std::string, int>> columns;
+    {
+        Statement info(m_db, "PRAGMA table_info(prefs)");
+        if (!info.ok()) {
+            return sqlite3_errcode(m_db);
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
+            columns.emplace_back(name != nullptr ? name : "", sqlite3_column_int(info.get(), 5));
+        }
+        if (rc != SQLITE_DONE) {
+            return rc;
+        }
+    }
+    const char* create = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+    if (columns.empty()) {
+        return sqlite3_exec(m_db, create, nullptr, nullptr, nullptr);
+    }
+    const std::vector<std::pair<std::string, int>> expected{{"key", 1}, {"value", 0}};
+    if (columns == expected) {
+        return SQLITE_OK;
+    }
+
+    // A table of another shape (an older build's, or another program's file) would make every
+    // write fail. It is kept under another name, and what it holds under "key" and "value" is
+    // carried over, so nothing stored is lost and the store works again.
+    const auto has = [&columns](std::string_view name) {
+        return std::ranges::any_of(columns, [name](const auto& c) { return c.first == name; });
+    };
+    const bool carried = has("key") && has("value");
+    std::string kept = "prefs_previous";
+    for (int n = 2; tableExists(kept); ++n) {
+        kept = "prefs_previous_" + std::to_string(n);
+    }
+    std::string migrate = "BEGIN; ALTER TABLE prefs RENAME TO " + kept + "; " + create + ";";
+    if (carried) {
+        migrate += " INSERT OR REPLACE INTO prefs (key, value) SELECT key, value FROM " + kept +
+                   " WHERE key IS NOT NULL;";
+    }
+    migrate += " COMMIT;";
+    const int rc = sqlite3_exec(m_db, migrate.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    std::string shape;
+    for (const auto& [name, pk] : columns) {
+        shape += (shape.empty() ? "" : ", ") + name;
+    }
+    Log::warning("Preferences: the table in " + m_file.string() + " had another shape (" + shape +
+                 "); kept it as " + kept + " and started a new one" +
+                 (carried ? ", carrying its keys and values over" : ""));
+    return SQLITE_OK;
+}
+
+bool SqlitePreferences::tableExists(const std::string& name) const {
+    Statement query(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    if (!query.ok()) {
+        return false;
+    }
+    query.bind(1, name);
+    return sqlite3_step(query.get()) == SQLITE_ROW;
 }
 
 void SqlitePreferences::close() {

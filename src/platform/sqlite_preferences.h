@@ -8,8 +8,10 @@ struct sqlite3;
 
 namespace wf {
 
-// Preferences in one SQLite file. Each write is its own committed transaction. A file that
-// SQLite reports as damaged is moved aside (logged as an error) and a fresh store begins.
+// Preferences in one SQLite file. Each write is its own committed transaction, synced before it
+// returns (rollback journal, synchronous FULL). A file that SQLite reports as damaged is moved
+// aside (logged as an error) and a fresh store begins; a table of another shape is renamed aside
+// with its keys and values carried over (logged as a warning).
 class SqlitePreferences final : public Preferences {
   public:
     explicit SqlitePreferences(std::filesystem::path file);
@@ -33,6 +35,9 @@ class SqlitePreferences final : public Preferences {
   private:
     // Returns an SQLite result code; SQLITE_OK when the store is ready.
     int openAndPrepare();
+    // Creates the table, or renames one of another shape aside and carries its values over.
+    int prepareTable();
+    bool tableExists(const std::string& name) const;
     void close();
     void moveAside();
 

@@ -12,11 +12,22 @@ struct ZipEntry {
     // Exactly as stored in the archive (forward slashes, relative to the archive root).
     std::string name;
     bool isDirectory = false;
+    // The uncompressed size the archive declares; extraction never writes more than this.
     std::uint64_t size = 0;
+};
+
+// Why an extraction failed. Most failures concern one entry and unpacking goes on with the next;
+// the last two mean that going on would only fill the disk.
+enum class ZipFault {
+    None,
+    Entry,      // refused name, existing file, damaged data, a folder or file that cannot be made
+    Oversized,  // the entry inflates to more than its declared size
+    DiskFull,   // no room left on the device
 };
 
 struct ZipExtractResult {
     bool ok = false;
+    ZipFault fault = ZipFault::None;
     // Where the entry landed (or would have landed).
     std::filesystem::path target;
     std::string error;
@@ -27,10 +38,12 @@ class ZipArchive {
   public:
     virtual ~ZipArchive() = default;
     virtual const std::vector<ZipEntry>& entries() const = 0;
+    // The archive's own size in bytes (the file or the buffer it was opened from).
+    virtual std::uint64_t byteSize() const = 0;
     // Writes entry `index` under `folder`: missing folders are created, a directory entry only
     // makes its folder, an existing file is never replaced, and a name that would leave the
     // folder (absolute, "..", a symbolic link) is refused. The file appears under its name only
-    // once it is complete.
+    // once it is complete and synced (AtomicFileWriter).
     virtual ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) = 0;
 };
 

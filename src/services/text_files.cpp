@@ -1,5 +1,7 @@
 #include "services/text_files.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -105,56 +107,8 @@ bool readAll(const std::string& fileName, std::string& bytes, std::error_code& e
     return true;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The rename is only durable once the folder's entry is on disk too; failing that is no reason
-// to report the write as failed, since the content is already in place.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void replaceFile(std::string_view content, const std::string& fileName, std::error_code& ec) {
-    ec.clear();
-    std::filesystem::path target(fileName);
-    std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-    // A hidden name in the same folder, so the rename never crosses file systems.
-    std::string temp = folder + "/." + target.filename().string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        ec = lastError();
-        return;
-    }
-    bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-    if (!written)
-        ec = lastError();
-    if (::close(fd) != 0 && written) {
-        ec = lastError();
-        written = false;
-    }
-    if (written && ::rename(temp.c_str(), fileName.c_str()) != 0) {
-        ec = lastError();
-        written = false;
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        return;
-    }
-    syncFolder(folder);
+    ec = writeFileAtomically(fileName, content);
 }
 
 template <typename F>

@@ -44,6 +44,12 @@ Routine runWebRequest(HttpClient* client, HttpRequest www, RequestCallback callB
                 onError("Network Error: " + handle->error());
             }
             break;
+        case HttpOutcome::DiskError:
+            Log::error("Webrequest Disk Error: " + handle->error());
+            if (onError) {
+                onError("Disk Error: " + handle->error());
+            }
+            break;
         case HttpOutcome::Success:
             Log::info("Webrequest Received bytes:" + std::to_string(handle->bytesReceived()));
             if (callBack) {

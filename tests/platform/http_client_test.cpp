@@ -1,5 +1,7 @@
 #include "platform/curl_http_client.h"
 
+#include "file_size_limit.h"
+#include "silent_server.h"
 #include "temp_dir.h"
 #include "test_server.h"
 
@@ -18,6 +20,7 @@ namespace wf {
 namespace {
 
 using namespace std::chrono_literals;
+using test::SilentServer;
 using test::TempDir;
 using test::TestServer;
 
@@ -89,6 +92,9 @@ class HttpClientTest : public ::testing::Test {
         server->Get("/new", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Final", "yes");
             res.set_content("arrived", "text/plain");
+        });
+        server->Get("/archive.zip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(256 * 1024, 'z'), "application/zip");
         });
         server->Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             seen.record(req);
@@ -190,17 +196,35 @@ TEST_F(HttpClientTest, StatusFrom400IsAnHttpErrorThatKeepsTheBody) {
     }
 }
 
-TEST_F(HttpClientTest, HttpErrorBodyToFileStillLandsInTheFile) {
+TEST_F(HttpClientTest, HttpErrorBodyNeverLandsInTheBodyFile) {
     TempDir dir;
-    HttpRequest request = HttpRequest::get(server.url("/missing"));
-    request.bodyFile = (dir / "readerArchive.zip").string();
-    auto handle = client.send(request);
-    pollUntilDone(client, *handle);
+    for (const char* path : {"/missing", "/missing-empty"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request = HttpRequest::get(server.url(path));
+        request.bodyFile = (dir / "readerArchive.zip").string();
+        auto handle = client.send(request);
+        pollUntilDone(client, *handle);
 
-    EXPECT_EQ(handle->outcome(), HttpOutcome::HttpError);
-    EXPECT_TRUE(handle->body().empty());
-    EXPECT_FALSE(handle->bodyInMemory());
-    EXPECT_EQ(test::readFile(dir / "readerArchive.zip"), "no such reader");
+        EXPECT_EQ(handle->outcome(), HttpOutcome::HttpError);
+        EXPECT_TRUE(handle->body().empty());
+        EXPECT_FALSE(handle->bodyInMemory());
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "an error page is no archive";
+    }
+}
+
+TEST_F(HttpClientTest, ABodyTheDiskRefusesIsADiskErrorAndLeavesNoFile) {
+    TempDir dir;
+    HttpRequest request = HttpRequest::get(server.url("/archive.zip"));
+    request.bodyFile = (dir / "readerArchive.zip").string();
+    std::shared_ptr<HttpRequestHandle> handle;
+    {
+        test::FileSizeLimit full(64 * 1024);
+        handle = client.send(request);
+        pollUntilDone(client, *handle);
+    }
+    EXPECT_EQ(handle->outcome(), HttpOutcome::DiskError) << handle->error();
+    EXPECT_NE(handle->error().find("readerArchive.zip"), std::string::npos) << handle->error();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalHeadersKept) {
@@ -236,6 +260,29 @@ TEST(HttpClientNetwork, ClosedPortIsANetworkError) {
     EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
     EXPECT_EQ(handle->statusCode(), 0);
     EXPECT_FALSE(handle->error().empty());
+}
+
+TEST(HttpClientNetwork, ASilentServerEndsAsANetworkErrorOnceALimitRunsOut) {
+    // http: connected at once, then no answer: the low-speed limit ends it. https: the secure
+    // handshake never completes: the connect time-out ends it, whatever the low-speed limit.
+    struct Case {
+        const char* scheme;
+        CurlHttpClientOptions options;
+    };
+    for (const Case& c : {Case{"http", {.connectTimeoutSeconds = 30, .lowSpeedTimeSeconds = 1}},
+                          Case{"https", {.connectTimeoutSeconds = 1, .lowSpeedTimeSeconds = 30}}}) {
+        SCOPED_TRACE(c.scheme);
+        SilentServer silent;
+        CurlHttpClient client(c.options);
+        auto get = client.send(HttpRequest::get(silent.url("/Manifest.json", c.scheme)));
+        auto head = client.send(HttpRequest::head(silent.url("/Manifest.json", c.scheme)));
+        for (const auto& handle : {get, head}) {
+            pollUntilDone(client, *handle, 10s);
+            ASSERT_TRUE(handle->done());
+            EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+            EXPECT_FALSE(handle->error().empty());
+        }
+    }
 }
 
 TEST(HttpClientNetwork, AbortAndClientShutdownEndWaitingRequests) {

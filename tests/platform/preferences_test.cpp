@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace wf {
 namespace {
 
@@ -68,6 +70,51 @@ TEST(SqlitePreferences, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_TRUE(log->contains("was damaged")) << log->text();
         EXPECT_EQ(test::readFile(file.string() + ".damaged"), damaged);
         EXPECT_EQ(SqlitePreferences(file).getInt("displayRows"), 3);
+    }
+}
+
+void runSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST(SqlitePreferences, ATableOfAnotherShapeIsSetAsideSoWritesWorkAgain) {
+    // An older shape still holds keys and values worth keeping; a foreign one holds nothing of ours.
+    struct Case {
+        const char* name;
+        const char* schema;
+        bool keepsCovers;
+    };
+    for (const Case& c : {Case{"older",
+                               "CREATE TABLE prefs (key TEXT, value TEXT, changed INTEGER);"
+                               "INSERT INTO prefs VALUES ('Covers', '7', 1)",
+                               true},
+                          Case{"foreign",
+                               "CREATE TABLE prefs (id INTEGER PRIMARY KEY, name TEXT);"
+                               "INSERT INTO prefs VALUES (1, 'Covers')",
+                               false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        runSql(file, c.schema);
+        ScopedMemoryLog log;
+        {
+            SqlitePreferences prefs(file);
+            ASSERT_TRUE(prefs.isOpen());
+            EXPECT_EQ(prefs.getString("Covers"),
+                      c.keepsCovers ? std::optional<std::string>("7") : std::nullopt);
+            EXPECT_TRUE(prefs.setString("Level 1/Max", "2"));
+            EXPECT_TRUE(prefs.setInt("displayRows", 2));
+        }
+        EXPECT_EQ(log->count("another shape"), 1u) << log->text();
+        SqlitePreferences reopened(file);
+        EXPECT_EQ(reopened.getString("Level 1/Max"), "2");
+        EXPECT_EQ(reopened.getInt("displayRows"), 2);
+        EXPECT_EQ(log->count("another shape"), 1u) << "the new table must be taken as ours";
     }
 }
 

@@ -128,6 +128,7 @@ class ClockedArchive final : public ZipArchive {
     ClockedArchive(std::unique_ptr<ZipArchive> inner, ManualClock& clock, double perEntry)
         : m_inner(std::move(inner)), m_clock(clock), m_perEntry(perEntry) {}
     const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
+    std::uint64_t byteSize() const override { return m_inner->byteSize(); }
     ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override {
         m_clock.advance(m_perEntry);
         return m_inner->extract(index, folder);

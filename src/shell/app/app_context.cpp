@@ -60,7 +60,10 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.assetsRoot = std::filesystem::absolute(ctx.assetsRoot);
     Log::info("Assets: " + ctx.assetsRoot.string());
 
-    ctx.http = std::make_unique<CurlHttpClient>();
+    ctx.http = std::make_unique<CurlHttpClient>(
+        CurlHttpClientOptions{.connectTimeoutSeconds = ctx.config.connectTimeoutSeconds,
+                              .lowSpeedLimitBytesPerSecond = ctx.config.lowSpeedLimitBytesPerSecond,
+                              .lowSpeedTimeSeconds = ctx.config.lowSpeedTimeSeconds});
     ctx.zip = std::make_unique<LibzipReader>();
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
     ctx.imageDecoder = std::make_unique<StbImageDecoder>();

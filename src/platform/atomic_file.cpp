@@ -1,0 +1,152 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace wf {
+
+namespace {
+
+std::filesystem::path folderOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// Renames without ever replacing an existing file, in one step: checking first and renaming after
+// would let a file appear in between.
+int renameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // File systems without the flag: a hard link fails just the same when the name is taken.
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
+
+std::filesystem::path AtomicFileWriter::temporaryNameFor(const std::filesystem::path& target) {
+    return folderOf(target) / ("." + target.filename().string() + ".wf-part");
+}
+
+bool AtomicFileWriter::fail(std::string what, int errorNumber) {
+    m_code = std::error_code(errorNumber, std::generic_category());
+    m_error = std::move(what) + ": " + m_code.message();
+    return false;
+}
+
+bool AtomicFileWriter::diskFull() const {
+    return isDiskFull(m_code);
+}
+
+bool AtomicFileWriter::open(const std::filesystem::path& target) {
+    discard();
+    m_target = target;
+    m_written = 0;
+    m_error.clear();
+    m_code.clear();
+    std::filesystem::path temp = temporaryNameFor(target);
+    m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd < 0 && errno == EEXIST) {
+        std::string pattern = temp.string() + ".XXXXXX";
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        temp = pattern;
+    }
+    if (m_fd < 0)
+        return fail("Cannot write " + temp.string(), errno);
+    m_temp = std::move(temp);
+    return true;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (m_fd < 0)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("Cannot write " + m_temp.string(), errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        m_written += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit(Existing existing) {
+    if (m_fd < 0)
+        return false;
+    // A full disk often shows only here: the data was cached and finds no room when written out.
+    if (::fsync(m_fd) != 0) {
+        fail("Cannot write " + m_temp.string(), errno);
+        discard();
+        return false;
+    }
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) {
+        fail("Cannot write " + m_temp.string(), errno);
+        discard();
+        return false;
+    }
+    const int renamed = existing == Existing::Replace ? ::rename(m_temp.c_str(), m_target.c_str())
+                                                      : renameNoReplace(m_temp.c_str(), m_target.c_str());
+    if (renamed != 0) {
+        if (errno == EEXIST)
+            fail("File already exists: " + m_target.string(), errno);
+        else
+            fail("Cannot write " + m_target.string(), errno);
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    syncFolder(folderOf(m_target));
+    return true;
+}
+
+void AtomicFileWriter::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view content,
+                                    std::string* error) {
+    AtomicFileWriter writer;
+    if (writer.open(target) && writer.write(content) && writer.commit())
+        return {};
+    if (error)
+        *error = writer.error();
+    return writer.errorCode();
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool isDiskFull(std::error_code code) {
+    return code == std::errc::no_space_on_device ||
+           (code.category() == std::generic_category() && code.value() == EDQUOT);
+}
+
+}  // namespace wf
