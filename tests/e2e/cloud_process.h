@@ -1,20 +1,11 @@
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../platform/temp_dir.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace wf::test {
 
@@ -22,41 +13,20 @@ namespace wf::test {
 class CloudProcess {
   public:
     CloudProcess(const std::filesystem::path& outFile, std::vector<std::string> args,
-                 std::string program = WF_BINARY_DIR "/tools/cloud/wrenfold-cloud") {
-        args.insert(args.begin(), std::move(program));
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        // Guarded: a stand-in that never says where it listens fails the test after 20 s.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_pid > 0 && m_url.empty() && std::chrono::steady_clock::now() < deadline) {
-            const std::string out = readFile(outFile);
-            if (out.find('\n') != std::string::npos)
-                m_url = out.substr(0, out.find('\n'));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~CloudProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CloudProcess(const CloudProcess&) = delete;
-    CloudProcess& operator=(const CloudProcess&) = delete;
+                 std::string program = WF_BINARY_DIR "/tools/cloud/wrenfold-cloud")
+        : m_process(outFile, withProgram(std::move(program), std::move(args))),
+          // Guarded: a stand-in that never says where it listens fails the test after 20 s.
+          m_url(m_process.firstLine(20)) {}
 
     const std::string& url() const { return m_url; }
 
   private:
-    pid_t m_pid = -1;
+    static std::vector<std::string> withProgram(std::string program, std::vector<std::string> args) {
+        args.insert(args.begin(), std::move(program));
+        return args;
+    }
+
+    ChildProcess m_process;
     std::string m_url;
 };
 

@@ -11,16 +11,6 @@
 namespace wf::test {
 namespace {
 
-std::string pngSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    auto be = [&](int at) {
-        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
-    };
-    return std::to_string(be(16)) + "x" + std::to_string(be(20));
-}
-
 TEST(WrenfoldProgram, HeadlessScriptTapsTheHomeScreenAndTakesAScreenshot) {
     TempDir dir;
     // No flags but the run's own: the built-in assets are found in the build tree, and the default

@@ -36,7 +36,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--data-dir", o.dataDir, "Folder for downloaded readers and preferences");
     app.add_option("--assets", o.assetsDir, "Built-in assets folder")->check(CLI::ExistingDirectory);
-    app.add_option("--size", size, "Window or picture size in pixels, WxH")->capture_default_str();
+    CLI::Option* sizeOption =
+        app.add_option("--size", size,
+                       "Window or picture size in pixels, WxH (default for a window: its last size)")
+            ->capture_default_str();
     app.add_option("--platform", platform, "Platform to report: desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}))
         ->capture_default_str();
@@ -63,6 +66,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     o.width = wh->first;
     o.height = wh->second;
+    o.sizeGiven = sizeOption->count() > 0;
     static const std::map<std::string, AppPlatform> platforms = {{"desktop", AppPlatform::LinuxPlayer},
                                                                  {"android", AppPlatform::Android},
                                                                  {"ios", AppPlatform::IPhonePlayer}};

@@ -14,6 +14,8 @@ struct AppOptions {
     std::string assetsDir;
     int width = 1280;
     int height = 720;
+    // --size was given: the window takes it instead of the size it had when it was last closed.
+    bool sizeGiven = false;
     AppPlatform platform = AppPlatform::LinuxPlayer;
     std::string logFile;
     bool headless = false;

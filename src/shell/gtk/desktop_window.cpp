@@ -98,8 +98,16 @@ struct DesktopWindow::Handlers {
     }
 
     static gboolean closeRequest(GtkWindow*, gpointer data) {
-        static_cast<DesktopWindow*>(data)->m_closed = true;
+        auto* self = static_cast<DesktopWindow*>(data);
+        if (self->beforeClose)
+            self->beforeClose();
+        self->m_closed = true;
         return FALSE;
+    }
+
+    static gboolean fullscreenKey(GtkWidget*, GVariant*, gpointer data) {
+        static_cast<DesktopWindow*>(data)->toggleFullscreen();
+        return TRUE;
     }
 };
 
@@ -109,11 +117,21 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
     g_object_ref_sink(m_window);
     gtk_window_set_title(m_window, "Wrenfold");
     gtk_window_set_default_size(m_window, width, height);
+    // F11 works wherever the focus is, the reader's web view included, so it is caught on the way
+    // down to the focused widget.
+    GtkEventController* shortcuts = gtk_shortcut_controller_new();
+    gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(shortcuts),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_F11, GdkModifierType(0)),
+                         gtk_callback_action_new(Handlers::fullscreenKey, this, nullptr)));
+    gtk_widget_add_controller(GTK_WIDGET(m_window), shortcuts);
 
     m_canvas = gtk_drawing_area_new();
     gtk_widget_set_focusable(m_canvas, TRUE);
     gtk_widget_set_hexpand(m_canvas, TRUE);
     gtk_widget_set_vexpand(m_canvas, TRUE);
+    gtk_widget_set_size_request(m_canvas, kMinimumWindowWidth, kMinimumWindowHeight);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_canvas), Handlers::draw, this, nullptr);
     gtk_widget_add_tick_callback(m_canvas, Handlers::tick, this, nullptr);
 
@@ -156,8 +174,26 @@ void DesktopWindow::present() {
 void DesktopWindow::close() {
     if (m_closed)
         return;
+    if (beforeClose)
+        beforeClose();
     m_closed = true;
     gtk_window_destroy(m_window);
+}
+
+WindowState DesktopWindow::state() const {
+    // GTK keeps the default size at the last size the window had while neither maximised nor
+    // fullscreen.
+    WindowState state;
+    gtk_window_get_default_size(m_window, &state.width, &state.height);
+    state.maximized = gtk_window_is_maximized(m_window);
+    return state;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    if (gtk_window_is_fullscreen(m_window))
+        gtk_window_unfullscreen(m_window);
+    else
+        gtk_window_fullscreen(m_window);
 }
 
 }  // namespace wf

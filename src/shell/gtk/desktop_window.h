@@ -6,6 +6,7 @@
 #include "engine/input_field.h"
 #include "engine/scroll_rect.h"
 #include "shell/input/pointer_input.h"
+#include "shell/window/window_state.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkOverlay GtkOverlay;
@@ -34,12 +35,19 @@ class DesktopWindow {
     int height() const;
 
     std::function<void()> beforeTick;
+    // Called once when the window is about to close, by the user or by close(), while it can
+    // still tell its state.
+    std::function<void()> beforeClose;
     // Called when the window's size changes, with the new size in pixels.
     std::function<void(int width, int height)> onResize;
 
     void present();
     void close();
     bool closed() const { return m_closed; }
+    // The size to open at next time (the size before maximising or fullscreen) and whether the
+    // window is maximised.
+    WindowState state() const;
+    void toggleFullscreen();
 
   private:
     struct Handlers;

@@ -1,0 +1,49 @@
+#include "shell/gtk/desktop_application.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "engine/log.h"
+
+namespace wf {
+
+DesktopApplication::DesktopApplication(bool unique) {
+    m_app =
+        gtk_application_new(WF_DESKTOP_ID, unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
+    g_signal_connect(m_app, "activate", G_CALLBACK(onActivate), this);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(m_app), nullptr, &error)) {
+        Log::info(std::string("Window: not registered on the session bus (") + error->message +
+                  "), so a second start opens a window of its own");
+        g_error_free(error);
+        return;
+    }
+    if (!g_application_get_is_remote(G_APPLICATION(m_app)))
+        return;
+    g_application_activate(G_APPLICATION(m_app));
+    // The request goes out before this process ends.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(m_app)))
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    m_handedOver = true;
+}
+
+DesktopApplication::~DesktopApplication() {
+    g_signal_handlers_disconnect_by_data(m_app, this);
+    g_object_unref(m_app);
+}
+
+void DesktopApplication::adopt(GtkWindow* window) {
+    m_window = window;
+    gtk_window_set_application(window, m_app);
+}
+
+void DesktopApplication::onActivate(GtkApplication*, void* data) {
+    auto* self = static_cast<DesktopApplication*>(data);
+    if (!self->m_window)
+        return;
+    Log::info("Window: brought to the front for a second start");
+    gtk_window_present(self->m_window);
+}
+
+}  // namespace wf

@@ -1,0 +1,128 @@
+// The program's window on a display of the test's own (Xvfb, 1280 x 800): the size it opens at and
+// keeps for the next start, and the single instance on a session bus of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "../platform/temp_dir.h"
+#include "../shell/program_run.h"
+#include "child_process.h"
+#include "platform/sqlite_preferences.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An X server that picks a free display number itself and says which, so tests running side by
+// side never share one.
+class TestDisplay {
+  public:
+    explicit TestDisplay(const fs::path& dir)
+        : m_server(dir / "xvfb.out",
+                   {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}) {
+        const std::string number = m_server.firstLine();
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    // Empty when the server did not start.
+    const std::string& name() const { return m_name; }
+
+  private:
+    ChildProcess m_server;
+    std::string m_name;
+};
+
+std::string windowSize(const fs::path& prefsFile) {
+    SqlitePreferences prefs(prefsFile);
+    return std::to_string(prefs.getInt("windowWidth", 0)) + "x" +
+           std::to_string(prefs.getInt("windowHeight", 0));
+}
+
+TEST(ProgramWindow, OpensAtTheSizeItWasClosedAtFittedToTheScreen) {
+    TempDir dir;
+    TestDisplay display(dir.path());
+    ASSERT_FALSE(display.name().empty()) << readFile(dir / "xvfb.out.err");
+    const struct {
+        const char* name;
+        std::optional<std::pair<int, int>> saved;
+        std::string flags;
+        std::string opened;
+    } cases[] = {
+        {"first start", std::nullopt, "", "1280x720"},
+        {"closed at a size that fits", std::pair{1000, 700}, "", "1000x700"},
+        {"closed on a larger screen", std::pair{2560, 1600}, "", "1280x800"},
+        {"closed below the minimum", std::pair{200, 100}, "", "640x360"},
+        {"--size asks for another", std::pair{1000, 700}, "--size 900x500", "900x500"},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = dir / c.name;
+        if (c.saved) {
+            SqlitePreferences prefs(data / "preferences.sqlite");
+            prefs.setInt("windowWidth", c.saved->first);
+            prefs.setInt("windowHeight", c.saved->second);
+        }
+        std::ofstream(dir / "run.txt")
+            << "wait 0.5\nscreenshot " << (data / "shot.png").string() << "\nquit\n";
+        const ProgramRun run = runExecutable(
+            "env DISPLAY=" + display.name() + " " WF_BINARY_DIR "/wrenfold",
+            c.flags + " --data-dir '" + data.string() + "' --script " + (dir / "run.txt").string(), 60);
+        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(pngSize(data / "shot.png"), c.opened) << c.name;
+        // What the close saved is what the next start opens at.
+        EXPECT_EQ(windowSize(data / "preferences.sqlite"), c.opened) << c.name;
+    }
+}
+
+TEST(ProgramWindow, ASecondStartBringsTheFirstWindowForwardButScriptedRunsRunOnTheirOwn) {
+    TempDir dir;
+    TestDisplay display(dir.path());
+    ASSERT_FALSE(display.name().empty()) << readFile(dir / "xvfb.out.err");
+    ChildProcess bus(dir / "bus.out", {"dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const std::string address = bus.firstLine();
+    ASSERT_FALSE(address.empty()) << readFile(dir / "bus.out.err");
+    // No --data-dir, as a start from the launcher: the data folder comes from XDG_DATA_HOME.
+    const std::string env = "DISPLAY=" + display.name() + " DBUS_SESSION_BUS_ADDRESS=" + address +
+                            " XDG_DATA_HOME=" + (dir / "xdg").string();
+
+    const fs::path firstLog = dir / "first.log";
+    ChildProcess first(
+        dir / "first.out",
+        {"env", "DISPLAY=" + display.name(), "DBUS_SESSION_BUS_ADDRESS=" + address,
+         "XDG_DATA_HOME=" + (dir / "xdg").string(), WF_BINARY_DIR "/wrenfold", "--log", firstLog.string()});
+    ASSERT_TRUE(waitUntil([&] { return readFile(firstLog).find("Window: ") != std::string::npos; }, 30))
+        << readFile(firstLog) << readFile(dir / "first.out.err");
+
+    const fs::path secondLog = dir / "second.log";
+    const ProgramRun second =
+        runExecutable("env " + env + " " WF_BINARY_DIR "/wrenfold", "--log " + secondLog.string(), 30);
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(readFile(secondLog).find("Wrenfold: already open; its window was brought to the front"),
+              std::string::npos)
+        << readFile(secondLog);
+    EXPECT_EQ(readFile(secondLog).find("Window: "), std::string::npos) << "the second start opened a window";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return readFile(firstLog).find("Window: brought to the front for a second start") !=
+                   std::string::npos;
+        },
+        10))
+        << readFile(firstLog);
+
+    // An automation run on the same bus and data folder keeps to itself.
+    std::ofstream(dir / "run.txt") << "wait 0.2\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
+    const fs::path scriptedLog = dir / "scripted.log";
+    const ProgramRun scripted =
+        runExecutable("env " + env + " " WF_BINARY_DIR "/wrenfold",
+                      "--log " + scriptedLog.string() + " --script " + (dir / "run.txt").string(), 60);
+    EXPECT_EQ(scripted.status, 0) << scripted.output;
+    EXPECT_TRUE(fs::is_regular_file(dir / "shot.png"));
+    EXPECT_EQ(readFile(scriptedLog).find("already open"), std::string::npos) << readFile(scriptedLog);
+}
+
+}  // namespace
+}  // namespace wf::test

@@ -1,0 +1,71 @@
+#include "shell/window/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include "../platform/temp_dir.h"
+#include "platform/sqlite_preferences.h"
+
+namespace wf::test {
+namespace {
+
+TEST(WindowState, RoundTripsThroughThePreferencesFile) {
+    TempDir dir;
+    const auto file = dir / "preferences.sqlite";
+    {
+        SqlitePreferences prefs(file);
+        EXPECT_EQ(loadWindowState(prefs), std::nullopt);
+        ASSERT_TRUE(saveWindowState(prefs, {1000, 700, true}));
+    }
+    // A new start reads what the last close wrote.
+    SqlitePreferences again(file);
+    EXPECT_EQ(loadWindowState(again), (WindowState{1000, 700, true}));
+    ASSERT_TRUE(saveWindowState(again, {1440, 900, false}));
+    EXPECT_EQ(loadWindowState(SqlitePreferences(file)), (WindowState{1440, 900, false}));
+}
+
+TEST(WindowState, AnIncompleteOrDamagedEntryIsNotASize) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::int64_t width;
+        std::int64_t height;
+    } cases[] = {{"zero width", 0, 700}, {"negative height", 1000, -5}, {"beyond any screen", 1000, 1 << 20}};
+    for (const auto& c : cases) {
+        SqlitePreferences prefs(dir / (std::string(c.name) + ".sqlite"));
+        prefs.setInt("windowWidth", c.width);
+        prefs.setInt("windowHeight", c.height);
+        EXPECT_EQ(loadWindowState(prefs), std::nullopt) << c.name;
+    }
+    SqlitePreferences half(dir / "half.sqlite");
+    half.setInt("windowWidth", 1000);
+    EXPECT_EQ(loadWindowState(half), std::nullopt);
+    half.setString("windowHeight", "700");
+    EXPECT_EQ(loadWindowState(half), std::nullopt);
+}
+
+TEST(WindowState, ClampsToTheScreenAndKeepsTheMinimum) {
+    const struct {
+        const char* name;
+        WindowState saved;
+        ScreenSize screen;
+        WindowState opened;
+    } cases[] = {
+        {"fits", {1000, 700, false}, {1920, 1080}, {1000, 700, false}},
+        {"saved on a larger screen", {2560, 1440, true}, {1366, 768}, {1366, 768, true}},
+        {"only wider than the screen", {1600, 600, false}, {1280, 800}, {1280, 600, false}},
+        {"below the minimum",
+         {320, 200, false},
+         {1920, 1080},
+         {kMinimumWindowWidth, kMinimumWindowHeight, false}},
+        {"screen smaller than the minimum",
+         {800, 600, false},
+         {480, 320},
+         {kMinimumWindowWidth, kMinimumWindowHeight, false}},
+        {"screen not known", {5000, 100, false}, {0, 0}, {5000, kMinimumWindowHeight, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clampWindowState(c.saved, c.screen), c.opened) << c.name;
+}
+
+}  // namespace
+}  // namespace wf::test
