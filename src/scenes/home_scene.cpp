@@ -16,6 +16,7 @@
 #include "scenes/loading_builder.h"
 #include "scenes/popup_builder.h"
 #include "scenes/settings_builder.h"
+#include "scenes/splash_builder.h"
 #include "services/app_services.h"
 #include "settings/ui_settings_panel.h"
 #include "widgets/ui_loading.h"
@@ -130,6 +131,8 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     // The event service starts with the screen, as the home screen is the app's first.
     if (services.analytics)
         home->createChild("analytics")->addComponent<AnalyticsManager>(services.analytics);
+    // Last, so it covers the whole screen while the start-up runs beside it.
+    buildSplash(home, services, pictures);
     return menu;
 }
 

@@ -16,7 +16,8 @@ struct AppServices;
 //   Home/iconsPanel/grid/content/icon                  the template icon, first cell of the grid
 //     icon/visual/{cover,badge,label,songs/{abc,reader,goodbye}}, icon/Loading
 //   Home/leftPanel/{bg,arrow,logo,readers,flashcards,songs,highlight,settings,privacy,terms,delete}
-//   Home/viewBase, Home/Settings (scenes/settings_builder.h), Home/Popup, Home/Loading
+//   Home/viewBase, Home/Settings (scenes/settings_builder.h), Home/Popup, Home/Loading,
+//   Home/Splash (scenes/splash_builder.h)
 UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services);
 
 }  // namespace wf

@@ -83,6 +83,28 @@ TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
     EXPECT_FALSE(menu->m_ViewBase->activeSelf());
 }
 
+TEST_F(StartupTest, TheSplashPlaysBesideTheStartUpAndNeitherWaitsForTheOther) {
+    writeBuiltIn("1", kReaders);
+    writeBucket("1", kReaders);
+    FaultRule slow;
+    slow.pattern = "*";
+    slow.delayMs = 1500;
+    startCloud({slow});
+    build();
+    GameObject* splash = find("Home/Splash");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->activeSelf());
+    frames(1);
+    // The start-up has already asked the stand-in while the splash plays.
+    EXPECT_GT(http->activeCount(), 0u);
+    // Over four seconds of frame time pass well before the slow stand-in answers: the splash ends
+    // on its own time, with no grid yet.
+    frames(84);
+    EXPECT_FALSE(splash->activeSelf());
+    EXPECT_FALSE(gridShown());
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+}
+
 TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {
     writeBuiltIn("2", kReaders);
     FaultRule drop;

@@ -9,6 +9,7 @@
 #include "cover_painter.h"
 #include "creature_painter.h"
 #include "icon_painter.h"
+#include "jingle_writer.h"
 #include "platform/json.h"
 #include "ui_painter.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         }
         paintLibrary(content, out);
         wf::art::paintInterface(fs::path(out) / "ui");
+        wf::art::writeJingle(fs::path(out) / "ui" / "jingle.wav");
         if (!iconId.empty()) {
             wf::art::paintIcon(fs::path(out) / "icons", iconId);
         }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/ref.h"
+#include "platform/sound.h"
+#include "services/base_utils_mono.h"
+
+namespace wf {
+
+class GameObject;
+class Text;
+
+// The splash: a second after its object becomes active the logo pops in with the jingle and a ring
+// of stars bursts out of it; then the logo pops out and the splash deactivates its own object,
+// about four seconds in. It loads nothing and waits for nothing: the home screen starts beside it.
+class RIRadedizArerAvarad : public Cloneable<RIRadedizArerAvarad, BaseUtilsMono> {
+  public:
+    static constexpr float DELAY_SECONDS = 1;
+    static constexpr float POP_IN_SECONDS = 2.5f;
+    static constexpr float POP_OUT_SECONDS = 0.5f;
+    static constexpr int STAR_COUNT = 20;
+
+    Ref<GameObject> m_logo;
+    // The template the burst copies; kept inactive.
+    Ref<GameObject> m_star;
+    // Absent: the splash runs silently.
+    std::optional<SoundClip> m_logoAudio;
+    Ref<Text> m_verText;
+
+    // Not owned; null where the run has no sound.
+    SoundPlayer* soundPlayer = nullptr;
+    // The installed build's version name.
+    std::string versionText;
+
+    void onEnable() override;
+    void start() override;
+    void visitRefs(RefVisitor& visitor) override;
+};
+
+}  // namespace wf
