@@ -55,6 +55,9 @@ struct AppConfig {
     int lowSpeedLimitBytesPerSecond = 1;
     int lowSpeedTimeSeconds = 30;
 
+    // Decoded covers kept beyond those on screen, in megabytes (a cover is about 2.3 MB).
+    int coverCacheMegabytes = 512;
+
     // The one list of settings: a new setting is a member above plus one line here. `Self` is
     // AppConfig or const AppConfig, so reading and writing share the list.
     template <typename Self, typename Visitor>
@@ -78,6 +81,7 @@ struct AppConfig {
         visit("chinaClientSecret", self.chinaClientSecret);
         visit("globalClientSecret", self.globalClientSecret);
         visit("analyticsEndpoint", self.analyticsEndpoint);
+        visit("coverCacheMegabytes", self.coverCacheMegabytes);
         visit("analyticsTrackingId", self.analyticsTrackingId);
         visit("analyticsClientId", self.analyticsClientId);
         visit("analyticsDocumentHost", self.analyticsDocumentHost);

@@ -220,22 +220,33 @@ void Engine::queueText(GameObject* obj, std::string text) {
     });
 }
 
-int Engine::addPollHook(std::function<void()> hook) {
+int Engine::addPollHook(std::function<void()> hook, HookStage stage) {
     const int id = m_nextHookId++;
-    m_pollHooks.emplace_back(id, std::move(hook));
+    m_pollHooks.push_back(PollHook{id, stage, std::move(hook)});
     return id;
 }
 
 void Engine::removePollHook(int id) {
     for (auto& h : m_pollHooks) {
         // Cleared rather than erased: the hook may be removing itself while the hooks run.
-        if (h.first == id)
-            h.second = nullptr;
+        if (h.id == id)
+            h.run = nullptr;
     }
+}
+
+void Engine::runPollHooks(HookStage stage) {
+    for (size_t i = 0; i < m_pollHooks.size(); ++i) {
+        if (m_pollHooks[i].stage != stage || !m_pollHooks[i].run)
+            continue;
+        auto hook = m_pollHooks[i].run;
+        guarded("poll hook", nullptr, hook);
+    }
+    std::erase_if(m_pollHooks, [](const PollHook& h) { return !h.run; });
 }
 
 void Engine::tick(double dt) {
     m_time.advance(dt);
+    runPollHooks(HookStage::FrameStart);
 
     auto input = std::move(m_input);
     m_input.clear();
@@ -244,12 +255,7 @@ void Engine::tick(double dt) {
 
     runStartAndUpdate();
 
-    for (size_t i = 0; i < m_pollHooks.size(); ++i) {
-        auto hook = m_pollHooks[i].second;
-        if (hook)
-            guarded("poll hook", nullptr, hook);
-    }
-    std::erase_if(m_pollHooks, [](const auto& h) { return !h.second; });
+    runPollHooks(HookStage::BeforeRoutines);
     resumeRoutines();
 
     freeDestroyed();

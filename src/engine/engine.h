@@ -23,7 +23,8 @@ class Component;
 // Owns the scene and runs frames. Everything happens on one thread.
 //
 // Frame order of tick(dt):
-//   1. time advances (deltaTime = dt * timeScale);
+//   1. time advances (deltaTime = dt * timeScale), then frame-start hooks run (work finished
+//      elsewhere, such as pictures decoded off this thread, is handed over here);
 //   2. queued input runs (post, queueClick, queueText), in order; what is queued while this runs
 //      waits for the next frame;
 //   3. start for every enabled behaviour that has not started, then update for every enabled,
@@ -88,9 +89,10 @@ class Engine {
     // Sets the text of `obj`'s InputField at step 2 (its onValueChanged runs there).
     void queueText(GameObject* obj, std::string text);
 
-    // Run at step 4, right before routines resume (the HTTP client polls its transfers here).
-    // Returns an id for removePollHook.
-    int addPollHook(std::function<void()> hook);
+    // Run at step 4, right before routines resume (the HTTP client polls its transfers here), or
+    // at the end of step 1 for HookStage::FrameStart. Returns an id for removePollHook.
+    enum class HookStage { BeforeRoutines, FrameStart };
+    int addPollHook(std::function<void()> hook, HookStage stage = HookStage::BeforeRoutines);
     void removePollHook(int id);
 
     void setTextMeasurer(TextMeasurer measurer) { m_textMeasurer = std::move(measurer); }
@@ -153,7 +155,13 @@ class Engine {
     size_t m_deadRoutines = 0;  // entries to sweep at step 5
     std::vector<std::unique_ptr<GameObject>> m_pendingFree;
     std::vector<std::function<void()>> m_input;
-    std::vector<std::pair<int, std::function<void()>>> m_pollHooks;
+    struct PollHook {
+        int id;
+        HookStage stage;
+        std::function<void()> run;
+    };
+    void runPollHooks(HookStage stage);
+    std::vector<PollHook> m_pollHooks;
     int m_nextHookId = 1;
     SceneBuilder m_nextScene;
     TextMeasurer m_textMeasurer;

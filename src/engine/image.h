@@ -9,10 +9,17 @@
 
 namespace wf {
 
-// Decoded picture: `width * height` pixels, 4 bytes each (R, G, B, A), rows top to bottom.
+// Decoded picture, rows top to bottom, in one of two layouts: `rgba`, 4 bytes a pixel (R, G, B, A,
+// straight alpha), or `premultiplied`, one 32-bit word a pixel (0xAARRGGBB in the machine's byte
+// order, colour already multiplied by alpha), the renderer's own layout, which it draws from
+// without a copy. Only one of the two is filled.
 struct Texture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    std::vector<uint32_t> premultiplied;
+
+    size_t pixelCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+    size_t byteSize() const { return rgba.size() + premultiplied.size() * sizeof(uint32_t); }
 };
 
 // Draws a picture (or, without one, a plain rectangle of `color`) over the object's rectangle.

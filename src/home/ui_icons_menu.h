@@ -20,6 +20,7 @@
 namespace wf {
 
 class AppFacts;
+class CoverCache;
 class DownloadProgressRelay;
 class GameObject;
 class GridLayout;
@@ -98,6 +99,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     Ref<GameObject> templateIcon;
     Ref<GridLayout> gridLayout;
     Ref<ScrollRect> gridScroll;
+    // The cover pictures, shared with the cells (the scene builder makes it).
+    std::shared_ptr<CoverCache> coverCache;
     Ref<GameObject> iconsPanel;
     Ref<GameObject> leftPanel;
     std::vector<Ref<Text>> leftPanelBtnLabels;

@@ -119,8 +119,13 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         if (cell->childCount() > 0)
             thumbFxHaltFns.push_back(popInFx(cell->child(0), static_cast<float>(idx) * 0.1f, 1, 2, nullptr));
     }
-    for (int i = count; i < container->childCount(); ++i)
-        container->child(i)->setActive(false);
+    for (int i = count; i < container->childCount(); ++i) {
+        GameObject* surplus = container->child(i);
+        surplus->setActive(false);
+        // A hidden cell lets go of its cover, so the cache may drop pictures no one sees.
+        if (UIMenuIcon* icon = surplus->getComponent<UIMenuIcon>())
+            icon->showPlaceholder();
+    }
 
     currentMenuItem = parentItem;
     showDownloadProgressInCells();

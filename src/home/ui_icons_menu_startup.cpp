@@ -7,6 +7,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "home/cover_cache.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
@@ -154,7 +155,11 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
         Log::info("Extract from : " + source + " to path : " + covers);
         downloadAndUnzipToDestination(
             source, covers,
-            [this] {
+            [this, covers] {
+                // Again: a cell filled while the archive came in asked for a file that was missing
+                // or half-written.
+                if (coverCache)
+                    coverCache->dropUnder(covers);
                 if (preferences)
                     preferences->setString(std::string(PREF_COVERS), std::string(BUILT_IN_COVERS_SET));
                 readLocalManifestJsonAndInit();
@@ -226,6 +231,9 @@ void UIIconsMenu::replaceCachedManifestWithBuiltIn() {
 void UIIconsMenu::refreshCovers() {
     const std::string covers = coversFolder(dataRoot);
     removeFilesInDir(covers, [this, covers] {
+        // The new archive may bring other pictures under the same names.
+        if (coverCache)
+            coverCache->dropUnder(covers);
         Log::info("Downloading Covers.zip from bucket");
         downloadAndUnzipToDestination(
             coversArchiveURL(bucketURL()), covers,

@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "home/cover_cache.h"
 #include "home/ui_icons_menu.h"
-#include "platform/image_decoder.h"
 
 namespace wf {
-
-std::map<std::string, std::shared_ptr<const Texture>> UIMenuIcon::spritesCache;
 
 std::shared_ptr<const Texture> UIMenuIcon::placeholderCover() {
     // A soft grey-blue card, two pixels square, stretched over the cover.
@@ -36,9 +31,19 @@ void UIMenuIcon::setLabelText(const std::string& txt) {
 }
 
 void UIMenuIcon::showPlaceholder() {
+    m_shownCover.clear();
     if (Image* cover = coverImage.get()) {
         cover->texture = placeholderCover();
         cover->region = {};
+    }
+}
+
+void UIMenuIcon::showPicture(const std::shared_ptr<const Texture>& picture) {
+    if (Image* cover = coverImage.get()) {
+        cover->texture = picture;
+        // The cover region, cut to the picture when a file is smaller than a cover.
+        cover->region = {0, 0, static_cast<float>(std::min(COVER_WIDTH, picture->width)),
+                         static_cast<float>(std::min(COVER_HEIGHT, picture->height))};
     }
 }
 
@@ -49,35 +54,19 @@ void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
         showPlaceholder();
         return;
     }
-    std::shared_ptr<const Texture> picture;
-    if (auto it = spritesCache.find(localFileLoc); it != spritesCache.end()) {
-        picture = it->second;
+    std::shared_ptr<const Texture> picture = spritesCache ? spritesCache->show(localFileLoc, this) : nullptr;
+    if (picture) {
+        m_shownCover = localFileLoc;
+        showPicture(picture);
     } else {
-        std::ifstream in(localFileLoc, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                              std::istreambuf_iterator<char>()};
-        Log::info("Create thumbnail sprite w=" + std::to_string(COVER_WIDTH) +
-                  " h=" + std::to_string(COVER_HEIGHT));
-        ImageDecodeResult decoded;
-        if (imageDecoder)
-            decoded = imageDecoder->decode(bytes);
-        else
-            decoded.error = "no image decoder";
-        if (!decoded.texture) {
-            // Not cached: the covers folder may be refreshed with a good file under the same name.
-            Log::warning("Cover cannot be decoded: " + localFileLoc + " (" + decoded.error + ")");
-            showPlaceholder();
-            return;
-        }
-        picture = decoded.texture;
-        spritesCache.emplace(localFileLoc, picture);
+        showPlaceholder();
+        m_shownCover = localFileLoc;
     }
-    if (Image* cover = coverImage.get()) {
-        cover->texture = picture;
-        // The cover region, cut to the picture when a file is smaller than a cover.
-        cover->region = {0, 0, static_cast<float>(std::min(COVER_WIDTH, picture->width)),
-                         static_cast<float>(std::min(COVER_HEIGHT, picture->height))};
-    }
+}
+
+void UIMenuIcon::coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture) {
+    if (picture && localFileLoc == m_shownCover)
+        showPicture(picture);
 }
 
 void UIMenuIcon::setStatus(int status) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -10,8 +9,8 @@
 
 namespace wf {
 
+class CoverCache;
 class GameObject;
-class ImageDecoder;
 class Text;
 class UIIconsMenu;
 
@@ -42,17 +41,20 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
     std::shared_ptr<const Texture> iconUpdate;
     std::shared_ptr<const Texture> iconDelete;
     int currentStatus = 0;
-    // Decodes covers; without one every cover shows the placeholder.
-    const ImageDecoder* imageDecoder = nullptr;
-
-    // Cover pictures by file path, shared by every icon for the life of the process.
-    static std::map<std::string, std::shared_ptr<const Texture>> spritesCache;
+    // Cover pictures by file path, shared by every cell (copies of a cell share it too); without
+    // one every cover shows the placeholder.
+    std::shared_ptr<CoverCache> spritesCache;
     // The neutral picture shown where a cover is missing or cannot be decoded, so a reused cell
     // never goes on showing the previous reader's cover.
     static std::shared_ptr<const Texture> placeholderCover();
 
     void setLabelText(const std::string& txt);
+    // Shows the cover at once when it is decoded already; otherwise the placeholder until the
+    // cache hands the picture over at the start of a later frame.
     void setImageFromLocalFile(const std::string& localFileLoc);
+    // From the cache: the picture of `localFileLoc` is ready. Ignored unless that is still the
+    // cover this cell was last asked to show.
+    void coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture);
     void setStatus(int status);
     void showReaderSongBtn(bool readerSongExists);
 
@@ -62,13 +64,18 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
     // The tap on the cover itself, handed to the home screen.
     void onThumbnailPressed();
 
-    // Shows the placeholder picture (the caller has said why).
+    // Shows the placeholder picture (the caller has said why) and stops waiting for a cover.
     void showPlaceholder();
+    // The file whose cover this cell shows or waits for; empty for none.
+    const std::string& shownCover() const { return m_shownCover; }
 
     void visitRefs(RefVisitor& visitor) override;
 
   private:
     void playSong(const Ref<GameObject>& btn, int songId);
+    void showPicture(const std::shared_ptr<const Texture>& picture);
+
+    std::string m_shownCover;
 };
 
 }  // namespace wf

@@ -19,6 +19,8 @@ class ImageDecoder {
     virtual ~ImageDecoder() = default;
     // PNG or JPEG bytes into an RGBA texture.
     virtual ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const = 0;
+    // The same into the premultiplied layout (Texture), for pictures that are only drawn.
+    virtual ImageDecodeResult decodePremultiplied(std::span<const std::uint8_t> bytes) const = 0;
 };
 
 }  // namespace wf

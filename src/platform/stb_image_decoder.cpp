@@ -8,6 +8,14 @@
 namespace wf {
 
 ImageDecodeResult StbImageDecoder::decode(std::span<const std::uint8_t> bytes) const {
+    return decodeAs(bytes, false);
+}
+
+ImageDecodeResult StbImageDecoder::decodePremultiplied(std::span<const std::uint8_t> bytes) const {
+    return decodeAs(bytes, true);
+}
+
+ImageDecodeResult StbImageDecoder::decodeAs(std::span<const std::uint8_t> bytes, bool premultiplied) const {
     ImageDecodeResult result;
     if (bytes.empty()) {
         result.error = "Cannot decode image: no data";
@@ -36,8 +44,23 @@ ImageDecodeResult StbImageDecoder::decode(std::span<const std::uint8_t> bytes) c
     auto texture = std::make_shared<Texture>();
     texture->width = width;
     texture->height = height;
-    texture->rgba.assign(pixels,
-                         pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const std::size_t count = texture->pixelCount();
+    if (premultiplied) {
+        texture->premultiplied.resize(count);
+        const stbi_uc* src = pixels;
+        for (std::size_t i = 0; i < count; ++i, src += 4) {
+            const std::uint32_t a = src[3];
+            // Rounded x * a / 255 without a division.
+            auto times = [a](std::uint32_t x) {
+                const std::uint32_t t = x * a + 128;
+                return (t + (t >> 8)) >> 8;
+            };
+            texture->premultiplied[i] =
+                (a << 24) | (times(src[0]) << 16) | (times(src[1]) << 8) | times(src[2]);
+        }
+    } else {
+        texture->rgba.assign(pixels, pixels + count * 4);
+    }
     stbi_image_free(pixels);
     result.texture = std::move(texture);
     return result;

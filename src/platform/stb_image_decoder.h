@@ -8,6 +8,10 @@ namespace wf {
 class StbImageDecoder final : public ImageDecoder {
   public:
     ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const override;
+    ImageDecodeResult decodePremultiplied(std::span<const std::uint8_t> bytes) const override;
+
+  private:
+    ImageDecodeResult decodeAs(std::span<const std::uint8_t> bytes, bool premultiplied) const;
 };
 
 }  // namespace wf

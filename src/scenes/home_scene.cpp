@@ -9,6 +9,7 @@
 #include "engine/rect_mask.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
+#include "home/cover_cache.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
@@ -115,7 +116,11 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     scroll->vertical = false;
     menu->gridLayout = layout;
     menu->gridScroll = scroll;
-    menu->templateIcon = buildTemplateIcon(content, menu, pictures, services.imageDecoder)->gameObject();
+    // Generous by default: the limit is there for libraries far larger than one screen of covers.
+    menu->coverCache = std::make_shared<CoverCache>(
+        engine, services.pictureLoader,
+        static_cast<std::size_t>(std::max(0, services.config.coverCacheMegabytes)) << 20);
+    menu->templateIcon = buildTemplateIcon(content, menu, pictures, menu->coverCache)->gameObject();
 
     buildLeftPanel(home, menu, pictures);
 

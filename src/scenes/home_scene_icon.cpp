@@ -37,7 +37,7 @@ GameObject* songButton(GameObject* row, const std::string& name, float x, Color 
 }  // namespace
 
 UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
-                              const ImageDecoder* decoder) {
+                              std::shared_ptr<CoverCache> covers) {
     GameObject* cell = container->createChild("icon");
     cell->rect().size = {510, 680};
     wire<&UIMenuIcon::onThumbnailPressed>(cell);
@@ -95,7 +95,7 @@ UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const Ho
     icon->iconDownload = pictures.get("badge_download.png");
     icon->iconUpdate = pictures.get("badge_update.png");
     icon->iconDelete = pictures.get("badge_delete.png");
-    icon->imageDecoder = decoder;
+    icon->spritesCache = std::move(covers);
     return icon;
 }
 

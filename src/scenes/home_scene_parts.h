@@ -10,6 +10,7 @@
 namespace wf {
 
 class GameObject;
+class CoverCache;
 class ImageDecoder;
 class Text;
 class UIIconsMenu;
@@ -33,7 +34,7 @@ GameObject* addImageObject(GameObject* parent, const std::string& name,
                            std::shared_ptr<const Texture> picture, Color fallback);
 Text* addCaption(GameObject* parent, const std::string& name, const std::string& text, float fontSize);
 UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
-                              const ImageDecoder* decoder);
+                              std::shared_ptr<CoverCache> covers);
 UIIconsMenuTabs* buildTabs(GameObject* topBar, UIIconsMenu* menu);
 void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pictures);
 

@@ -13,6 +13,7 @@ class AppFacts;
 class HttpClient;
 class ImageDecoder;
 class NativeViewBridge;
+class PictureLoader;
 class Preferences;
 class SoundPlayer;
 class WebViewPlatform;
@@ -54,6 +55,8 @@ struct AppServices {
     WebViewPlatform* webViews = nullptr;
     NativeViewBridge* nativeViews = nullptr;
     const ImageDecoder* imageDecoder = nullptr;
+    // Decodes covers away from the main thread; null: every cover shows its placeholder.
+    PictureLoader* pictureLoader = nullptr;
     SoundPlayer* sound = nullptr;
     AnalyticsEvents* analytics = nullptr;
 };

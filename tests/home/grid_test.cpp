@@ -162,6 +162,9 @@ TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
                   {"M/D", "broken.png"},
                   {"M/E", "../secret.png"}});
     menu->showMenuItems(level(0));
+    EXPECT_EQ(cell(0)->coverImage->texture, UIMenuIcon::placeholderCover()) << "decoded off this frame";
+    menu->showMenuItems(level(0));
+    handOverCovers();
     menu->showMenuItems(level(0));
     EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), 1u);
     auto cover = cell(0)->coverImage->texture;
@@ -172,11 +175,31 @@ TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
 
     // The reused cells must not go on showing A's and B's cover.
     menu->showMenuItems(level(1));
+    handOverCovers();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cell(i)->coverImage->texture, UIMenuIcon::placeholderCover()) << i;
     EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/missing.png").string()));
     EXPECT_TRUE(log->contains("Cover cannot be decoded: " + data("Covers/broken.png").string()));
     EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/../secret.png").string()));
+}
+
+TEST_F(GridTest, ACellGetsTheCoverItWasLastAskedForAndAHiddenCellLetsGoOfItsCover) {
+    writeFile(data("Covers/red.png"), pngBytes(8, 8, 255, 0, 0));
+    writeFile(data("Covers/green.png"), pngBytes(8, 8, 0, 255, 0));
+    useCatalogue({{"L/A", "red.png"}, {"L/B", "green.png"}, {"M/C", "green.png"}});
+    menu->showMenuItems(level(0));
+    menu->showMenuItems(level(1));  // cell 0 now wants green, before red has arrived
+    handOverCovers();
+    auto shown = cell(0)->coverImage->texture;
+    ASSERT_NE(shown, UIMenuIcon::placeholderCover());
+    ASSERT_FALSE(shown->premultiplied.empty());
+    EXPECT_EQ(shown->premultiplied[0], 0xFF00FF00u) << "green, not the red it asked for first";
+    EXPECT_EQ(cell(0)->coverImage->region, (Rect{0, 0, 8, 8})) << "cut to a picture smaller than a cover";
+    EXPECT_EQ(cell(1)->coverImage->texture, UIMenuIcon::placeholderCover()) << "hidden cells hold no cover";
+
+    menu->showMenuItems(level(0));
+    EXPECT_NE(cell(0)->coverImage->texture, UIMenuIcon::placeholderCover()) << "kept covers show at once";
+    EXPECT_EQ(cell(1)->coverImage->texture, shown);
 }
 
 }  // namespace

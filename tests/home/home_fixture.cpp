@@ -160,6 +160,7 @@ void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak)
     s.preferences = prefs.get();
     s.appFacts = &facts;
     s.imageDecoder = &decoder;
+    s.pictureLoader = &pictureLoader;
     if (withNetwork)
         s.http = http.get();
     s.zip = zip.get();
@@ -175,6 +176,11 @@ void HomeTest::frames(int n, double dt) {
         clock->advance(dt);
         engine->tick(dt);
     }
+}
+
+void HomeTest::handOverCovers(double dt) {
+    ASSERT_TRUE(pictureLoader.waitUntilIdle(std::chrono::seconds(20))) << "covers still decoding";
+    frames(1, dt);
 }
 
 bool HomeTest::runUntil(const std::function<bool()>& done, const char* what) {

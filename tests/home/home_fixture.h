@@ -16,6 +16,7 @@
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
+#include "platform/thread_pool_picture_loader.h"
 #include "services/app_services.h"
 
 namespace wf {
@@ -82,6 +83,9 @@ class HomeTest : public ::testing::Test {
     void frames(int n, double dt = 0.05);
     // Frames of 0.05 s until `done` holds; fails the test after 20 s of wall time.
     bool runUntil(const std::function<bool()>& done, const char* what);
+    // Waits (with a guard) until the picture loader has finished every cover asked for, then
+    // runs one frame, at whose start they are handed to the cells.
+    void handOverCovers(double dt = 0.05);
     // Start-up has reached the grid: a level is shown.
     bool gridShown() const;
     GameObject* find(const std::string& path) const;
@@ -99,6 +103,7 @@ class HomeTest : public ::testing::Test {
     std::unique_ptr<SqlitePreferences> prefs;
     TestAppFacts facts;
     StbImageDecoder decoder;
+    ThreadPoolPictureLoader pictureLoader{decoder};
     std::shared_ptr<CurlHttpClient> http = std::make_shared<CurlHttpClient>();
     std::unique_ptr<CloudServer> cloud;
     std::unique_ptr<LibzipReader> zip = std::make_unique<LibzipReader>();

@@ -39,6 +39,7 @@ TEST_F(SampleLibraryTest, FirstAndLaterStartShowTheFirstLevelWithItsCovers) {
     const DataTree* first = menu->rootMenu->subItems.front().get();
     EXPECT_EQ(menu->currentMenuItem, first);
     frames(60);
+    handOverCovers();
     for (size_t i = 0; i < first->subItems.size(); ++i) {
         UIMenuIcon* icon = cell(static_cast<int>(i));
         ASSERT_TRUE(icon);

@@ -19,6 +19,15 @@ std::shared_ptr<Texture> solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_
     return t;
 }
 
+// The renderer's own layout: 0xAARRGGBB with the colour already multiplied by alpha.
+std::shared_ptr<Texture> premultipliedTexture(int w, int h, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->premultiplied.assign(static_cast<size_t>(w * h), (a << 24) | (r << 16) | (g << 8) | b);
+    return t;
+}
+
 using RendererTest = RenderFixture;
 
 TEST_F(RendererTest, PlainImageDrawsItsColourOnlyInsideItsRectangle) {
@@ -41,15 +50,32 @@ TEST_F(RendererTest, TextureIsMultipliedByTheTint) {
         {solidTexture(4, 4, 255, 255, 255), kBlue, 0, 0, 255},
         {solidTexture(4, 4, 200, 100, 50), Color{0.5f, 1, 1, 1}, 100, 100, 50},
         {solidTexture(4, 4, 255, 255, 255), Color{0, 1, 0, 0.5f}, 128, 255, 128},  // half over white
+        // Premultiplied: drawn from its own pixels without a tint, converted with one.
+        {premultipliedTexture(4, 4, 255, 200, 100, 50), Color{}, 200, 100, 50},
+        {premultipliedTexture(4, 4, 128, 128, 0, 0), Color{}, 255, 127, 127},  // half red over white
+        {premultipliedTexture(4, 4, 255, 255, 255, 255), kBlue, 0, 0, 255},
+        {premultipliedTexture(4, 4, 255, 255, 255, 255), Color{0, 1, 0, 0.5f}, 128, 255, 128},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        GameObject* obj = box("tex" + std::to_string(i), {100, 100}, {-400 + 200.f * i, 0}, cases[i].tint);
+        GameObject* obj = box("tex" + std::to_string(i), {100, 100}, {-800 + 200.f * i, 0}, cases[i].tint);
         obj->getComponent<Image>()->texture = cases[i].texture;
     }
     draw();
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_TRUE(near(atOffset({-400 + 200.f * i, 0}), cases[i].r, cases[i].g, cases[i].b))
+        EXPECT_TRUE(near(atOffset({-800 + 200.f * i, 0}), cases[i].r, cases[i].g, cases[i].b))
             << "case " << i;
+}
+
+TEST_F(RendererTest, APictureDrawnFromItsOwnPixelsIsLetGoOnceNoFrameDrawsIt) {
+    auto picture = premultipliedTexture(8, 8, 255, 0, 200, 0);
+    GameObject* obj = box("cover", {100, 100}, {}, Color{});
+    obj->getComponent<Image>()->texture = picture;
+    draw();
+    EXPECT_TRUE(near(atOffset({0, 0}), 0, 200, 0));
+    EXPECT_GT(picture.use_count(), 2) << "the surface reads the texture and holds it";
+    obj->getComponent<Image>()->texture = nullptr;
+    draw();
+    EXPECT_EQ(picture.use_count(), 1) << "no copy and no reference left behind";
 }
 
 TEST_F(RendererTest, TextureRowsRunTopToBottom) {

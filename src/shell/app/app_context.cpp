@@ -10,6 +10,7 @@
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
+#include "platform/thread_pool_picture_loader.h"
 #include "platform/web_view.h"
 #include "shell/app/default_paths.h"
 #include "shell/headless/logging_web_view.h"
@@ -67,6 +68,7 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.zip = std::make_unique<LibzipReader>();
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
     ctx.imageDecoder = std::make_unique<StbImageDecoder>();
+    ctx.pictureLoader = std::make_unique<ThreadPoolPictureLoader>(*ctx.imageDecoder);
     ctx.appFacts = std::make_unique<DesktopAppFacts>(ctx.config.applicationId, options.platform,
                                                      ScreenSize{options.width, options.height});
     ctx.sound = std::make_unique<LoggingSoundPlayer>();

@@ -15,6 +15,7 @@ namespace wf {
 class Engine;
 class HttpClient;
 class ImageDecoder;
+class ThreadPoolPictureLoader;
 class Preferences;
 class Renderer;
 class WebViewPlatform;
@@ -33,6 +34,7 @@ struct AppContext {
     std::unique_ptr<ZipReader> zip;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ImageDecoder> imageDecoder;
+    std::unique_ptr<ThreadPoolPictureLoader> pictureLoader;
     std::unique_ptr<DesktopAppFacts> appFacts;
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<NativeViewBridge> nativeViews;

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/thread_pool_picture_loader.h"
 #include "scenes/scene_registry.h"
 #include "shell/app/app_context.h"
 #include "shell/app/default_paths.h"
@@ -22,6 +23,7 @@ bool buildApp(AppContext& ctx) {
     s.webViews = ctx.webViews.get();
     s.nativeViews = ctx.nativeViews.get();
     s.imageDecoder = ctx.imageDecoder.get();
+    s.pictureLoader = ctx.pictureLoader.get();
     s.sound = ctx.sound.get();
     s.analytics = ctx.analytics.get();
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -12,8 +13,10 @@
 namespace wf {
 
 // Cairo surfaces made from engine textures, with the tint already multiplied in, so a frame with
-// many covers converts each picture once instead of every frame. Entries whose texture has been
-// freed are dropped on the next sweep.
+// many covers converts each picture once instead of every frame. A premultiplied texture drawn
+// without a tint is not converted at all: its surface reads the texture's pixels. Entries whose
+// texture has been freed, and such reading surfaces once a frame has not used them, are dropped
+// on the next sweep.
 class TextureCache {
   public:
     TextureCache() = default;
@@ -36,8 +39,11 @@ class TextureCache {
     struct Entry {
         std::weak_ptr<const Texture> texture;
         cairo_surface_t* surface = nullptr;
+        bool wrapped = false;  // reads the texture's own pixels
+        uint64_t lastUsed = 0;
     };
     std::map<Key, Entry> m_entries;
+    uint64_t m_frame = 0;
 };
 
 }  // namespace wf

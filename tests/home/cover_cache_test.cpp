@@ -1,0 +1,123 @@
+// The cover cache: hand-over at the start of a frame, eviction of pictures no cell shows, least
+// recently shown first, and forgetting a refreshed covers folder.
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "home/cover_cache.h"
+#include "home/ui_icons_menu.h"
+#include "home/ui_menu_icon.h"
+#include "home_fixture.h"
+
+namespace wf::test {
+namespace {
+
+constexpr int kSide = 16;
+constexpr size_t kPicture = kSide * kSide * 4;
+
+class CoverCacheTest : public HomeTest {
+  protected:
+    void SetUp() override {
+        withNetwork = false;
+        build();
+    }
+    std::string cover(const std::string& name, uint8_t red = 200) {
+        writeFile(data("Covers/" + name), pngBytes(kSide, kSide, red, 10, 20));
+        return data("Covers/" + name).string();
+    }
+    // Asks for `path` and, when it is not kept, hands it over; returns the picture.
+    std::shared_ptr<const Texture> shown(CoverCache& cache, const std::string& path) {
+        if (auto picture = cache.show(path, nullptr))
+            return picture;
+        handOver();
+        return cache.show(path, nullptr);
+    }
+    size_t decodes() const { return log->count("Create thumbnail sprite w=637 h=905"); }
+    // One frame once the loader is idle: the hand-over of what it finished.
+    void handOver() {
+        ASSERT_TRUE(loader.waitUntilIdle(std::chrono::seconds(20))) << "covers still decoding";
+        frames(1);
+    }
+    // Its own loader: the screen's cache takes what the fixture's loader finishes.
+    ThreadPoolPictureLoader loader{decoder};
+};
+
+TEST_F(CoverCacheTest, PicturesAreHandedOverAtAFrameStartInThePremultipliedLayout) {
+    CoverCache cache(*engine, &loader, 1 << 20);
+    const std::string a = cover("a.png");
+    EXPECT_EQ(cache.show(a, nullptr), nullptr);
+    EXPECT_EQ(cache.show(a, nullptr), nullptr) << "still decoding";
+    ASSERT_TRUE(loader.waitUntilIdle(std::chrono::seconds(20)));
+    EXPECT_FALSE(cache.isKept(a)) << "nothing is handed over between frames";
+    frames(1);
+    auto picture = cache.show(a, nullptr);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(decodes(), 1u);
+    ASSERT_EQ(picture->premultiplied.size(), static_cast<size_t>(kSide * kSide));
+    EXPECT_TRUE(picture->rgba.empty()) << "one copy of the pixels";
+    EXPECT_EQ(picture->premultiplied[0], 0xFFC80A14u);
+    EXPECT_EQ(cache.keptBytes(), kPicture);
+}
+
+TEST_F(CoverCacheTest, AboveTheLimitPicturesNoCellShowsGoLeastRecentlyShownFirst) {
+    CoverCache cache(*engine, &loader, kPicture * 5 / 2);  // room for two and a half
+    const std::string a = cover("a.png"), b = cover("b.png"), c = cover("c.png"), d = cover("d.png"),
+                      e = cover("e.png");
+    shown(cache, a);
+    shown(cache, b);
+    shown(cache, a);  // a is now more recently shown than b
+    shown(cache, c);
+    EXPECT_EQ(cache.keptCount(), 2u) << "c's arrival went over the limit";
+    EXPECT_TRUE(cache.isKept(a));
+    EXPECT_FALSE(cache.isKept(b)) << "shown longest ago";
+
+    auto onScreen = shown(cache, d);  // a cell holds d
+    shown(cache, e);
+    EXPECT_TRUE(cache.isKept(d)) << "a picture a cell shows is never dropped";
+    EXPECT_TRUE(cache.isKept(e));
+    EXPECT_FALSE(cache.isKept(a));
+    EXPECT_FALSE(cache.isKept(c));
+    EXPECT_LE(cache.keptBytes(), cache.limitBytes());
+
+    const size_t before = decodes();
+    EXPECT_TRUE(shown(cache, b)) << "a dropped picture is decoded again when it is shown again";
+    EXPECT_EQ(decodes(), before + 1);
+}
+
+TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
+    CoverCache cache(*engine, &loader, 1 << 20);
+    const std::string a = cover("a.png", 200);
+    const std::string other = (dataRoot / "Elsewhere/x.png").string();
+    writeFile(other, pngBytes(kSide, kSide, 1, 2, 3));
+    auto old = shown(cache, a);
+    shown(cache, other);
+    cover("a.png", 50);  // the new archive brings another picture under the same name
+    cache.dropUnder(data("Covers").string());
+    EXPECT_FALSE(cache.isKept(a));
+    EXPECT_TRUE(cache.isKept(other)) << "only the covers folder was refreshed";
+    auto fresh = shown(cache, a);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->premultiplied[0], old->premultiplied[0]);
+
+    // Dropped while its decode is under way: that result may be the old picture, so it is read again.
+    cover("a.png", 90);
+    cache.dropUnder(data("Covers").string());
+    UIMenuIcon* icon = menu->templateIcon->getComponent<UIMenuIcon>();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(cache.show(a, icon), nullptr);
+    cover("a.png", 120);
+    cache.dropUnder(data("Covers").string());
+    EXPECT_EQ(cache.show(a, icon), nullptr);
+    handOver();  // the stale result comes and is read again
+    handOver();
+    auto last = cache.show(a, nullptr);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->premultiplied[0] >> 16 & 0xFF, 120u);
+
+    writeFile(data("Covers/bad.png"), "not a picture");
+    EXPECT_EQ(shown(cache, data("Covers/bad.png").string()), nullptr);
+    EXPECT_TRUE(log->contains("Cover cannot be decoded: " + data("Covers/bad.png").string()));
+}
+
+}  // namespace
+}  // namespace wf::test
