@@ -10,6 +10,7 @@
 #include "creature_painter.h"
 #include "icon_painter.h"
 #include "jingle_writer.h"
+#include "lesson_menu_painter.h"
 #include "platform/json.h"
 #include "ui_painter.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         if (!iconId.empty()) {
             wf::art::paintIcon(fs::path(out) / "icons", iconId);
         }
+        wf::art::paintLessonMenu(fs::path(out) / "ui");
     } catch (const std::exception& e) {
         std::cerr << "wrenfold-art: " << e.what() << "\n";
         return 1;

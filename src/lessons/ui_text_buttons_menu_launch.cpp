@@ -1,0 +1,104 @@
+// The page half of the text-menu screen: a leaf's sample page in the phone's native view, or in
+// the embedded web view with the close controls put in after every load.
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "lessons/close_control_script.h"
+#include "lessons/ui_text_buttons_menu.h"
+#include "platform/app_facts.h"
+#include "platform/native_view_bridge.h"
+#include "platform/web_view.h"
+#include "viewer/message_route.h"
+
+namespace wf {
+
+void UITextButtonsMenu::Launch(const std::string& url) {
+    Log::info("Launch(" + url + ")");
+    if (appFacts && appFacts->platform() == AppPlatform::Android && nativeViews) {
+        Log::info("Launch: handing " + url + " to " + ANDROID_WEBVIEW_CLASS);
+        androidWebView = nativeViews->create(ANDROID_WEBVIEW_CLASS);
+        if (androidWebView) {
+            androidWebView->call("startWebview", {url, gameObject()->name()});
+            setBackShown(true);
+            return;
+        }
+        // A build without the native part still has the embedded view.
+        Log::warning("Launch: no native page view; opening in the embedded view");
+    }
+    launchEmbedded(url);
+    setBackShown(true);
+}
+
+void UITextButtonsMenu::launchEmbedded(const std::string& url) {
+    WebViewObject* holder = webView.get();
+    WebView* view = holder ? holder->view() : nullptr;
+    if (!view) {
+        if (!webViews) {
+            Log::error("Launch: no web view platform");
+            return;
+        }
+        // Content debugging takes effect on the views made while it is on, so it is on for this
+        // screen's view of the built-in pages and off again before any other screen makes one.
+        webViews->setWebContentsDebuggingEnabled(true);
+        std::unique_ptr<WebView> created = webViews->create();
+        webViews->setWebContentsDebuggingEnabled(false);
+        if (!created) {
+            Log::error("Launch: no web view could be created");
+            return;
+        }
+        // A view that closed itself still has its object; it goes now.
+        if (GameObject* stale = holder ? holder->gameObject() : nullptr)
+            engine().destroy(stale);
+        view = created.get();
+        GameObject* obj = engine().createObject("WebView", gameObject());
+        webView = obj->addComponent<WebViewObject>(std::move(created));
+        view->setReferenceRect([this, rect = m_webViewRefRect]() -> std::optional<ScreenRect> {
+            return screenRectOf(rect.get());
+        });
+        view->setAllowFileAccessFromFileURLs(true);
+        // The handlers hold the view's object weakly: a late event after the screen or the view
+        // is gone is dropped.
+        Ref<WebViewObject> self = webView;
+        view->onShouldClose = [this, self](WebView&) {
+            if (!self)
+                return true;
+            Log::info("*****webView.onShouldClose!!!");
+            onBackBtnPressed();
+            return true;
+        };
+        view->onMessageReceived = [this, self](WebView&, const WebViewMessage& message) {
+            if (self && routeMessage(message.Path) == MessageRoute::CloseWebView)
+                onBackBtnPressed();
+        };
+        view->onPageFinished = [self](WebView& v, int, const std::string&) {
+            if (self)
+                v.evaluateJavaScript(closeControlScript());
+        };
+    }
+    view->load(url);
+    view->show({});
+    webViewShowing = true;
+}
+
+std::optional<ScreenRect> UITextButtonsMenu::screenRectOf(const GameObject* obj) const {
+    if (!obj || !appFacts)
+        return std::nullopt;
+    // The canvas is scaled uniformly to fit the screen and centred, as the renderer draws it.
+    const Vec2 canvas = engine().canvasSize();
+    const ScreenSize screen = appFacts->screenSize();
+    if (canvas.x <= 0 || canvas.y <= 0 || screen.width <= 0 || screen.height <= 0)
+        return std::nullopt;
+    const float scale = std::min(screen.width / canvas.x, screen.height / canvas.y);
+    const float offsetX = (screen.width - canvas.x * scale) / 2;
+    const float offsetY = (screen.height - canvas.y * scale) / 2;
+    const Rect r = obj->canvasRect();
+    return ScreenRect{static_cast<int>(std::lround(offsetX + r.x * scale)),
+                      static_cast<int>(std::lround(offsetY + (canvas.y - r.yMax()) * scale)),
+                      static_cast<int>(std::lround(r.width * scale)),
+                      static_cast<int>(std::lround(r.height * scale))};
+}
+
+}  // namespace wf
