@@ -15,11 +15,12 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
-#include "lessons/lesson_paths.h"
+#include "lessons/text_menu_lessons.h"
 #include "lessons/ui_horizontal_tabs.h"
 #include "lessons/ui_menu_entry.h"
 #include "platform/native_view_bridge.h"
 #include "platform/web_view.h"
+#include "services/app_services.h"
 
 namespace wf {
 
@@ -27,9 +28,6 @@ UITextButtonsMenu::UITextButtonsMenu() : paths(builtInLessonPaths().begin(), bui
 
 UITextButtonsMenu::UITextButtonsMenu(const UITextButtonsMenu& other)
     : Cloneable(other),
-      appFacts(other.appFacts),
-      webViews(other.webViews),
-      nativeViews(other.nativeViews),
       m_loadZipUrlPanel(other.m_loadZipUrlPanel),
       m_zipUrl(other.m_zipUrl),
       m_titleText(other.m_titleText),
@@ -38,7 +36,8 @@ UITextButtonsMenu::UITextButtonsMenu(const UITextButtonsMenu& other)
       entryTemplate(other.entryTemplate),
       m_webViewRefRect(other.m_webViewRefRect),
       horizontalTabs(other.horizontalTabs),
-      paths(other.paths) {}
+      paths(other.paths),
+      m_services(other.m_services) {}
 
 UITextButtonsMenu::~UITextButtonsMenu() = default;
 
@@ -171,6 +170,7 @@ void UITextButtonsMenu::entryClicked(UIMenuEntry* entry) {
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const char* page = lowered.find("flashcards") != std::string::npos ? FLASHCARDS_PAGE : LESSON_PAGE;
+    WebViewPlatform* webViews = m_services ? m_services->webViews : nullptr;
     Launch(webViews ? webViews->assetUrl(page) : std::string(page));
     setTitle(node->toString());
 }

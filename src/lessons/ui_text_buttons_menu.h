@@ -13,15 +13,13 @@
 
 namespace wf {
 
-class AppFacts;
 class Button;
 class GameObject;
 class InputField;
 class NativeObject;
-class NativeViewBridge;
 class Text;
 class UIHorizontalTabs;
-class WebViewPlatform;
+struct AppServices;
 
 // The text-menu lesson browser: the built-in lesson list as a tree of text entries, one level on
 // show at a time, with a title line holding the path, a back control and the sibling tabs. A leaf
@@ -39,11 +37,9 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     UITextButtonsMenu(const UITextButtonsMenu& other);
     ~UITextButtonsMenu() override;
 
-    // Facilities; not owned. Without a web view platform (or native bridge on a phone) pages do
-    // not open, and the menu stays as it is.
-    AppFacts* appFacts = nullptr;
-    WebViewPlatform* webViews = nullptr;
-    NativeViewBridge* nativeViews = nullptr;
+    // The program's services; it outlives the screen. Without a web view platform (or native
+    // bridge on a phone) pages do not open, and the menu stays as it is.
+    void configure(const AppServices& services) { m_services = &services; }
 
     Ref<GameObject> m_loadZipUrlPanel;
     Ref<InputField> m_zipUrl;
@@ -90,6 +86,7 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     // Where `obj`'s rectangle lies on the screen, for framing the web view over it.
     std::optional<ScreenRect> screenRectOf(const GameObject* obj) const;
 
+    const AppServices* m_services = nullptr;
     Ref<UIMenuEntry> m_rootEntry;
 };
 

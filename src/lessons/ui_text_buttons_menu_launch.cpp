@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/canvas_fit.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -11,12 +12,15 @@
 #include "platform/app_facts.h"
 #include "platform/native_view_bridge.h"
 #include "platform/web_view.h"
+#include "services/app_services.h"
 #include "viewer/message_route.h"
 
 namespace wf {
 
 void UITextButtonsMenu::Launch(const std::string& url) {
     Log::info("Launch(" + url + ")");
+    AppFacts* appFacts = m_services ? m_services->appFacts : nullptr;
+    NativeViewBridge* nativeViews = m_services ? m_services->nativeViews : nullptr;
     if (appFacts && appFacts->platform() == AppPlatform::Android && nativeViews) {
         Log::info("Launch: handing " + url + " to " + ANDROID_WEBVIEW_CLASS);
         androidWebView = nativeViews->create(ANDROID_WEBVIEW_CLASS);
@@ -36,6 +40,7 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
     WebViewObject* holder = webView.get();
     WebView* view = holder ? holder->view() : nullptr;
     if (!view) {
+        WebViewPlatform* webViews = m_services ? m_services->webViews : nullptr;
         if (!webViews) {
             Log::error("Launch: no web view platform");
             return;
@@ -84,21 +89,16 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
 }
 
 std::optional<ScreenRect> UITextButtonsMenu::screenRectOf(const GameObject* obj) const {
+    AppFacts* appFacts = m_services ? m_services->appFacts : nullptr;
     if (!obj || !appFacts)
         return std::nullopt;
-    // The canvas is scaled uniformly to fit the screen and centred, as the renderer draws it.
-    const Vec2 canvas = engine().canvasSize();
     const ScreenSize screen = appFacts->screenSize();
-    if (canvas.x <= 0 || canvas.y <= 0 || screen.width <= 0 || screen.height <= 0)
+    const PixelRect r =
+        CanvasFit::fit(engine().canvasSize(), screen.width, screen.height).toWindowRect(obj->canvasRect());
+    if (r.width <= 0 || r.height <= 0)
         return std::nullopt;
-    const float scale = std::min(screen.width / canvas.x, screen.height / canvas.y);
-    const float offsetX = (screen.width - canvas.x * scale) / 2;
-    const float offsetY = (screen.height - canvas.y * scale) / 2;
-    const Rect r = obj->canvasRect();
-    return ScreenRect{static_cast<int>(std::lround(offsetX + r.x * scale)),
-                      static_cast<int>(std::lround(offsetY + (canvas.y - r.yMax()) * scale)),
-                      static_cast<int>(std::lround(r.width * scale)),
-                      static_cast<int>(std::lround(r.height * scale))};
+    return ScreenRect{static_cast<int>(std::lround(r.left)), static_cast<int>(std::lround(r.top)),
+                      static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
 }
 
 }  // namespace wf

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "scenes/home_scene.h"
+#include "scenes/text_menu_scene.h"
 
 namespace wf {
 
@@ -33,6 +34,8 @@ const SceneRegistry& defaultSceneRegistry() {
     static const SceneRegistry registry = [] {
         SceneRegistry r;
         r.add("home", [](Engine& engine, const AppServices& services) { buildHomeScene(engine, services); });
+        r.add("menu",
+              [](Engine& engine, const AppServices& services) { buildTextMenuScene(engine, services); });
         return r;
     }();
     return registry;

@@ -11,6 +11,7 @@
 #include "lessons/ui_menu_entry.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "scenes/home_scene_parts.h"
+#include "services/app_services.h"
 
 namespace wf {
 
@@ -175,15 +176,13 @@ void buildList(GameObject* screen, UITextButtonsMenu* menu, const HomePictures& 
 
 }  // namespace
 
-UITextButtonsMenu* buildTextMenuScene(Engine& engine, const TextMenuSceneOptions& options) {
-    const HomePictures pictures(options.imageDecoder, options.pictureFolders);
+UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& services) {
+    const HomePictures pictures(services.imageDecoder, services.pictureFolders);
 
     GameObject* screen = engine.createObject("TextMenu");
     screen->rect().stretchToParent();
     auto* menu = screen->addComponent<UITextButtonsMenu>();
-    menu->appFacts = options.appFacts;
-    menu->webViews = options.webViews;
-    menu->nativeViews = options.nativeViews;
+    menu->configure(services);
 
     addImageObject(screen, "background", nullptr, Color::rgb(255, 248, 231))->rect().stretchToParent();
     buildHeader(screen, menu);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lessons/lesson_paths.h"
 #include "lessons/menu_item.h"
+#include "lessons/text_menu_lessons.h"
 
 namespace wf {
 namespace {

@@ -47,11 +47,10 @@ TextMenuTest::TextMenuTest() = default;
 TextMenuTest::~TextMenuTest() = default;
 
 void TextMenuTest::build() {
-    TextMenuSceneOptions options;
-    options.appFacts = &facts;
-    options.webViews = &webViews;
-    options.nativeViews = &native;
-    menu = buildTextMenuScene(engine, options);
+    services.appFacts = &facts;
+    services.webViews = &webViews;
+    services.nativeViews = &native;
+    menu = buildTextMenuScene(engine, services);
     if (!customPaths.empty())
         menu->paths = customPaths;
     // Pictures of their own, so that the state icons can be told apart.

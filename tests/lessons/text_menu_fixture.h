@@ -16,6 +16,7 @@
 #include "lessons/ui_menu_entry.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "platform/native_view_bridge.h"
+#include "services/app_services.h"
 #include "viewer/viewer_fixture.h"
 
 namespace wf::lessontest {
@@ -72,6 +73,8 @@ class TextMenuTest : public ::testing::Test {
     TestAppFacts facts;
     ScriptedWebViewPlatform webViews;
     RecordingNativeBridge native;
+    AppConfig config;
+    AppServices services{config};
     UITextButtonsMenu* menu = nullptr;
 };
 

@@ -49,9 +49,27 @@ void LoggingAnalyticsEvents::logEvent(const std::string& name,
     Log::info("Analytics: event " + name + " (" + std::to_string(parameters.size()) + " parameters)");
 }
 
+namespace {
+
+class LoggingNativeObject final : public NativeObject {
+  public:
+    explicit LoggingNativeObject(std::string className) : m_class(std::move(className)) {}
+    void call(const std::string& method, const std::vector<std::string>& args) override {
+        std::string line = "NativeViewBridge: " + m_class + "." + method + "(";
+        for (size_t i = 0; i < args.size(); ++i)
+            line += (i ? ", " : "") + args[i];
+        Log::info(line + ")");
+    }
+
+  private:
+    std::string m_class;
+};
+
+}  // namespace
+
 std::unique_ptr<NativeObject> LoggingNativeViewBridge::create(const std::string& className) {
-    Log::info("NativeViewBridge: no native class " + className + " on this platform");
-    return nullptr;
+    Log::info("NativeViewBridge: new " + className + "()");
+    return std::make_unique<LoggingNativeObject>(className);
 }
 
 }  // namespace wf

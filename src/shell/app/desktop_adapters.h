@@ -61,8 +61,9 @@ class LoggingAnalyticsEvents final : public AnalyticsEvents {
     std::shared_ptr<AnalyticsApp> m_app;
 };
 
-// The desktop has no native Android classes: making one logs the request and reports a class
-// that cannot be made, so callers take their fall-back path.
+// The desktop has no native Android classes: it stands in for them with objects that log every
+// call ("NativeViewBridge: CLASS.METHOD(ARG, ...)"), so a run with `--platform android` shows what
+// the phone would have been asked to do.
 class LoggingNativeViewBridge final : public NativeViewBridge {
   public:
     std::unique_ptr<NativeObject> create(const std::string& className) override;

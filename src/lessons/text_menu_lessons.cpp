@@ -1,4 +1,4 @@
-#include "lessons/lesson_paths.h"
+#include "lessons/text_menu_lessons.h"
 
 #include <initializer_list>
 #include <span>
