@@ -69,6 +69,10 @@ std::string pageFinishedScript(bool android) {
          "  quitBtn = document.createElement('div');\n"
          "  quitBtn.id = 'quitbtn';\n"
          "  quitBtn.style.backgroundImage = 'url(close.png)';\n"
+         // The built-in picture is larger than the box; drawn at its own size only a corner shows.
+         "  quitBtn.style.backgroundSize = 'contain';\n"
+         "  quitBtn.style.backgroundRepeat = 'no-repeat';\n"
+         "  quitBtn.style.backgroundPosition = 'center';\n"
          "  quitBtn.style.display = 'block';\n"
          "  quitBtn.style.width = '60px';\n"
          "  quitBtn.style.height = '60px';\n"
@@ -129,7 +133,8 @@ std::string resourcePanelScript(const std::optional<std::string>& storedEmail) {
     }
     html +=
         "Press the email icon to send.<br>"
-        "<div id=\"sendResBtn\" style=\"background-image: url(link.png); width: 95px; height: 80px; "
+        "<div id=\"sendResBtn\" style=\"background-image: url(link.png); background-size: contain; "
+        "background-repeat: no-repeat; background-position: center; width: 95px; height: 80px; "
         "cursor: pointer; display: inline-block\"></div>"
         "<div id=\"privacyBtn\" style=\"font-size: 10pt; cursor: pointer\"><u>Data Privacy</u></div>";
 

@@ -193,5 +193,34 @@ TEST_F(ScriptDriverTest, WebViewBackAsksTheOpenViewAndClosesItWhenAllowed) {
     EXPECT_EQ(driver->failure(), "automation: line 1: webview-back: no web view is open");
 }
 
+// A window between a change and its next drawn frame has nothing to give; the screenshot waits for
+// a drawn frame instead of ending the run, and still ends a run whose window never draws.
+TEST_F(ScriptDriverTest, ScreenshotWaitsForADrawnFrameWithATimeLimit) {
+    for (const int notDrawn : {2, 1000000}) {
+        SCOPED_TRACE(notDrawn);
+        int asked = 0;
+        ScriptDriver::Hooks hooks;
+        hooks.screenshot = [&](const std::filesystem::path&) {
+            return ++asked <= notDrawn ? std::string(ScriptDriver::kNothingDrawnYet) : std::string();
+        };
+        ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").commands, std::move(hooks));
+        int guard = 0;
+        while (!d.finished() && guard++ < 2000) {
+            d.step();
+            loop.frame();
+        }
+        ASSERT_TRUE(d.finished());
+        if (notDrawn == 2) {
+            EXPECT_EQ(d.exitStatus(), 0) << d.failure();
+            EXPECT_EQ(asked, 3) << "asked again at each of the next frames";
+            EXPECT_TRUE(log->contains("automation: screenshot a.png"));
+        } else {
+            EXPECT_EQ(d.failure(), "automation: line 1: screenshot: the window drew nothing within 5 s");
+            // 1/60 s frames: five seconds of them, and the first ask.
+            EXPECT_NEAR(asked, 301, 2);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wf::test

@@ -98,10 +98,15 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
         case K::Screenshot: {
             const std::string error =
                 m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
-            if (!error.empty())
+            if (error == kNothingDrawnYet) {
+                if (now - m_startTime + 1e-6 < kScreenshotWaitSeconds)
+                    return Outcome::Wait;
+                fail(cmd, error + " within " + seconds(kScreenshotWaitSeconds) + " s");
+            } else if (!error.empty()) {
                 fail(cmd, error);
-            else
+            } else {
                 Log::info("automation: screenshot " + cmd.text);
+            }
             return Outcome::Done;
         }
         case K::DumpScene: {

@@ -20,6 +20,12 @@ class PointerInput;
 // with a clear message (logged as an error, "automation: line N: ...") and exit status 1.
 class ScriptDriver {
   public:
+    // What a screenshot hook answers while there is no drawn frame to take (a window that has not
+    // drawn since a page changed): the driver asks again at each next frame, for up to
+    // kScreenshotWaitSeconds.
+    static constexpr std::string_view kNothingDrawnYet = "the window drew nothing";
+    static constexpr double kScreenshotWaitSeconds = 5;
+
     struct Hooks {
         // Each returns an error text, empty on success.
         std::function<std::string(const std::filesystem::path& file)> screenshot;

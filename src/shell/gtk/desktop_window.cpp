@@ -50,7 +50,7 @@ struct DesktopWindow::Handlers {
     }
 
     static Vec2 toCanvas(DesktopWindow* self, double x, double y) {
-        const CanvasFit fit = CanvasFit::fit(Vec2{1920, 1080}, self->width(), self->height());
+        const CanvasFit fit = CanvasFit::fit(self->m_engine.canvasSize(), self->width(), self->height());
         return fit.toCanvas(Vec2{static_cast<float>(x), static_cast<float>(y)});
     }
 

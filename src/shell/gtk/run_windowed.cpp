@@ -105,8 +105,10 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {
         ScriptDriver::Hooks hooks;
-        hooks.screenshot = [&window](const std::filesystem::path& file) {
-            return writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
+        hooks.screenshot = [&window](const std::filesystem::path& file) -> std::string {
+            const std::string error = writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
+            // The driver then waits for the next drawn frame and asks again.
+            return error == kNothingDrawn ? std::string(ScriptDriver::kNothingDrawnYet) : error;
         };
         hooks.webViewMessage = [webViews](const std::string& url) {
             return webViews->deliverMessageUrl(url);

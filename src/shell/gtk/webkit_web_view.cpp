@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "shell/headless/file_uri.h"
 #include "shell/headless/message_url.h"
@@ -110,6 +112,19 @@ struct WebKitWebViewAdapter::Signals {
         return TRUE;
     }
 
+    // The overlay asks where each of its children goes. A web view goes exactly to its frame: left to
+    // itself the view takes its natural width and runs past the frame to the window's edge.
+    static gboolean childPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer data) {
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
+        if (child != GTK_WIDGET(self->m_view))
+            return FALSE;
+        allocation->x = self->m_frame.x;
+        allocation->y = self->m_frame.y;
+        allocation->width = std::max(1, self->m_frame.width);
+        allocation->height = std::max(1, self->m_frame.height);
+        return TRUE;
+    }
+
     static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
         if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Back)
             return FALSE;
@@ -125,8 +140,9 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
       m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
     g_object_ref_sink(m_view);
     GtkWidget* widget = GTK_WIDGET(m_view);
-    gtk_widget_set_halign(widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
     gtk_widget_set_visible(widget, FALSE);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(Signals::loadFailed), this);
@@ -137,6 +153,7 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
     if (m_host) {
         g_object_add_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
         gtk_overlay_add_overlay(m_host, widget);
+        g_signal_connect(m_host, "get-child-position", G_CALLBACK(Signals::childPosition), this);
     }
 }
 
@@ -144,6 +161,7 @@ WebKitWebViewAdapter::~WebKitWebViewAdapter() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     GtkWidget* widget = GTK_WIDGET(m_view);
     if (m_host) {
+        g_signal_handlers_disconnect_by_data(m_host, this);
         if (gtk_widget_get_parent(widget) == GTK_WIDGET(m_host))
             gtk_overlay_remove_overlay(m_host, widget);
         g_object_remove_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
@@ -171,10 +189,9 @@ void WebKitWebViewAdapter::setBackgroundColor(WebViewColor color) {
 
 void WebKitWebViewAdapter::applyFrame(ScreenRect frame) {
     m_frame = frame;
-    GtkWidget* widget = GTK_WIDGET(m_view);
-    gtk_widget_set_margin_start(widget, std::max(0, frame.x));
-    gtk_widget_set_margin_top(widget, std::max(0, frame.y));
-    gtk_widget_set_size_request(widget, std::max(1, frame.width), std::max(1, frame.height));
+    // The overlay places the view at the frame (childPosition); it only needs to ask again.
+    if (m_host)
+        gtk_widget_queue_allocate(GTK_WIDGET(m_host));
 }
 
 void WebKitWebViewAdapter::setFrame(ScreenRect frame) {

@@ -13,8 +13,8 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace wf {
 
-// One WebKitGTK view laid over the window's drawing area. The frame is given in window pixels
-// and applied as the widget's margins and size inside the window's overlay.
+// One WebKitGTK view laid over the window's drawing area. The frame is given in window pixels;
+// the window's overlay allocates the view exactly that rectangle.
 class WebKitWebViewAdapter : public WebView {
   public:
     using Dispatch = std::function<void(std::function<void()>)>;

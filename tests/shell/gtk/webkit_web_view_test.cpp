@@ -10,6 +10,7 @@
 #include "../../platform/temp_dir.h"
 #include "gtk_test_support.h"
 #include "shell/gtk/webkit_web_view_platform.h"
+#include "viewer/web_view_frame.h"
 
 namespace wf {
 namespace {
@@ -114,6 +115,46 @@ TEST_F(WebKitWebViewTest, PagesInFoldersWithAnyNameLoad) {
         ASSERT_TRUE(pumpUntil([&] { return finished || errors > 0; }));
         EXPECT_TRUE(finished);
         EXPECT_EQ(errors, 0);
+    }
+}
+
+// The reader's frame is computed from the window's size; the view must cover exactly that, so the
+// backdrop shows beside it and nothing runs past the window's edge.
+TEST_F(WebKitWebViewTest, ViewCoversExactlyItsFrameAtEverySizeAndAfterAResize) {
+    GtkWidget* host = GTK_WIDGET(m_overlay);
+    m_view->setReferenceRect([host]() -> std::optional<ScreenRect> {
+        return webViewFrame({gtk_widget_get_width(host), gtk_widget_get_height(host)}, 1.67f);
+    });
+    loadFixture();
+    m_view->show();
+    const struct {
+        int width, height;
+        ScreenRect frame;
+    } cases[] = {
+        {1280, 720, {39, 0, 1202, 720}},
+        {1024, 768, {0, 78, 1024, 613}},
+        {900, 400, {116, 0, 668, 400}},
+        {1280, 720, {39, 0, 1202, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        gtk_window_set_default_size(GTK_WINDOW(m_window), c.width, c.height);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return gtk_widget_get_width(host) == c.width && gtk_widget_get_height(host) == c.height; },
+            5.0))
+            << "the window stayed " << gtk_widget_get_width(host) << "x" << gtk_widget_get_height(host);
+        // What the program's window does when its size changes.
+        adapter().refreshFrame();
+        graphene_rect_t bounds;
+        const auto placed = [&] {
+            return gtk_widget_compute_bounds(adapter().widget(), host, &bounds) &&
+                   static_cast<int>(bounds.origin.x) == c.frame.x &&
+                   static_cast<int>(bounds.origin.y) == c.frame.y &&
+                   static_cast<int>(bounds.size.width) == c.frame.width &&
+                   static_cast<int>(bounds.size.height) == c.frame.height;
+        };
+        EXPECT_TRUE(pumpUntil(placed, 5.0)) << "the view is at " << bounds.origin.x << "," << bounds.origin.y
+                                            << " " << bounds.size.width << "x" << bounds.size.height;
     }
 }
 

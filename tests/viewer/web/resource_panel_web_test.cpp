@@ -31,6 +31,20 @@ TEST_F(ViewerWebTest, EmailFormAsksWithoutAStoredAddressAndSendsTheTypedValue) {
     EXPECT_EQ(eval("document.getElementById('privacyBtn').style.display"), "none");
 }
 
+// close.png (120 x 120) and link.png (190 x 160) are larger than the 60 x 60 and 95 x 80 boxes of
+// the quit and send buttons; they are drawn whole, fitted into the box.
+TEST_F(ViewerWebTest, QuitAndSendButtonsFitTheirWholePictures) {
+    open("reader.html", "L/Cat");
+    for (const char* id : {"quitbtn", "sendResBtn"}) {
+        SCOPED_TRACE(id);
+        const std::string style = std::string("getComputedStyle(document.getElementById('") + id + "'))";
+        EXPECT_EQ(eval(style + ".backgroundSize"), "contain");
+        EXPECT_EQ(eval(style + ".backgroundRepeat"), "no-repeat");
+    }
+    EXPECT_EQ(eval("getComputedStyle(document.getElementById('quitbtn')).width"), "60px");
+    EXPECT_EQ(eval("getComputedStyle(document.getElementById('sendResBtn')).height"), "80px");
+}
+
 TEST_F(ViewerWebTest, EmailFormConfirmsAStoredAddressAndSendsWithoutArgument) {
     prefs.setString("email", "ann@example.org");
     open("reader.html", "L/Cat");

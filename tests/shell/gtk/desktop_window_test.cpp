@@ -1,0 +1,72 @@
+// The program's window: pointer presses reach the scene through the window-to-canvas mapping.
+
+#include "shell/gtk/desktop_window.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "engine/button.h"
+#include "engine/canvas_fit.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "gtk_test_support.h"
+#include "shell/render/renderer.h"
+
+namespace wf {
+namespace {
+
+using test::pumpUntil;
+
+GtkGestureDrag* dragGesture(GtkWidget* widget) {
+    GListModel* controllers = gtk_widget_observe_controllers(widget);
+    GtkGestureDrag* found = nullptr;
+    for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+        if (GTK_IS_GESTURE_DRAG(controller))
+            found = GTK_GESTURE_DRAG(controller);
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    return found;
+}
+
+// A canvas that is not the default size, with a small button away from its centre: a press mapped
+// through any other canvas size misses it.
+TEST(DesktopWindowTest, PressAtAButtonsPixelsReachesItAtEveryWindowSize) {
+    ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
+    Engine engine(std::make_shared<ManualClock>(), 1);
+    engine.setCanvasSize({1280, 720});
+    GameObject* button = engine.createObject("Target");
+    button->rect().anchorMin = button->rect().anchorMax = {0, 0};
+    button->rect().size = {80, 80};
+    button->rect().anchoredPosition = {1000, 200};
+    int clicks = 0;
+    button->addComponent<Button>()->onClick = [&](GameObject*) { ++clicks; };
+    engine.tick(1.0 / 60);
+    const auto corners = button->canvasCorners();
+    const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    Renderer renderer;
+
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1000, 800}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        DesktopWindow window(engine, renderer, width, height);
+        window.present();
+        ASSERT_TRUE(pumpUntil([&] { return window.width() == width && window.height() == height; }, 5.0));
+        GtkGestureDrag* drag = dragGesture(window.canvas());
+        ASSERT_NE(drag, nullptr);
+
+        const Vec2 pixel = CanvasFit::fit(engine.canvasSize(), width, height).toWindow(centre);
+        clicks = 0;
+        g_signal_emit_by_name(drag, "drag-begin", static_cast<double>(pixel.x), static_cast<double>(pixel.y));
+        g_signal_emit_by_name(drag, "drag-end", 0.0, 0.0);
+        EXPECT_TRUE(pumpUntil([&] { return clicks > 0; }, 5.0))
+            << "the press at " << pixel.x << "," << pixel.y;
+        EXPECT_EQ(clicks, 1);
+        window.close();
+        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+    }
+}
+
+}  // namespace
+}  // namespace wf
