@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/base_utils_mono.h"
+#include "services/callbacks.h"
 
 namespace wf {
 
@@ -10,6 +11,9 @@ class SettingsPanelView : public BaseUtilsMono {
   public:
     virtual void Show() = 0;
     virtual void showPanel(int panelIdx) = 0;
+    // Puts the grown-ups' question up on its own; `onPassed` runs after a correct answer,
+    // `onDeclined` when the question is closed unanswered. Either runs once the overlay has gone.
+    virtual void askGrownUp(Callback onPassed, Callback onDeclined) = 0;
 };
 
 }  // namespace wf

@@ -125,6 +125,14 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void LeftMenuClick(int idx);
 
     // ---- links --------------------------------------------------------------------------------
+    // Every way out of the app first asks the grown-ups' question (a deployment setting).
+    bool gateEveryExit = false;
+    // Runs `goOut` at once, or, with gateEveryExit, after a correct answer to the question; an
+    // open reader's page is hidden while the question is up. Nothing goes out when the scene has
+    // no question to ask.
+    void guardExit(Callback goOut);
+    // Opens `url` outside the app, through guardExit.
+    void leaveAppTo(const std::string& url);
     void openSettingsPanel();
     void onLeftMainIconClicked();
     void onPrivacyPolicyClicked(bool showPrompt);

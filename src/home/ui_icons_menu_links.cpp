@@ -4,6 +4,8 @@
 #include "home/settings_panel_view.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
+#include "platform/web_view.h"
+#include "viewer/web_view_object.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -13,12 +15,7 @@ void UIIconsMenu::askToOpen(const std::string& title, const std::string& body, c
     if (!popup)
         return;
     popup->show(
-        title, body,
-        [this, url] {
-            if (appFacts)
-                appFacts->openUrl(url);
-        },
-        "Ok", [] {}, "Cancel");
+        title, body, [this, url] { leaveAppTo(url); }, "Ok", [] {}, "Cancel");
 }
 
 void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional<std::string>& url,
@@ -27,11 +24,49 @@ void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional
     if (!url)
         return;
     if (!showPrompt) {
-        if (appFacts)
-            appFacts->openUrl(*url);
+        leaveAppTo(*url);
         return;
     }
     askToOpen("Visit Website", body, *url);
+}
+
+void UIIconsMenu::guardExit(Callback goOut) {
+    if (!gateEveryExit) {
+        if (goOut)
+            goOut();
+        return;
+    }
+    SettingsPanelView* gate = settingsPanel.get();
+    if (!gate) {
+        Log::warning("guardExit: no grown-ups' question in this scene; the link stays closed");
+        return;
+    }
+    // The reader's page lies over the screen in a window: it steps aside while the question is up.
+    WebViewObject* viewObj = readerWebView.webView.get();
+    WebView* page = viewObj ? viewObj->view() : nullptr;
+    if (page)
+        page->hide();
+    const Ref<WebViewObject> pageRef(viewObj);
+    const auto showPageAgain = [pageRef] {
+        if (WebViewObject* obj = pageRef.get())
+            if (WebView* view = obj->view())
+                view->show();
+    };
+    Log::info("guardExit: asking the grown-ups' question");
+    gate->askGrownUp(
+        [showPageAgain, goOut = std::move(goOut)] {
+            showPageAgain();
+            if (goOut)
+                goOut();
+        },
+        showPageAgain);
+}
+
+void UIIconsMenu::leaveAppTo(const std::string& url) {
+    guardExit([facts = appFacts, url] {
+        if (facts)
+            facts->openUrl(url);
+    });
 }
 
 void UIIconsMenu::onLeftMainIconClicked() {

@@ -18,6 +18,7 @@ ReaderViewHost UIIconsMenu::readerViewHost() {
     host.leftPanel = leftPanel;
     // Called only while this screen is alive: the viewer checks `owner` first.
     host.onPrivacyPolicyClicked = [this](bool showPrompt) { onPrivacyPolicyClicked(showPrompt); };
+    host.guardExit = [this](Callback goOut) { guardExit(std::move(goOut)); };
     return host;
 }
 

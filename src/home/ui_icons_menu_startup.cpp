@@ -45,6 +45,7 @@ void UIIconsMenu::configure(const AppServices& services) {
     setWebServices(borrowed(services.http), borrowed(services.zip));
     readerWebView.configure(services);
     configureInstallation(services.config);
+    gateEveryExit = services.config.gateEveryExit;
 }
 
 bool UIIconsMenu::isChinaEdition() const {

@@ -76,9 +76,9 @@ void offerUpdate(UIIconsMenu& menu, const std::string& info, const Callback& cal
     // No cancel action: a press outside the popup opens the store as well.
     popup->show(
         "App update available", body,
-        [facts = menu.appFacts, storeLink] {
-            if (facts)
-                facts->openUrl(storeLink);
+        [menuRef = Ref<UIIconsMenu>(&menu), storeLink] {
+            if (UIIconsMenu* m = menuRef.get())
+                m->leaveAppTo(storeLink);
         },
         "Ok", nullptr, "Cancel");
 }

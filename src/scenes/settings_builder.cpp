@@ -168,7 +168,7 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     settings->m_titleTxt = label(panel, "title", "Settings", 56, {800, 80}, {0, 390});
     settings->m_titleTxt->color = INK;
     GameObject* close = button(panel, "close", "\xE2\x9C\x96", {90, 90}, Color::rgb(229, 115, 115), 44,
-                               [](UISettingsPanel& s) { s.Close(); });
+                               [](UISettingsPanel& s) { s.closePressed(); });
     close->rect().anchorMin = close->rect().anchorMax = {1, 1};
     close->rect().anchoredPosition = {-70, -70};
 

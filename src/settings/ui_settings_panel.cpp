@@ -31,6 +31,7 @@ void UISettingsPanel::configure(const AppServices& services) {
     appFacts = services.appFacts;
     preferences = services.preferences;
     supportEmail = services.config.supportEmail;
+    gateEveryExit = services.config.gateEveryExit;
 }
 
 void UISettingsPanel::setTabBarShown(bool shown) {
@@ -40,6 +41,7 @@ void UISettingsPanel::setTabBarShown(bool shown) {
 }
 
 void UISettingsPanel::Show() {
+    m_exitDeclined = nullptr;
     if (Text* title = m_titleTxt.get())
         title->text = "Settings";
     setTabBarShown(true);
@@ -92,6 +94,12 @@ void UISettingsPanel::Close(Callback callBack) {
         if (callBack)
             callBack();
     });
+}
+
+void UISettingsPanel::closePressed() {
+    Callback declined = std::move(m_exitDeclined);
+    m_exitDeclined = nullptr;
+    Close(std::move(declined));
 }
 
 void UISettingsPanel::onSingleRowBtnPressed() {

@@ -59,6 +59,8 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     Preferences* preferences = nullptr;
     // Where the contact form's mail goes (a deployment setting).
     std::string supportEmail;
+    // The contact form's mail link asks the question first too (a deployment setting).
+    bool gateEveryExit = false;
     // Takes the adapters and settings; the scene builder calls it before the first frame.
     void configure(const AppServices& services);
 
@@ -72,6 +74,8 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void showPanel(int idx) override;
     void Close();
     void Close(Callback callBack);
+    // The panel's close button: also declines a question put up by askGrownUp.
+    void closePressed();
     void onSingleRowBtnPressed();
     void onDoubleRowsBtnPressed();
 
@@ -94,10 +98,14 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void showAdultVerification(GameObject* otherPage);
     void resetAdultVerificationQn();
     void adultVerificationBtnPressed(const std::string& sym);
+    // The question alone on the panel, in front of a way out of the app.
+    void askGrownUp(Callback onPassed, Callback onDeclined) override;
 
     void visitRefs(RefVisitor& visitor) override;
 
   private:
+    // What closing the panel unanswered means while askGrownUp's question is up.
+    Callback m_exitDeclined;
     void fillLinksPage();
     void setTabBarShown(bool shown);
     void openUrl(const std::string& url);

@@ -41,6 +41,26 @@ void UISettingsPanel::showAdultVerification(GameObject* otherPage) {
     resetAdultVerificationQn();
 }
 
+void UISettingsPanel::askGrownUp(Callback onPassed, Callback onDeclined) {
+    if (Text* title = m_titleTxt.get())
+        title->text = "For grown-ups";
+    setTabBarShown(false);
+    for (const Ref<GameObject>& page : m_Panels)
+        if (GameObject* p = page.get())
+            p->setActive(false);
+    if (GameObject* overlay = m_overlay.get())
+        overlay->setActive(true);
+    popInFx(m_panel.get(), 0, 1, 2, nullptr);
+    m_exitDeclined = std::move(onDeclined);
+    adultVerCallback = [this, onPassed = std::move(onPassed)] {
+        m_exitDeclined = nullptr;
+        Close(onPassed);
+    };
+    if (GameObject* gate = m_adultVerifyPage.get())
+        gate->setActive(true);
+    resetAdultVerificationQn();
+}
+
 void UISettingsPanel::resetAdultVerificationQn() {
     const int a = random().range(2, 9);
     const int b = random().range(2, 9);

@@ -44,9 +44,15 @@ void UISettingsPanel::onContactUsInputValuesChanged() {
 }
 
 void UISettingsPanel::contactUsBtnPressed() {
+    const std::string url = "mailto:" + supportEmail +
+                            "?subject=" + MyEscapeURL(CONTACT_SUBJECT + textOf(m_contactUsName)) +
+                            "&body=" + MyEscapeURL(textOf(m_contactUsMsg));
+    if (gateEveryExit) {
+        askGrownUp([this, url] { openUrl(url); }, nullptr);
+        return;
+    }
     Close();
-    openUrl("mailto:" + supportEmail + "?subject=" + MyEscapeURL(CONTACT_SUBJECT + textOf(m_contactUsName)) +
-            "&body=" + MyEscapeURL(textOf(m_contactUsMsg)));
+    openUrl(url);
 }
 
 void UISettingsPanel::fillLinksPage() {

@@ -203,15 +203,21 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
             const std::string email =
                 arg != message.Args.end() ? arg->second : storedEmail().value_or(std::string());
             Log::info("msgFromWebView=" + message.Path + "   emailStr=" + email);
-            doSendReaderResourceProcess(
-                email, m_readerId.value_or(std::string()),
-                [this, email](const std::string& reply) { evaluate(resourceSentScript(reply, email)); },
-                [this, email](const std::string& error) {
-                    (void)error;
-                    if (m_services->preferences)
-                        m_services->preferences->deleteKey(std::string(PREF_EMAIL));
-                    evaluate(resourceFailedScript(email));
-                });
+            Callback send = [this, email, readerId = m_readerId.value_or(std::string())] {
+                doSendReaderResourceProcess(
+                    email, readerId,
+                    [this, email](const std::string& reply) { evaluate(resourceSentScript(reply, email)); },
+                    [this, email](const std::string& error) {
+                        (void)error;
+                        if (m_services->preferences)
+                            m_services->preferences->deleteKey(std::string(PREF_EMAIL));
+                        evaluate(resourceFailedScript(email));
+                    });
+            };
+            if (m_host.guardExit)
+                m_host.guardExit(std::move(send));
+            else
+                send();
             break;
         }
         case MessageRoute::RefreshResourcePanel:

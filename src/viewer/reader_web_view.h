@@ -38,6 +38,8 @@ struct ReaderViewHost {
     Ref<GameObject> menuTabs;
     Ref<GameObject> leftPanel;
     std::function<void(bool showPrompt)> onPrivacyPolicyClicked;
+    // Runs what leaves the app (the resource e-mail) once the screen allows it; absent: at once.
+    std::function<void(Callback goOut)> guardExit;
 };
 
 // The reader web view over the home screen: opening a page, adapting it after every load, routing

@@ -14,6 +14,7 @@
 #include "home/ui_menu_icon.h"
 #include "platform/json.h"
 #include "scenes/home_scene.h"
+#include "settings/ui_settings_panel.h"
 #include "widgets/ui_popup.h"
 
 namespace wf::test {
@@ -207,6 +208,23 @@ GameObject* HomeTest::find(const std::string& path) const {
 
 GameObject* HomeTest::gridContent() const {
     return find("Home/iconsPanel/grid/content");
+}
+
+bool HomeTest::grownUpsQuestionShown() const {
+    GameObject* gate = find("Home/Settings/overlay/panel/pages/gate");
+    return gate && gate->activeInHierarchy();
+}
+
+void HomeTest::answerGrownUpsQuestion(bool correctly) {
+    auto* panel = dynamic_cast<UISettingsPanel*>(menu->settingsPanel.get());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(grownUpsQuestionShown());
+    const int answer = panel->adultQn[0] / panel->adultQn[1] + (correctly ? 0 : 1);
+    for (const std::string& key : {std::to_string(answer), std::string("OK")}) {
+        engine->queueClick(find("Home/Settings/overlay/panel/pages/gate/keypad/" + key));
+        frames(1);
+    }
+    frames(20);  // the panel's pop-out
 }
 
 UIMenuIcon* HomeTest::cell(int i) const {

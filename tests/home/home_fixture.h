@@ -91,6 +91,10 @@ class HomeTest : public ::testing::Test {
     GameObject* find(const std::string& path) const;
     UIMenuIcon* cell(int i) const;
     GameObject* gridContent() const;
+    // The grown-ups' question of the scene's settings panel: answers it (a wrong answer when not
+    // `correctly`) on its keypad and runs the frames until the panel has closed or asked anew.
+    void answerGrownUpsQuestion(bool correctly = true);
+    bool grownUpsQuestionShown() const;
     std::filesystem::path data(const std::string& rel) const { return dataRoot / rel; }
 
     std::filesystem::path root;

@@ -164,6 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(VersionCheckTest, WithEveryExitGatedTheStorePageWaitsForTheGrownUpsAnswer) {
+    startInfoService(5, 1);
+    platformFacts.running = AppPlatform::Android;
+    build([&](AppConfig& c, AppServices& s) {
+        s.appFacts = &platformFacts;
+        c.appInfoURL = cloud->baseUrl();
+        c.appInfoCredential = credential();
+        c.gateEveryExit = true;
+    });
+    frames(2);
+    ASSERT_TRUE(runCheck());
+    ASSERT_TRUE(popupUp());
+    popup->onOkPressed();
+    frames(45);
+    ASSERT_TRUE(grownUpsQuestionShown());
+    EXPECT_TRUE(platformFacts.opened.empty());
+    answerGrownUpsQuestion(true);
+    EXPECT_EQ(platformFacts.opened, std::vector<std::string>{"market://details?id=org.wrenfold.readers"});
+}
+
 TEST_F(VersionCheckTest, TheServiceKnowsTheAppByItsIdentifierWithEveryProductNameReplaced) {
     const struct {
         std::string identifier;

@@ -185,6 +185,31 @@ TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {
     EXPECT_TRUE(prefs.hasKey("email"));
 }
 
+TEST_F(CloudSendTest, TheResourceMailGoesOutOnlyWhenTheScreenLetsIt) {
+    std::vector<Callback> held;
+    ReaderViewHost h = screen->host();
+    h.guardExit = [&](Callback goOut) { held.push_back(std::move(goOut)); };
+    screen->viewer.Launch(h, "file:///x.html", 1.67f, std::string("Level 1/Pip"));
+    ASSERT_TRUE(settle());
+    ScriptedWebView* v = view();
+    http->sent.clear();
+    const size_t scriptsBefore = v->scripts.size();
+    v->message("send-reader-resource", {{"email", "ann@example.org"}});
+    for (int i = 0; i < 10; ++i) {
+        clock->advance(kDt);
+        engine.tick(kDt);
+    }
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(http->sent.empty());
+
+    held[0]();
+    ASSERT_TRUE(runUntil([&] { return v->scripts.size() > scriptsBefore; }));
+    EXPECT_EQ(
+        v->scripts.back(),
+        resourceSentScript("The teaching resources for Level 1/Pip are on their way.", "ann@example.org"));
+    EXPECT_EQ(http->sent.size(), 2u);
+}
+
 TEST_F(CloudSendTest, FailedTokenRequestShowsThePopupAndCallsNeitherCallback) {
     config.globalClientSecret = "wrong";
     services.preferences = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/gtk/desktop_application.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/gtk_sound_player.h"
+#include "shell/gtk/uri_opener.h"
 #include "shell/gtk/webkit_web_view_platform.h"
 #include "shell/gtk/window_screenshot.h"
 #include "shell/window/window_state.h"
@@ -91,9 +92,7 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
     WebKitWebViewPlatform* webViews = views.get();
     ctx.webViews = std::move(views);
     ctx.sound = std::make_unique<GtkSoundPlayer>();
-    ctx.appFacts->urlOpener = [&window](const std::string& url) {
-        gtk_show_uri(window.window(), url.c_str(), GDK_CURRENT_TIME);
-    };
+    ctx.appFacts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window.window(), url); };
     window.onResize = [&ctx, webViews](int width, int height) {
         ctx.appFacts->setScreenSize({width, height});
         webViews->refreshFrames();
