@@ -301,5 +301,20 @@ TEST_F(RendererTest, TwoRowGridFillsColumnsTopToBottom) {
     EXPECT_TRUE(near(at({100 + 2 * 220 + 100, 980 - 160 - 75}), 255, 255, 255));
 }
 
+TEST_F(RendererTest, FocusRingSurroundsTheFocusedObjectWhileItIsShown) {
+    GameObject* ok = box("ok", {200, 100}, {}, kBlue);
+    // 960 x 540 draws the canvas at half size: 4 window pixels outside the edge are 8 canvas units.
+    const Vec2 justOutside{100 + 8, 0};
+    draw();
+    EXPECT_TRUE(near(atOffset(justOutside), 255, 255, 255));
+    renderer.setFocusRing(ok);
+    draw();
+    EXPECT_TRUE(near(atOffset(justOutside), 255, 217, 51));
+    EXPECT_TRUE(near(atOffset({}), 0, 0, 255)) << "the ring leaves the object itself as it is";
+    ok->setActive(false);
+    draw();
+    EXPECT_TRUE(near(atOffset(justOutside), 255, 255, 255));
+}
+
 }  // namespace
 }  // namespace wf::test

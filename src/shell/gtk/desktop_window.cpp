@@ -45,6 +45,8 @@ struct DesktopWindow::Handlers {
         if (self->m_closed)
             return G_SOURCE_REMOVE;
         self->m_engine.tick(dt);
+        self->m_renderer.setFocusRing(self->m_focus.focused());
+        self->announceFocus();
         gtk_widget_queue_draw(widget);
         return G_SOURCE_CONTINUE;
     }
@@ -77,6 +79,8 @@ struct DesktopWindow::Handlers {
         auto* self = static_cast<DesktopWindow*>(data);
         if (state & (GDK_CONTROL_MASK | GDK_ALT_MASK))
             return FALSE;
+        if (self->handleFocusKey(keyval, (state & GDK_SHIFT_MASK) != 0))
+            return TRUE;
         switch (keyval) {
             case GDK_KEY_BackSpace:
                 self->m_input.backspace();
@@ -112,7 +116,7 @@ struct DesktopWindow::Handlers {
 };
 
 DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int height)
-    : m_engine(engine), m_renderer(renderer), m_input(engine) {
+    : m_engine(engine), m_renderer(renderer), m_input(engine), m_focus(engine) {
     m_window = GTK_WINDOW(gtk_window_new());
     g_object_ref_sink(m_window);
     gtk_window_set_title(m_window, "Wrenfold");
@@ -127,7 +131,14 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
                          gtk_callback_action_new(Handlers::fullscreenKey, this, nullptr)));
     gtk_widget_add_controller(GTK_WIDGET(m_window), shortcuts);
 
-    m_canvas = gtk_drawing_area_new();
+    // To a screen reader the drawing area is one group named after the app, or after the button
+    // that has the keyboard focus; what it draws is not reachable otherwise.
+    m_canvas = GTK_WIDGET(
+        g_object_new(GTK_TYPE_DRAWING_AREA, "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr));
+    gtk_accessible_update_property(
+        GTK_ACCESSIBLE(m_canvas), GTK_ACCESSIBLE_PROPERTY_LABEL, "Wrenfold",
+        GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+        "Tab and Shift+Tab move between the buttons, Enter presses the one in focus", -1);
     gtk_widget_set_focusable(m_canvas, TRUE);
     gtk_widget_set_hexpand(m_canvas, TRUE);
     gtk_widget_set_vexpand(m_canvas, TRUE);
@@ -187,6 +198,37 @@ WindowState DesktopWindow::state() const {
     gtk_window_get_default_size(m_window, &state.width, &state.height);
     state.maximized = gtk_window_is_maximized(m_window);
     return state;
+}
+
+bool DesktopWindow::handleFocusKey(unsigned keyval, bool shift) {
+    switch (keyval) {
+        case GDK_KEY_Tab:
+        case GDK_KEY_KP_Tab:
+        case GDK_KEY_ISO_Left_Tab:
+            m_input.focus(nullptr);
+            m_focus.move(shift || keyval == GDK_KEY_ISO_Left_Tab);
+            m_renderer.setFocusRing(m_focus.focused());
+            announceFocus();
+            gtk_widget_queue_draw(m_canvas);
+            return true;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_space:
+            // Typing in a text field keeps these keys.
+            return !m_input.focusedField() && m_focus.press();
+        default:
+            return false;
+    }
+}
+
+void DesktopWindow::announceFocus() {
+    const GameObject* focused = m_focus.focused();
+    std::string label = focused ? accessibleLabel(*focused) : "Wrenfold";
+    if (label == m_announced)
+        return;
+    m_announced = std::move(label);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(m_canvas), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   m_announced.c_str(), -1);
 }
 
 void DesktopWindow::toggleFullscreen() {

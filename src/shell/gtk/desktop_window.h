@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/input_field.h"
 #include "engine/scroll_rect.h"
+#include "shell/input/button_focus.h"
 #include "shell/input/pointer_input.h"
 #include "shell/window/window_state.h"
 
@@ -31,6 +33,7 @@ class DesktopWindow {
     GtkOverlay* overlay() const { return m_overlay; }
     GtkWidget* canvas() const { return m_canvas; }
     PointerInput& input() { return m_input; }
+    ButtonFocus& buttonFocus() { return m_focus; }
     int width() const;
     int height() const;
 
@@ -48,6 +51,10 @@ class DesktopWindow {
     // window is maximised.
     WindowState state() const;
     void toggleFullscreen();
+    // Tab / Shift+Tab and Enter or Space on the focused button; false for every other key.
+    bool handleFocusKey(unsigned keyval, bool shift);
+    // Gives the drawing area the focused button's label, so a screen reader says it.
+    void announceFocus();
 
   private:
     struct Handlers;
@@ -55,6 +62,8 @@ class DesktopWindow {
     Engine& m_engine;
     Renderer& m_renderer;
     PointerInput m_input;
+    ButtonFocus m_focus;
+    std::string m_announced;
     GtkWindow* m_window = nullptr;
     GtkOverlay* m_overlay = nullptr;
     GtkWidget* m_canvas = nullptr;

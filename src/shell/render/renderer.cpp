@@ -58,8 +58,26 @@ void Renderer::render(cairo_t* cr, const Engine& engine, int width, int height) 
     const cairo_matrix_t base = canvasMatrix(fit);
     if (engine.root())
         drawObject(cr, *engine.root(), base);
+    if (const GameObject* focused = m_focusRing.get(); focused && focused->activeInHierarchy())
+        drawFocusRing(cr, fit.toWindowRect(focused->canvasRect()));
     cairo_restore(cr);
     m_textures.sweep();
+}
+
+void Renderer::setFocusRing(GameObject* focused) {
+    m_focusRing = focused;
+}
+
+void Renderer::drawFocusRing(cairo_t* cr, const PixelRect& r) {
+    // Dark under light, so the ring shows on pale and dark pictures alike.
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, r.left - 4, r.top - 4, r.width + 8, r.height + 8);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 0.85, 0.2);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
 }
 
 TextMeasurer Renderer::textMeasurer() {

@@ -4,6 +4,7 @@
 
 #include "engine/layout.h"
 #include "engine/math.h"
+#include "engine/ref.h"
 #include "shell/render/canvas_fit.h"
 #include "shell/render/text_renderer.h"
 #include "shell/render/texture_cache.h"
@@ -34,16 +35,20 @@ class Renderer {
     // The renderer must outlive the engine's use of it.
     TextMeasurer textMeasurer();
     TextRenderer& text() { return m_text; }
+    // Rings the button that has the keyboard focus (null: none), over everything else.
+    void setFocusRing(GameObject* focused);
 
   private:
     void drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
     void drawImage(cairo_t* cr, const Image& image, const Rect& r);
+    void drawFocusRing(cairo_t* cr, const PixelRect& windowRect);
     void drawLayout(cairo_t* cr, const PlacedText& placed, const Rect& r, Color color);
     void drawFieldText(cairo_t* cr, const GameObject& obj, const InputField& field,
                        const cairo_matrix_t& base);
     // Sets the matrix that draws `obj`'s own space; false when the object is collapsed to nothing.
     static bool setObjectMatrix(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
 
+    Ref<GameObject> m_focusRing;
     TextRenderer m_text;
     TextureCache m_textures;
     double m_time = 0;
