@@ -54,6 +54,10 @@ struct AppConfig {
     int connectTimeoutSeconds = 30;
     int lowSpeedLimitBytesPerSecond = 1;
     int lowSpeedTimeSeconds = 30;
+    // Before an archive is unpacked, its declared sizes must fit on the device with this much to
+    // spare, and add up to at most this many times the archive's own size (beyond 64 MB).
+    int unpackSpareMegabytes = 50;
+    int unpackMaxRatio = 100;
 
     // Decoded covers kept beyond those on screen, in megabytes (a cover is about 2.3 MB).
     int coverCacheMegabytes = 512;
@@ -91,6 +95,8 @@ struct AppConfig {
         visit("connectTimeoutSeconds", self.connectTimeoutSeconds);
         visit("lowSpeedLimitBytesPerSecond", self.lowSpeedLimitBytesPerSecond);
         visit("lowSpeedTimeSeconds", self.lowSpeedTimeSeconds);
+        visit("unpackSpareMegabytes", self.unpackSpareMegabytes);
+        visit("unpackMaxRatio", self.unpackMaxRatio);
     }
 
     void readJson(JsonReader& r);

@@ -1,5 +1,8 @@
 #include "catalogue/storage_layout.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "catalogue/naming_rules.h"
 #include "platform/preferences.h"
 
@@ -23,6 +26,21 @@ std::string coversFolder(std::string_view dataRoot) {
 
 std::string filesListPath(std::string_view folder) {
     return joinPath(folder, FILES_LIST_NAME);
+}
+
+std::string installingListPath(std::string_view folder) {
+    return joinPath(folder, INSTALLING_LIST_NAME);
+}
+
+std::string removingListPath(std::string_view folder) {
+    return joinPath(folder, REMOVING_LIST_NAME);
+}
+
+bool isInstalled(std::string_view folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(filesListPath(folder), ec) &&
+           !std::filesystem::exists(installingListPath(folder), ec) &&
+           !std::filesystem::exists(removingListPath(folder), ec);
 }
 
 std::string readerArchiveDownloadPath(std::string_view destination) {

@@ -16,6 +16,11 @@ inline constexpr std::string_view COVERS_ARCHIVE_NAME = "Covers.zip";
 inline constexpr std::string_view COVERS_FOLDER_NAME = "Covers";
 inline constexpr std::string_view FILES_LIST_NAME = "files.txt";
 inline constexpr std::string_view READER_ARCHIVE_NAME = "readerArchive.zip";
+// The records of a change to a folder that is under way, so that a start after a crash can finish
+// it: what an installation may have written so far (while it exists the folder is not installed),
+// and what a removal still has to delete (files.txt renamed, the first step of a removal).
+inline constexpr std::string_view INSTALLING_LIST_NAME = "installing.txt";
+inline constexpr std::string_view REMOVING_LIST_NAME = "removing.txt";
 
 // Preference keys. Each reader's installed version is stored under its id (readerVersionKey).
 inline constexpr std::string_view PREF_COVERS = "Covers";
@@ -31,6 +36,11 @@ std::string manifestPath(std::string_view dataRoot);
 std::string coversFolder(std::string_view dataRoot);
 // The list of what an installation put into `folder`; the folder counts as installed while it exists.
 std::string filesListPath(std::string_view folder);
+std::string installingListPath(std::string_view folder);
+std::string removingListPath(std::string_view folder);
+// Installed: files.txt is there and no installation or removal of the folder is under way. What
+// the grid shows comes from this, so a change cut short never shows as installed.
+bool isInstalled(std::string_view folder);
 // Where an archive lies while it downloads into `destination`.
 std::string readerArchiveDownloadPath(std::string_view destination);
 

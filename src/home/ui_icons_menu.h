@@ -178,9 +178,15 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void getReaderSize(const std::string& levelName, const std::string& itemName, SizeCallback callBack);
     void doDownloadReaderProcess(UIMenuIcon* uIMenuIcon, const std::string& levelName,
                                  const std::string& itemName, const ReaderData* readerData);
+    // Copies the extra pictures that are missing and adds every extra that is there to files.txt,
+    // in their order, once the copies have ended; then `done`, or `onError` when the list cannot
+    // be written. The folder's installation stays recorded as under way meanwhile, and an extra
+    // whose copy failed is left out, so files.txt never names a file that is not there.
     void copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
                                                        const std::vector<std::string>& toPaths,
-                                                       const std::string& readerRootPath);
+                                                       const std::string& readerRootPath,
+                                                       Callback done = nullptr,
+                                                       TextCallback onError = nullptr);
     // Asks the app-info service for the published versions and offers a store update when this
     // build is older; `callBack` runs when no update is offered. Nothing waits for it.
     void appVersionCheck(Callback callBack);
@@ -208,6 +214,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
+    // The start sequence from the bucket-URL request on, once interrupted changes are finished.
+    void askForTheBucket();
     std::string builtInAssetLocation(const std::string& relativePath) const;
     // Replaces a cached catalogue that does not read with the built-in one, once per start.
     // Writes the built-in catalogue over the cached one, then runs `next`.

@@ -15,6 +15,7 @@
 #include "home/ui_menu_icon.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "services/folder_changes.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -142,22 +143,6 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
         if (isDownloading.empty() && appFacts)
             appFacts->setSleepTimeout(originalSleepTimeOut);
     };
-    auto onDone = [this, extractionPath, readerData, finish] {
-        std::vector<std::string> from(EXTRA_FILE_SOURCES.begin(), EXTRA_FILE_SOURCES.end());
-        std::vector<std::string> to(EXTRA_FILE_TARGETS.begin(), EXTRA_FILE_TARGETS.end());
-        copyExtraFilesFromBuiltInAssetsToReaderFolder(from, to, extractionPath);
-        const std::string version = readerData->version.value_or(std::string());
-        Log::info("Installed " + readerVersionKey(*readerData) + ", storing version " + version);
-        if (preferences && readerData->id)
-            preferences->setString(*readerData->id, version);
-        if (UIMenuIcon* icon = iconShowingReader(readerData)) {
-            icon->showReaderSongBtn(std::filesystem::exists(extractionPath + OWN_SONG_PAGE));
-            icon->setStatus(isShowing == CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
-                            : deleteMode               ? UIMenuIcon::STATUS_CANDELETE
-                                                       : UIMenuIcon::STATUS_DOWNLOADED);
-        }
-        finish();
-    };
     auto onFail = [this, readerData, finish](const std::string& errTxt) {
         if (UIPopup* popup = popupPanel.get())
             popup->show("Oops!", "An error has occurred!\n\n" + errTxt + "\n\nplease try again later.",
@@ -165,6 +150,30 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
         if (UIMenuIcon* icon = iconShowingReader(readerData))
             icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
         finish();
+    };
+    // The installation counts as complete only at the very end, once the extra pictures are in
+    // place and listed and the version is stored: a crash before leaves it to be undone.
+    auto onDone = [this, extractionPath, readerData, finish, onFail] {
+        std::vector<std::string> from(EXTRA_FILE_SOURCES.begin(), EXTRA_FILE_SOURCES.end());
+        std::vector<std::string> to(EXTRA_FILE_TARGETS.begin(), EXTRA_FILE_TARGETS.end());
+        auto installed = [this, extractionPath, readerData, finish] {
+            const std::string version = readerData->version.value_or(std::string());
+            Log::info("Installed " + readerVersionKey(*readerData) + ", storing version " + version);
+            if (preferences && readerData->id)
+                preferences->setString(*readerData->id, version);
+            completeInstallation(extractionPath);
+            if (UIMenuIcon* icon = iconShowingReader(readerData)) {
+                icon->showReaderSongBtn(std::filesystem::exists(extractionPath + OWN_SONG_PAGE));
+                icon->setStatus(isShowing == CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
+                                : deleteMode               ? UIMenuIcon::STATUS_CANDELETE
+                                                           : UIMenuIcon::STATUS_DOWNLOADED);
+            }
+            finish();
+        };
+        copyExtraFilesFromBuiltInAssetsToReaderFolder(
+            from, to, extractionPath, installed, [this, extractionPath, onFail](const std::string& error) {
+                undoUnfinishedChange(extractionPath, [onFail, error] { onFail(error); });
+            });
     };
 
     isDownloading.push_back(readerData);
@@ -174,31 +183,75 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
     // up); the status goes to the cell that shows this one, if any.
     if (UIMenuIcon* icon = iconShowingReader(readerData))
         icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
-    downloadAndUnzipToDestination(url, extractionPath, onDone, onFail, relay);
+    downloadAndUnzipToDestination(url, extractionPath, onDone, onFail, relay, InstallEnd::LeaveOpen);
 }
 
 void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
                                                                 const std::vector<std::string>& toPaths,
-                                                                const std::string& readerRootPath) {
+                                                                const std::string& readerRootPath,
+                                                                Callback done, TextCallback onError) {
     const std::string listPath = filesListPath(readerRootPath);
     std::error_code ec;
     std::vector<std::string> list = readTextFileToList(listPath, ec);
     if (ec) {
         Log::error("copyExtraFiles: " + listPath + " cannot be read: " + ec.message());
+        if (onError)
+            onError("Disk Error: cannot read " + listPath + ": " + ec.message());
         return;
     }
     const size_t count = std::min(fromPaths.size(), toPaths.size());
-    for (size_t i = 0; i < count; ++i) {
-        const std::string target = joinPath(readerRootPath, toPaths[i]);
-        if (!std::filesystem::exists(target, ec))
-            downloadAndSaveFile(
-                builtInAssetLocation(fromPaths[i]), target, [] {}, nullptr, nullptr);
-        list.push_back(toPaths[i]);
+    // What the copies will write is recorded before they start, so a crash leaves nothing unnamed.
+    std::vector<std::string> targets(toPaths.begin(), toPaths.begin() + static_cast<std::ptrdiff_t>(count));
+    if (std::error_code recorded = recordInstalling(readerRootPath, targets)) {
+        if (onError)
+            onError("Disk Error: cannot write " + installingListPath(readerRootPath) + ": " +
+                    recorded.message());
+        return;
     }
-    // Replaced in one step, so the folder never lies without a list in between.
-    writeToTextFile(list, listPath, ec);
-    if (ec)
-        Log::error("copyExtraFiles: " + listPath + " cannot be written: " + ec.message());
+
+    struct Copies {
+        std::vector<std::string> list;
+        std::vector<std::string> targets;
+        size_t pending = 0;
+    };
+    auto copies = std::make_shared<Copies>(Copies{std::move(list), targets, 0});
+    auto finishIfLast = [this, copies, readerRootPath, listPath, done, onError] {
+        if (copies->pending > 0)
+            return;
+        std::error_code ec;
+        for (const std::string& target : copies->targets) {
+            if (std::filesystem::exists(joinPath(readerRootPath, target), ec))
+                copies->list.push_back(target);
+            else
+                Log::warning("copyExtraFiles: " + target + " is missing and not listed");
+        }
+        writeToTextFile(copies->list, listPath, ec);
+        if (ec) {
+            Log::error("copyExtraFiles: " + listPath + " cannot be written: " + ec.message());
+            if (onError)
+                onError("Disk Error: cannot write " + listPath + ": " + ec.message());
+            return;
+        }
+        if (done)
+            done();
+    };
+    std::vector<size_t> toCopy;
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::filesystem::exists(joinPath(readerRootPath, toPaths[i]), ec))
+            toCopy.push_back(i);
+    }
+    copies->pending = toCopy.size();
+    for (size_t i : toCopy) {
+        // Either way the copy ends, it counts as ended; a failed one is logged by the download.
+        auto ended = [copies, finishIfLast] {
+            --copies->pending;
+            finishIfLast();
+        };
+        downloadAndSaveFile(
+            builtInAssetLocation(fromPaths[i]), joinPath(readerRootPath, toPaths[i]), ended,
+            [ended](const std::string&) { ended(); }, nullptr);
+    }
+    finishIfLast();
 }
 
 }  // namespace wf

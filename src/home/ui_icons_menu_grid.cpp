@@ -100,7 +100,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         icon->setLabelText("");
 
         const std::string folder = readerFolderOf(*parentItem, item);
-        const bool installed = !folder.empty() && fileExists(filesListPath(folder));
+        const bool installed = !folder.empty() && isInstalled(folder);
         icon->showReaderSongBtn(!folder.empty() && fileExists(folder + READER_SONG_PAGE));
 
         int status = UIMenuIcon::STATUS_DOWNLOADED;

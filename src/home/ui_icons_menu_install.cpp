@@ -136,7 +136,7 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
     }
     UIPopup* popup = popupPanel.get();
 
-    if (fileExists(filesListPath(tapped.folder))) {
+    if (isInstalled(tapped.folder)) {
         if (deleteMode) {
             if (popup)
                 askToRemove(*this, *popup, tapped);

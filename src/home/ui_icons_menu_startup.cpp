@@ -43,6 +43,9 @@ void UIIconsMenu::configure(const AppServices& services) {
     preferences = services.preferences;
     appFacts = services.appFacts;
     setWebServices(borrowed(services.http), borrowed(services.zip));
+    unpackLimits.spareBytes = static_cast<std::uint64_t>(std::max(services.config.unpackSpareMegabytes, 0))
+                              << 20;
+    unpackLimits.maxRatio = static_cast<std::uint64_t>(std::max(services.config.unpackMaxRatio, 1));
     readerWebView.configure(services);
     configureInstallation(services.config);
     gateEveryExit = services.config.gateEveryExit;
@@ -79,6 +82,12 @@ void UIIconsMenu::start() {
     originalSleepTimeOut = appFacts ? appFacts->sleepTimeout() : 0;
     if (GameObject* viewBase = m_ViewBase.get())
         viewBase->setActive(false);
+    // A removal or installation that a crash cut short is finished or undone first, so the grid
+    // never shows a reader installed with files missing.
+    finishInterruptedChanges(dataRoot, [this] { askForTheBucket(); });
+}
+
+void UIIconsMenu::askForTheBucket() {
     if (isChinaEdition()) {
         init();
         return;
@@ -151,7 +160,7 @@ void UIIconsMenu::init() {
 
 void UIIconsMenu::readLocalManifestJsonAndInit() {
     const std::string covers = coversFolder(dataRoot);
-    if (!fileExists(filesListPath(covers))) {
+    if (!isInstalled(covers)) {
         const std::string source = builtInAssetLocation(std::string(COVERS_ARCHIVE_NAME));
         Log::info("Extract from : " + source + " to path : " + covers);
         downloadAndUnzipToDestination(

@@ -145,7 +145,7 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 bool isDiskFull(std::error_code code) {
-    return code == std::errc::no_space_on_device ||
+    return code == std::errc::no_space_on_device || code == std::errc::file_too_large ||
            (code.category() == std::generic_category() && code.value() == EDQUOT);
 }
 

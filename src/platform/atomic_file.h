@@ -66,7 +66,7 @@ std::error_code writeFileAtomically(const std::filesystem::path& target, std::st
 // be opened is no reason to fail a write whose data is already in place.
 void syncFolder(const std::filesystem::path& folder);
 
-// True for the errors a full disk or an exhausted quota gives.
+// True for the errors a full disk, an exhausted quota or a file-size limit gives.
 bool isDiskFull(std::error_code code);
 
 }  // namespace wf

@@ -16,6 +16,7 @@
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "services/callbacks.h"
+#include "services/unpack_limits.h"
 #include "services/web_request_runner.h"
 
 namespace wf {
@@ -48,7 +49,8 @@ class BaseUtilsMono : public Behaviour {
           loadingScreen(other.loadingScreen),
           popupPanelRef(other.popupPanelRef),
           httpClient(other.httpClient),
-          zipReader(other.zipReader) {}
+          zipReader(other.zipReader),
+          unpackLimits(other.unpackLimits) {}
 
     // The screen's shared loading overlay; absent until the screen sets it.
     Ref<LoadingOverlay> loadingScreen;
@@ -105,9 +107,19 @@ class BaseUtilsMono : public Behaviour {
 
     // Deletes every file that `path`/files.txt lists, then the list itself, spread over frames in
     // batches of 0.01 s of real time, showing progress on `loadingScreen`; then calls `callBack`.
-    // Entries that are empty, absolute, climb out of `path` or name folders are skipped. Without a
-    // list it logs and never calls back.
+    // The list is first renamed to removing.txt, so the folder is not installed from the first
+    // moment and a start after a crash finishes the removal (finishInterruptedChanges). Entries
+    // that are empty, absolute, climb out of `path` or name folders are skipped. Without a list it
+    // logs and never calls back; a list that cannot be read is logged and kept with every file it
+    // names, and `callBack` still runs on the next step pass.
     void removeFilesInDir(const std::string& path, Callback callBack);
+    // Undoes an installation of `path` that was cut short, or finishes a removal: everything its
+    // records (installing.txt, removing.txt, files.txt) name is deleted over frames, the records
+    // last; then `callBack`.
+    void undoUnfinishedChange(const std::string& path, Callback callBack);
+    // undoUnfinishedChange for every folder under `root` (two levels deep) that holds a record,
+    // one after the other; then `callBack`, at once when there is none.
+    void finishInterruptedChanges(const std::string& root, Callback callBack);
 
     // ---- Network half: web requests, downloads and frame-spread unpacking ----------------------
     // Implemented in base_utils_mono_web.cpp. Every operation returns at once and reports through
@@ -155,6 +167,18 @@ class BaseUtilsMono : public Behaviour {
     // writes `destPath`/files.txt, deletes the archive, then `callBack()`; or `onError` once.
     void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
                                        TextCallback onError, LoadingOverlay* loadingScr);
+    // Whether the installation counts as complete once the list is written (Complete), or stays
+    // recorded as under way (LeaveOpen) until the caller has added what it adds and calls
+    // completeInstallation (folder_changes.h), so a crash in between never shows it installed.
+    enum class InstallEnd { Complete, LeaveOpen };
+    // The same, installing safely: installing.txt names everything before it is written; the
+    // declared sizes are checked against free space and `unpackLimits` before a byte is unpacked;
+    // an entry larger than it declares or a full disk stops it; every failure deletes what was
+    // written and reports ("Disk Error: ...", "Archive Error: ...", or the request's error).
+    void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
+                                       TextCallback onError, LoadingOverlay* loadingScr, InstallEnd end);
+    // What an archive may ask of the disk (settings); copies share them.
+    UnpackLimits unpackLimits;
     // Unpacks over the following frames, each batch 0.01 s of real time, progress on
     // `loadingScreen`; `callBack(fileNames)` in the frame after the last entry (unzipOverFrames). The stream
     // form returns false, logged, when the bytes are no ZIP archive; nothing is started then.
@@ -172,6 +196,9 @@ class BaseUtilsMono : public Behaviour {
     Routine _getFileSize(std::string url, SizeCallback result);
 
   private:
+    // The step that deletes `entries` of `path` a batch per frame, then hides `loadingScreen` and
+    // calls `callBack`.
+    void deleteListedOverFrames(const std::string& path, std::vector<std::string> entries, Callback callBack);
     // A GET or POST whose outcome hides `loadingScreen` and hands on the body or the error text.
     void runTextRequest(HttpRequest request, TextCallback callBack, TextCallback onError);
     // Reports an odd-length pair list on the next frame.

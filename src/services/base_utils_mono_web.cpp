@@ -12,9 +12,11 @@
 #include "engine/log.h"
 #include "platform/base64.h"
 #include "services/base_utils_mono.h"
+#include "services/folder_changes.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
+#include "services/unpack_limits.h"
 #include "services/unzip_to_destination.h"
 #include "services/web_request_runner.h"
 
@@ -325,25 +327,50 @@ void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::strin
 void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
                                                   Callback callBack, TextCallback onError,
                                                   LoadingOverlay* loadingScr) {
+    downloadAndUnzipToDestination(url, destPath, std::move(callBack), std::move(onError), loadingScr,
+                                  InstallEnd::Complete);
+}
+
+void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
+                                                  Callback callBack, TextCallback onError,
+                                                  LoadingOverlay* loadingScr, InstallEnd end) {
     Log::info("downloadWebRequest: " + url);
     const std::string archivePath = readerArchiveDownloadPath(destPath);
-    HttpRequest request = HttpRequest::get(url);
-    request.bodyFile = archivePath;
     Ref<LoadingOverlay> overlay(loadingScr);
 
-    // Exactly one of the caller's callbacks runs; a failure after the download also drops the
-    // temporary archive and writes no list, so the folder does not count as installed.
-    auto fail = [archivePath, onError](const std::string& error) {
+    // Before anything is written into the folder, the record names it: a crash from here on
+    // leaves a record that the next start undoes. Failing that, nothing was written.
+    std::error_code ec;
+    std::filesystem::create_directories(destPath, ec);
+    if (!ec) {
+        ec = recordInstalling(destPath, {std::string(READER_ARCHIVE_NAME)});
+    }
+    if (ec) {
+        const std::string error = "Disk Error: cannot prepare " + destPath + ": " + ec.message();
         Log::error("downloadAndUnzipToDestination: " + error);
-        std::error_code ec;
-        std::filesystem::remove(archivePath, ec);
-        if (onError) {
-            onError(error);
-        }
+        startRoutine(reportLater(error, hideOverlayThenReport(overlay, std::move(onError))));
+        return;
+    }
+
+    // Exactly one of the caller's callbacks runs. A failure undoes the installation (everything
+    // its record names is deleted, the record last), so the folder is left not installed and
+    // holds nothing half-written, and then reports.
+    auto undoThenReport = [this, destPath, onError](const std::string& error) {
+        undoUnfinishedChange(destPath, [onError, error] {
+            if (onError) {
+                onError(error);
+            }
+        });
     };
+    auto fail = [undoThenReport](const std::string& error) {
+        Log::error("downloadAndUnzipToDestination: " + error);
+        undoThenReport(error);
+    };
+    HttpRequest request = HttpRequest::get(url);
+    request.bodyFile = archivePath;
     startRoutine(_handleWebRequest(
         std::move(request),
-        [this, overlay, destPath, archivePath, callBack = std::move(callBack),
+        [this, overlay, destPath, archivePath, end, callBack = std::move(callBack),
          fail](const HttpRequestHandle&) {
             hideOverlay(overlay);
             ZipOpenResult opened;
@@ -356,22 +383,51 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
                 fail("The downloaded file is not a readable ZIP archive: " + opened.error);
                 return;
             }
-            UnZipToDestination(
-                std::move(opened.archive), destPath,
-                [destPath, archivePath, callBack, fail](const std::vector<std::string>& fileNames) {
+            if (std::string refused = unpackRefusal(*opened.archive, freeBytesAt(destPath), unpackLimits);
+                !refused.empty()) {
+                fail(refused);
+                return;
+            }
+            std::vector<std::string> names;
+            for (const ZipEntry& entry : opened.archive->entries()) {
+                if (!ZipUnpacker::isSkipped(entry.name)) {
+                    names.push_back(entry.name);
+                }
+            }
+            if (std::error_code ec = recordInstalling(destPath, names)) {
+                fail("Disk Error: cannot write " + installingListPath(destPath) + ": " + ec.message());
+                return;
+            }
+            unzipOverFrames(
+                *this, std::move(opened.archive), destPath,
+                [this](float progress) {
+                    if (LoadingOverlay* o = loadingScreen.get()) {
+                        o->show(progress);
+                    }
+                },
+                [this] { hideOverlay(loadingScreen); },
+                [destPath, archivePath, end, callBack, fail](const std::vector<std::string>& fileNames) {
                     std::error_code ec;
                     wf::writeToTextFile(fileNames, filesListPath(destPath), ec);
                     if (ec) {
-                        fail("Cannot write " + filesListPath(destPath) + ": " + ec.message());
+                        fail("Disk Error: cannot write " + filesListPath(destPath) + ": " + ec.message());
                         return;
                     }
                     std::filesystem::remove(archivePath, ec);
+                    if (end == InstallEnd::Complete) {
+                        completeInstallation(destPath);
+                    }
                     if (callBack) {
                         callBack();
                     }
-                });
+                },
+                fail);
         },
-        hideOverlayThenReport(overlay, onError), overlay));
+        [overlay, undoThenReport](const std::string& error) {
+            hideOverlay(overlay);
+            undoThenReport(error);
+        },
+        overlay));
 }
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,

@@ -1,14 +1,19 @@
+// Frame-spread removal of what a folder's lists name: the removal of an installed folder, and the
+// undoing of a change to a folder that was cut short (folder_changes.h has the records).
+
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "platform/atomic_file.h"
 #include "services/base_utils_mono.h"
+#include "services/folder_changes.h"
 #include "services/loading_overlay.h"
 
 namespace fs = std::filesystem;
@@ -20,36 +25,12 @@ namespace {
 // Frame budget of one batch, in seconds of real time.
 constexpr double REMOVAL_BUDGET = 0.01;
 
-// A list entry may only name something below the folder: the list comes from an archive, which
-// must not be able to delete files elsewhere by listing "../x" or "/x".
-bool staysInside(std::string_view entry) {
-    if (entry.empty())
-        return false;
-    const fs::path p(entry);
-    if (p.has_root_name() || p.has_root_directory())
-        return false;
-    int depth = 0;
-    for (const fs::path& part : p) {
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
+void appendMissing(std::vector<std::string>& into, std::set<std::string>& known,
+                   const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (known.insert(name).second)
+            into.push_back(name);
     }
-    return true;
-}
-
-void removeListedFile(const std::string& path, std::string_view entry) {
-    if (!staysInside(entry))
-        return;
-    const std::string location = joinPath(path, entry);
-    std::error_code ec;
-    if (!fs::is_regular_file(location, ec))
-        return;
-    Log::info("Deleting " + location);
-    if (!fs::remove(location, ec) && ec)
-        Log::warning("Deleting " + location + " failed: " + ec.message());
 }
 
 }  // namespace
@@ -62,15 +43,84 @@ void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack)
         return;
     }
     std::vector<std::string> entries = readTextFileToList(listFile, ec);
+    if (!ec) {
+        // The first step, and the one that makes the folder not installed at once: the list is
+        // renamed to the removal's record. A removal record left by an earlier one is merged in.
+        const std::string removing = removingListPath(path);
+        if (fs::exists(removing, ec)) {
+            std::vector<std::string> earlier = readListFile(removing, ec);
+            std::set<std::string> known(entries.begin(), entries.end());
+            appendMissing(entries, known, earlier);
+            if (!ec)
+                writeToTextFile(entries, removing, ec);
+            if (!ec)
+                fs::remove(listFile, ec);
+        } else {
+            fs::rename(listFile, removing, ec);
+        }
+        syncFolder(path);
+    }
     if (ec) {
-        // Deleting the list without its entries would leave the files behind untracked.
-        Log::warning("REmovingFiles : " + listFile + " unreadable: " + ec.message());
+        // Deleting files without the list that names them would leave a folder that is shown
+        // installed with files missing; so nothing is deleted, and the caller still hears the end.
+        Log::warning("REmovingFiles : " + listFile + " cannot be read or set aside (" + ec.message() +
+                     "); its files are kept");
+        deleteListedOverFrames(path, {}, std::move(callBack));
         return;
     }
     if (LoadingOverlay* screen = loadingScreen.get())
         screen->show(0);
-    entries.emplace_back(FILES_LIST_NAME);
+    entries.emplace_back(REMOVING_LIST_NAME);
+    deleteListedOverFrames(path, std::move(entries), std::move(callBack));
+}
 
+void BaseUtilsMono::undoUnfinishedChange(const std::string& path, Callback callBack) {
+    // Everything any record names goes, the records last: an installation cut short leaves the
+    // folder not installed and empty of files, a removal cut short is finished.
+    std::vector<std::string> entries;
+    std::set<std::string> known;
+    for (const std::string& list : {removingListPath(path), installingListPath(path), filesListPath(path)}) {
+        std::error_code ec;
+        appendMissing(entries, known, readListFile(list, ec));
+        if (ec)
+            Log::warning("Unfinished change in " + path + ": " + list + " cannot be read: " + ec.message());
+    }
+    appendMissing(
+        entries, known,
+        {std::string(READER_ARCHIVE_NAME), std::string(FILES_LIST_NAME), std::string(INSTALLING_LIST_NAME)});
+    // Written first, so a crash during the clean-up leaves a record it can start again from.
+    std::error_code ec;
+    writeToTextFile(entries, removingListPath(path), ec);
+    if (ec)
+        Log::warning("Unfinished change in " + path + ": " + ec.message());
+    syncFolder(path);
+    if (LoadingOverlay* screen = loadingScreen.get())
+        screen->show(0);
+    entries.emplace_back(REMOVING_LIST_NAME);
+    deleteListedOverFrames(path, std::move(entries), std::move(callBack));
+}
+
+void BaseUtilsMono::finishInterruptedChanges(const std::string& root, Callback callBack) {
+    auto folders = std::make_shared<std::vector<std::string>>(foldersWithUnfinishedChanges(root));
+    auto next = std::make_shared<std::function<void(std::size_t)>>();
+    // The chain holds itself weakly; the callback handed to the running clean-up keeps it alive.
+    *next = [this, folders, weakNext = std::weak_ptr(next), callBack = std::move(callBack)](std::size_t i) {
+        if (i >= folders->size()) {
+            if (callBack)
+                callBack();
+            return;
+        }
+        Log::info("Finishing an interrupted change in " + (*folders)[i]);
+        undoUnfinishedChange((*folders)[i], [i, keep = weakNext.lock()] {
+            if (keep)
+                (*keep)(i + 1);
+        });
+    };
+    (*next)(0);
+}
+
+void BaseUtilsMono::deleteListedOverFrames(const std::string& path, std::vector<std::string> entries,
+                                           Callback callBack) {
     auto fn = std::make_shared<StepFn>();
     *fn = [this, self = fn.get(), path, entries = std::move(entries), i = size_t{0},
            callBack = std::move(callBack)]() mutable {
@@ -84,6 +134,7 @@ void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack)
                 screen->show(static_cast<float>(i) / static_cast<float>(entries.size()));
             return;
         }
+        syncFolder(path);
         if (LoadingOverlay* screen = loadingScreen.get())
             screen->hide();
         removeStep(self);

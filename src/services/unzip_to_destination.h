@@ -21,10 +21,12 @@ using UnzipProgressFn = std::function<void(float progress)>;
 // with it): nothing is written in this call; from the next frame on, one batch of entries per frame
 // (ZipUnpacker::kBatchSeconds of real time), `progress` after each batch; in the frame after the
 // last entry, `done` with the stored names of the handled entries (skipped ones left out, failed
-// ones kept), then `callBack` with the same list. Returns the routine's id, 0 when `owner` is not
-// active (nothing runs then).
+// ones kept), then `callBack` with the same list. When the unpacking stops early
+// (ZipUnpacker::stopReason) `stopped` gets the reason instead of `callBack` getting the list, after
+// `done`. Returns the routine's id, 0 when `owner` is not active (nothing runs then).
 uint64_t unzipOverFrames(Behaviour& owner, std::unique_ptr<ZipArchive> archive, std::string dest,
-                         UnzipProgressFn progress, Callback done, ListCallback callBack);
+                         UnzipProgressFn progress, Callback done, ListCallback callBack,
+                         TextCallback stopped = nullptr);
 
 // Unpacks every entry into `dest` at once, in this frame; the same list as unzipOverFrames.
 std::vector<std::string> unzipAllNow(std::unique_ptr<ZipArchive> archive, const std::string& dest,

@@ -23,12 +23,13 @@ ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, 
 }
 
 bool ZipUnpacker::isSkipped(std::string_view storedName) {
-    return storedName == FILES_LIST_NAME || storedName.find("__MACOSX") != std::string_view::npos ||
+    return storedName == FILES_LIST_NAME || storedName == INSTALLING_LIST_NAME ||
+           storedName == REMOVING_LIST_NAME || storedName.find("__MACOSX") != std::string_view::npos ||
            storedName.find("/._") != std::string_view::npos;
 }
 
 bool ZipUnpacker::step(const Time& time) {
-    if (m_idx >= m_entries.size()) {
+    if (m_idx >= m_entries.size() || !m_stopReason.empty()) {
         // Closed before the caller hears of the end, so it may delete the archive file at once.
         m_archive.reset();
         return true;
@@ -37,12 +38,12 @@ bool ZipUnpacker::step(const Time& time) {
     do {
         handle(m_idx);
         ++m_idx;
-    } while (!budget.spent() && m_idx < m_entries.size());
+    } while (!budget.spent() && m_idx < m_entries.size() && m_stopReason.empty());
     return false;
 }
 
 void ZipUnpacker::runToEnd() {
-    for (; m_idx < m_entries.size(); ++m_idx) {
+    for (; m_idx < m_entries.size() && m_stopReason.empty(); ++m_idx) {
         handle(m_idx);
     }
 }
@@ -65,6 +66,12 @@ void ZipUnpacker::handle(std::size_t index) {
     const ZipExtractResult result = m_archive->extract(index, m_dest);
     if (m_log) {
         m_log(name, m_dest, result);
+    }
+    // Going on would only fill the disk, with an archive that lied or on a device that is full.
+    if (result.fault == ZipFault::Oversized) {
+        m_stopReason = "Archive Error: archive is not what it claims: " + result.error;
+    } else if (result.fault == ZipFault::DiskFull) {
+        m_stopReason = "Disk Error: " + result.error;
     }
 }
 

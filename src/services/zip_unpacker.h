@@ -32,14 +32,14 @@ class ZipUnpacker {
     ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log = defaultEntryLog);
 
     // Resource-fork and Finder metadata entries that a Mac adds to archives it makes, and a
-    // top-level files.txt: that name is the installation's own list, which marks the folder as
-    // installed and never names itself.
+    // top-level files.txt, installing.txt or removing.txt: those names are the installation's own
+    // records (files.txt marks the folder as installed and never names itself).
     static bool isSkipped(std::string_view storedName);
 
-    // One step run. When every entry has been handled already, returns true and does nothing
-    // else (so the last entry is always followed by one more frame). Otherwise handles entries
-    // until the budget, measured on `time`'s budget clock after each entry, is used up or none are
-    // left, at least one, and returns false.
+    // One step run. When every entry has been handled already, or the unpacking has stopped,
+    // returns true and does nothing else (so the last entry is always followed by one more frame). Otherwise
+    // handles entries until the budget, measured on `time`'s budget clock after each entry, is used up or
+    // none are left, at least one, and returns false.
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
@@ -51,6 +51,10 @@ class ZipUnpacker {
     // The stored names of the handled entries, skipped ones left out, failed ones kept.
     const std::vector<std::string>& fileNames() const { return m_fileNames; }
     std::vector<std::string> takeFileNames() { return std::move(m_fileNames); }
+    // Why the unpacking stopped before the end (an entry larger than it declares, a full disk),
+    // with the error prefix a caller reports it under; empty while it goes on or when it ran to
+    // the end. Other failures concern one entry and never stop it.
+    const std::string& stopReason() const { return m_stopReason; }
 
   private:
     void handle(std::size_t index);
@@ -61,6 +65,7 @@ class ZipUnpacker {
     std::vector<ZipEntry> m_entries;
     std::vector<std::string> m_fileNames;
     std::size_t m_idx = 0;
+    std::string m_stopReason;
 };
 
 }  // namespace wf

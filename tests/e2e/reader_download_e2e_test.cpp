@@ -74,9 +74,10 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
            "wait-log \"not downloaded,Will you download and unzip\" 10\n"
            "wait 2.5\n"
            "tap Home/Popup/overlay/panel/buttons/ok\n"
-           "wait-log \"storing version\" 30\n"
-           // The last extra picture saved ("Saved Data to: ...goodbye...close.png").
-           "wait-log \"goodbye\" 10\n"
+           // The last extra picture saved ("Saved Data to: ...goodbye...close.png"), and only then
+           // the installation complete.
+           "wait-log \"goodbye\" 30\n"
+           "wait-log \"storing version\" 10\n"
            "wait 1\n"
            "quit\n";
     const ProgramRun first = runProgram(common + " --log " + (dir.path() / "first.log").string() +

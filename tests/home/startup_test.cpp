@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/silent_server.h"
 #include "analytics/analytics_manager.h"
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
+#include "home/ui_menu_icon.h"
 #include "home_fixture.h"
 #include "widgets/ui_popup.h"
 
 namespace wf::test {
 namespace {
+
+using test::SilentServer;
 
 const std::vector<FixtureReader> kReaders = {
     {"Level 1/Sam Sat", "c1.png"}, {"Level 1/Big Red Hen", "c2.png"}, {"Level 2/Hop Bug", "c1.png"}};
@@ -140,6 +144,68 @@ TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
     EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
     EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 9, 9, 9));
     EXPECT_EQ(coversSet(), "5");
+}
+
+TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCache) {
+    // Each stage waits on a server that accepts and never answers; the low-speed limit ends it.
+    struct Case {
+        const char* name;
+        bool lookupStalls;
+    };
+    for (const Case& c : {Case{"bucket lookup", true}, Case{"catalogue", false}}) {
+        SCOPED_TRACE(c.name);
+        SilentServer silent;
+        http = std::make_shared<CurlHttpClient>(
+            CurlHttpClientOptions{.connectTimeoutSeconds = 2, .lowSpeedTimeSeconds = 1});
+        seedCache("5", "5");
+        writeBucket("5", kReaders);
+        startCloud();
+        log->clear();
+        build([&](AppConfig& config, AppServices&) {
+            if (c.lookupStalls) {
+                config.bucketURLEndpoint = silent.url("/api/v1/promotion/phonicsblob");
+            } else {
+                // The lookup fails at once, so the default bucket, which stalls, is kept.
+                config.bucketURLEndpoint = cloudUrl("/no-such-service");
+                config.globalBucketURL = silent.url("/Rivadiv");
+            }
+        });
+        ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+        EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+        EXPECT_TRUE(log->contains(c.lookupStalls
+                                      ? "Error getting bucketUrl:Network Error: "
+                                      : "Error fetching Manifest.json from server \nNetwork Error: "))
+            << log->text();
+        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+        engine.reset();
+        cloud->stop();
+    }
+}
+
+TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
+    seedCache("5", "5");
+    writeBucket("5", kReaders);
+    // Removal of one reader cut short after its list was set aside; installation of another cut
+    // short while its extra pictures were copied (its list is written, its record not yet gone).
+    writeFile(data("Level 1/Sam Sat/removing.txt"), "index.html\npanel.png\n");
+    writeFile(data("Level 1/Sam Sat/index.html"), "<html>");
+    writeFile(data("Level 1/Big Red Hen/installing.txt"), "readerArchive.zip\nindex.html\nclose.png\n");
+    writeFile(data("Level 1/Big Red Hen/files.txt"), "index.html\n");
+    writeFile(data("Level 1/Big Red Hen/index.html"), "<html>");
+    prefs->setString("Level 1/Sam Sat", "1");
+    prefs->setString("Level 1/Big Red Hen", "1");
+    startCloud();
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+
+    for (const char* folder : {"Level 1/Sam Sat", "Level 1/Big Red Hen"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(std::filesystem::is_empty(data(folder)));
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(cell(i)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD) << i;
+    const std::string text = log->text();
+    EXPECT_LT(text.find("Finishing an interrupted change in "), text.find("showMenuItems: "));
 }
 
 TEST_F(StartupTest, NewCatalogueVersionRefreshesTheCovers) {

@@ -99,7 +99,7 @@ TEST(AtomicFileWriter, AFailedWriteNamesTheFileAndLeavesNothing) {
     // A write the device refuses half-way (here a file-size limit stands in for a full disk).
     test::FileSizeLimit limit(1000);
     const std::error_code refused = writeFileAtomically(dir / "big.bin", std::string(4096, 'x'), &error);
-    EXPECT_TRUE(refused) << "a refused write must not count as written";
+    EXPECT_TRUE(isDiskFull(refused)) << refused.message();
     EXPECT_FALSE(fs::exists(dir / "big.bin"));
     EXPECT_TRUE(namesIn(dir.path()).empty());
 }
@@ -107,6 +107,7 @@ TEST(AtomicFileWriter, AFailedWriteNamesTheFileAndLeavesNothing) {
 TEST(AtomicFileWriter, FullDiskErrorsAreToldApart) {
     EXPECT_TRUE(isDiskFull(std::make_error_code(std::errc::no_space_on_device)));
     EXPECT_TRUE(isDiskFull(std::error_code(EDQUOT, std::generic_category())));
+    EXPECT_TRUE(isDiskFull(std::make_error_code(std::errc::file_too_large)));
     EXPECT_FALSE(isDiskFull(std::make_error_code(std::errc::permission_denied)));
     EXPECT_FALSE(isDiskFull({}));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../platform/temp_dir.h"
+#include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "fx_fixture.h"
 
@@ -62,7 +63,8 @@ TEST_F(FileRemovalTest, DeletesListedFilesThenTheListKeepingFoldersAndSkippingEm
     EXPECT_EQ(stepCount(), 0u);
     EXPECT_EQ(log->count("Deleting "), 2u) << log->text();
     EXPECT_TRUE(log->contains("Deleting " + folder() + "/a/b.png"));
-    EXPECT_TRUE(log->contains("Deleting " + folder() + "/files.txt"));
+    // The list was set aside as the removal's record at once, and that record goes last.
+    EXPECT_TRUE(log->contains("Deleting " + folder() + "/removing.txt"));
     frames(2, 0.016);
     EXPECT_EQ(done, 1);
 }
@@ -126,13 +128,14 @@ TEST_F(FileRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
     steppingClock().step = 0.004;
     int done = 0;
     host->removeFilesInDir(folder(), [&] { ++done; });
+    EXPECT_FALSE(has("files.txt")) << "the reader must stop counting as installed at once";
     std::vector<int> left;
     for (int frame = 0; frame < 4; ++frame) {
         engine.tick(0.016);
         int n = 0;
         for (int i = 0; i < 10; ++i)
             n += has("f" + std::to_string(i)) ? 1 : 0;
-        left.push_back(n + (has("files.txt") ? 1 : 0));
+        left.push_back(n + (has("removing.txt") ? 1 : 0));
     }
     EXPECT_EQ(left, (std::vector<int>{8, 5, 2, 0}));
     EXPECT_EQ(done, 0);
@@ -173,6 +176,78 @@ TEST_F(FileRemovalTest, CleanUpsOfTwoFoldersRunSideBySide) {
     EXPECT_EQ(done, 2);
     EXPECT_FALSE(has("x"));
     EXPECT_FALSE(fs::exists(dir.path() / "second" / "y"));
+}
+
+TEST_F(FileRemovalTest, AListThatCannotBeSetAsideKeepsEveryFileAndStillCallsBack) {
+    put("a.png");
+    put("files.txt", "a.png\n");
+    fs::create_directories(dir.path() / "reader" / "removing.txt");  // no record can be written there
+    host->setLoadingScreen(overlay);
+    ScopedMemoryLog log;
+    int done = 0;
+    host->removeFilesInDir(folder(), [&] { ++done; });
+    frames(3, 0.016);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(has("a.png"));
+    EXPECT_EQ(readFile(dir.path() / "reader" / "files.txt"), "a.png\n");
+    EXPECT_TRUE(log->contains("its files are kept")) << log->text();
+    EXPECT_EQ(overlay->calls, std::vector<std::string>{"hide"});
+    EXPECT_EQ(stepCount(), 0u);
+}
+
+// What a crash can leave in a data folder, and what the next start must find: every change either
+// finished or undone, no record left, nothing that no list names.
+TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeftAlone) {
+    const fs::path root = dir.path() / "data";
+    auto at = [&](const std::string& rel, const std::string& content = "x") {
+        writeFile(root / rel, content);
+    };
+    // A removal cut short: its record names what is left and what is gone already.
+    at("Level 1/Gone Half/removing.txt", "a.png\nsub/b.png\nremoving.txt\n");
+    at("Level 1/Gone Half/sub/b.png");
+    // An unpacking cut short: a record, some entries, a half-written one, the archive.
+    at("Level 1/Unpacking/installing.txt", "readerArchive.zip\nindex.html\npages/\npages/p.html\n");
+    at("Level 1/Unpacking/readerArchive.zip");
+    at("Level 1/Unpacking/index.html");
+    at("Level 1/Unpacking/pages/.p.html.wf-part");
+    // Cut short while the extra pictures were copied: the list is written, the record is not gone.
+    at("Level 2/Extras/installing.txt", "readerArchive.zip\nindex.html\nclose.png\n");
+    at("Level 2/Extras/files.txt", "index.html\n");
+    at("Level 2/Extras/index.html");
+    at("Level 2/Extras/.close.png.wf-part");
+    // Finished ones: an installed reader and the covers.
+    at("Level 2/Installed/files.txt", "index.html\n");
+    at("Level 2/Installed/index.html");
+    at("Covers/files.txt", "c1.png\n");
+    at("Covers/c1.png");
+
+    ScopedMemoryLog log;
+    int done = 0;
+    host->finishInterruptedChanges(root.string(), [&] { ++done; });
+    for (int i = 0; i < 20 && done == 0; ++i)
+        frames(1, 0.016);
+    ASSERT_EQ(done, 1);
+
+    for (const char* folder : {"Level 1/Gone Half", "Level 1/Unpacking", "Level 2/Extras"}) {
+        SCOPED_TRACE(folder);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+            if (entry.is_regular_file())
+                left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        EXPECT_FALSE(isInstalled((root / folder).string()));
+    }
+    EXPECT_TRUE(fs::is_directory(root / "Level 1/Unpacking/pages")) << "folders stay, as after a removal";
+    EXPECT_TRUE(isInstalled((root / "Level 2/Installed").string()));
+    EXPECT_TRUE(fs::exists(root / "Level 2/Installed/index.html"));
+    EXPECT_TRUE(isInstalled((root / "Covers").string()));
+    EXPECT_TRUE(fs::exists(root / "Covers/c1.png"));
+    EXPECT_EQ(log->count("Finishing an interrupted change in "), 3u) << log->text();
+
+    // Nothing left to do: the callback comes at once.
+    int again = 0;
+    host->finishInterruptedChanges(root.string(), [&] { ++again; });
+    EXPECT_EQ(again, 1);
 }
 
 }  // namespace

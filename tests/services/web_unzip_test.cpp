@@ -5,8 +5,10 @@
 #include <mutex>
 #include <sstream>
 
+#include "../platform/file_size_limit.h"
 #include "catalogue/storage_layout.h"
 #include "services/text_files.h"
+#include "services/unpack_limits.h"
 #include "web_fixture.h"
 
 namespace wf::webtest {
@@ -267,15 +269,13 @@ TEST_F(WebInstallTest, FailuresCallOnErrorOnceHideTheOverlayAndLeaveNoList) {
         std::string url;
         std::string name;
         std::string errorStart;
-        bool archiveGone;
     };
     const std::vector<Row> rows = {
         // The body went to a file, so an HTTP error says only the client's description.
-        {server.url("/bucket/missing.zip"), "missing", "Http Error: HTTP/1.1 404 Not Found", false},
-        {refusedUrl("/bucket/x.zip"), "refused", "Network Error: ", true},
-        {server.url("/bucket/garbage.zip"), "garbage",
-         "The downloaded file is not a readable ZIP archive: ", true},
-        {server.url("/bucket/listblocked.zip"), "listblocked", "Cannot write ", true},
+        {server.url("/bucket/missing.zip"), "missing", "Http Error: HTTP/1.1 404 Not Found"},
+        {refusedUrl("/bucket/x.zip"), "refused", "Network Error: "},
+        {server.url("/bucket/garbage.zip"), "garbage", "The downloaded file is not a readable ZIP archive: "},
+        {server.url("/bucket/listblocked.zip"), "listblocked", "Disk Error: cannot write "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -290,12 +290,108 @@ TEST_F(WebInstallTest, FailuresCallOnErrorOnceHideTheOverlayAndLeaveNoList) {
         EXPECT_TRUE(out.error.starts_with(row.errorStart)) << out.error;
         EXPECT_TRUE(icon->endedHidden());
         EXPECT_FALSE(fs::is_regular_file(dest / "files.txt"));
-        if (row.archiveGone) {
-            EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
-        }
+        EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
+        EXPECT_FALSE(fs::exists(dest / "installing.txt")) << "the failed installation is undone";
+        EXPECT_FALSE(fs::exists(dest / "a.txt"));
         EXPECT_EQ(stepCount(), 0u);
     }
     EXPECT_TRUE(log->contains("Webrequest Http Error: HTTP/1.1 404 Not Found"));
+}
+
+// The archive with the uncompressed size of entry `name` rewritten in both of its headers: an
+// archive that declares one size and holds another.
+std::string withDeclaredSize(std::string bytes, const std::string& name, std::uint32_t size) {
+    const auto at16 = [&bytes](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    };
+    const auto put32 = [&bytes, size](std::size_t i) {
+        for (int b = 0; b < 4; ++b)
+            bytes[i + b] = static_cast<char>((size >> (8 * b)) & 0xFF);
+    };
+    // Local header: size at 22, name length at 26, name at 30. Central one: 24, 28 and 46.
+    for (std::size_t i = 0; i + 46 < bytes.size(); ++i) {
+        if (bytes.compare(i, 4, "PK\x03\x04") == 0 && bytes.compare(i + 30, name.size(), name) == 0 &&
+            at16(i + 26) == name.size())
+            put32(i + 22);
+        if (bytes.compare(i, 4, "PK\x01\x02") == 0 && bytes.compare(i + 46, name.size(), name) == 0 &&
+            at16(i + 28) == name.size())
+            put32(i + 24);
+    }
+    return bytes;
+}
+
+std::vector<std::string> regularFilesUnder(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file())
+            found.push_back(fs::relative(it->path(), folder).string());
+    }
+    return found;
+}
+
+TEST_F(WebInstallTest, ArchivesThatDoNotFitOrLieAreRefusedAndLeaveNothing) {
+    const std::string text(100 * 1024, 'a');
+    struct Row {
+        std::string name;
+        std::string archive;
+        UnpackLimits limits;
+        std::string errorStart;
+    };
+    UnpackLimits tight;
+    tight.ratioFreeBytes = 1 << 20;  // a small bomb is enough to show the rule
+    UnpackLimits noRoom;
+    noRoom.spareBytes = std::uint64_t{1} << 60;
+    const std::vector<Row> rows = {
+        // 4 MB of zeros in a few kilobytes: far beyond a hundredfold.
+        {"bomb", zipBytes({{"index.html", "<html>"}, {"zeros.bin", std::string(4 << 20, '\0')}}), tight,
+         "Archive Error: archive is not what it claims: "},
+        // Claims 3 GB it does not hold: refused by its claim, with the usual limits.
+        {"claims-more",
+         withDeclaredSize(zipBytes({{"index.html", "<html>"}}), "index.html", 3000000000u),
+         {},
+         "Archive Error: archive is not what it claims: "},
+        // Claims 1000 bytes and inflates to 100 KB: stopped at the lie, after a good first entry.
+        {"claims-less",
+         withDeclaredSize(zipBytes({{"first.html", "<html>"}, {"big.txt", text}}), "big.txt", 1000),
+         {},
+         "Archive Error: archive is not what it claims: Entry big.txt holds more than the 1000 bytes"},
+        {"no-room", zipBytes({{"index.html", "<html>"}}), noRoom, "Disk Error: not enough space: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        publish(row.name + ".zip", row.archive);
+        host->unpackLimits = row.limits;
+        const fs::path dest = dir / row.name;
+        OverlayProbe* icon = makeOverlay("icon-" + row.name);
+        Install out;
+        install(server.url("/bucket/" + row.name + ".zip"), dest, out, icon);
+        EXPECT_EQ(out.done, 0);
+        ASSERT_EQ(out.errors, 1);
+        EXPECT_TRUE(out.error.starts_with(row.errorStart)) << out.error;
+        EXPECT_TRUE(icon->endedHidden());
+        EXPECT_TRUE(shared->endedHidden() || shared->calls.empty());
+        EXPECT_FALSE(isInstalled(dest.string()));
+        EXPECT_EQ(regularFilesUnder(dest), std::vector<std::string>{}) << "nothing half-written remains";
+        EXPECT_EQ(stepCount(), 0u);
+    }
+}
+
+TEST_F(WebInstallTest, AFullDiskWhileUnpackingIsADiskErrorAndLeavesNothing) {
+    publish("Big.zip", zipBytes({{"index.html", "<html>"}, {"pages/zeros.bin", std::string(4 << 20, '\0')}}));
+    const fs::path dest = dir / "Big";
+    Install out;
+    {
+        // The archive itself is small enough; its large entry is not.
+        test::FileSizeLimit full(1 << 20);
+        install(server.url("/bucket/Big.zip"), dest, out, nullptr);
+    }
+    ASSERT_EQ(out.errors, 1);
+    EXPECT_TRUE(out.error.starts_with("Disk Error: Cannot write ")) << out.error;
+    EXPECT_NE(out.error.find("zeros.bin"), std::string::npos) << out.error;
+    EXPECT_FALSE(isInstalled(dest.string()));
+    EXPECT_EQ(regularFilesUnder(dest), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "services/folder_changes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "platform/atomic_file.h"
+#include "services/text_files.h"
+
+namespace fs = std::filesystem;
+
+namespace wf {
+
+namespace {
+
+bool hasUnfinishedChange(const fs::path& folder) {
+    std::error_code ec;
+    return fs::exists(folder / INSTALLING_LIST_NAME, ec) || fs::exists(folder / REMOVING_LIST_NAME, ec);
+}
+
+void removeFile(const std::string& location) {
+    std::error_code ec;
+    if (!fs::is_regular_file(location, ec))
+        return;
+    Log::info("Deleting " + location);
+    if (!fs::remove(location, ec) && ec)
+        Log::warning("Deleting " + location + " failed: " + ec.message());
+}
+
+}  // namespace
+
+std::vector<std::string> readListFile(const std::string& file, std::error_code& ec) {
+    ec.clear();
+    if (!fs::exists(file, ec)) {
+        ec.clear();
+        return {};
+    }
+    return readTextFileToList(file, ec);
+}
+
+std::error_code recordInstalling(const std::string& folder, const std::vector<std::string>& names) {
+    std::error_code ec;
+    std::vector<std::string> record = readListFile(installingListPath(folder), ec);
+    if (ec)
+        return ec;
+    std::set<std::string> known(record.begin(), record.end());
+    for (const std::string& name : names) {
+        if (known.insert(name).second)
+            record.push_back(name);
+    }
+    writeToTextFile(record, installingListPath(folder), ec);
+    return ec;
+}
+
+std::error_code completeInstallation(const std::string& folder) {
+    std::error_code ec;
+    fs::remove(installingListPath(folder), ec);
+    syncFolder(folder);
+    return ec;
+}
+
+std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root) {
+    std::vector<std::string> below;
+    std::error_code ec;
+    // Two levels: the covers and the level folders, then the reader folders inside the levels.
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it.depth() >= 1)
+            it.disable_recursion_pending();
+        if (it->is_directory(ec) && !it->is_symlink(ec) && hasUnfinishedChange(it->path()))
+            below.push_back(it->path().string());
+    }
+    std::sort(below.begin(), below.end());
+    std::vector<std::string> found;
+    if (hasUnfinishedChange(root))
+        found.push_back(root);
+    found.insert(found.end(), below.begin(), below.end());
+    return found;
+}
+
+bool staysInside(std::string_view entry) {
+    if (entry.empty())
+        return false;
+    const fs::path p(entry);
+    if (p.has_root_name() || p.has_root_directory())
+        return false;
+    int depth = 0;
+    for (const fs::path& part : p) {
+        if (part == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+void removeListedFile(const std::string& folder, std::string_view entry) {
+    if (!staysInside(entry))
+        return;
+    const std::string location = joinPath(folder, entry);
+    removeFile(location);
+    removeFile(AtomicFileWriter::temporaryNameFor(location).string());
+}
+
+}  // namespace wf

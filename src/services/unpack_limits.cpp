@@ -1,0 +1,65 @@
+#include "services/unpack_limits.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/zip_reader.h"
+#include "services/zip_unpacker.h"
+
+namespace wf {
+
+namespace {
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
+
+std::uint64_t saturatingMul(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a * b;
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    const std::uint64_t tenths = bytes / (1024 * 1024 / 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+std::uint64_t declaredUnpackedBytes(const ZipArchive& archive) {
+    std::uint64_t total = 0;
+    for (const ZipEntry& entry : archive.entries()) {
+        if (!entry.isDirectory && !ZipUnpacker::isSkipped(entry.name))
+            total = saturatingAdd(total, entry.size);
+    }
+    return total;
+}
+
+std::string unpackRefusal(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
+                          const UnpackLimits& limits) {
+    const std::uint64_t declared = declaredUnpackedBytes(archive);
+    const std::uint64_t allowed =
+        std::max(saturatingMul(archive.byteSize(), limits.maxRatio), limits.ratioFreeBytes);
+    if (declared > allowed) {
+        return "Archive Error: archive is not what it claims: " + megabytes(archive.byteSize()) +
+               " that would unpack to " + megabytes(declared);
+    }
+    if (freeBytes && saturatingAdd(declared, limits.spareBytes) > *freeBytes) {
+        return "Disk Error: not enough space: unpacking needs " + megabytes(declared) + " and " +
+               megabytes(limits.spareBytes) + " to spare, " + megabytes(*freeBytes) + " are free";
+    }
+    return {};
+}
+
+std::optional<std::uint64_t> freeBytesAt(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(space.available);
+}
+
+}  // namespace wf

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wf {
+
+class ZipArchive;
+
+// What an archive may ask of the disk before a byte of it is unpacked. The sizes its entries
+// declare are what the check counts on; the unpacker stops an entry that writes more.
+struct UnpackLimits {
+    // Room that must stay free on the device once every entry is written.
+    std::uint64_t spareBytes = 50ull << 20;
+    // The declared sizes may add up to at most this many times the archive's own size...
+    std::uint64_t maxRatio = 100;
+    // ...unless they stay below this, which no archive can make dangerous (small archives of text
+    // easily inflate a hundredfold).
+    std::uint64_t ratioFreeBytes = 64ull << 20;
+};
+
+// The sum of the declared sizes of the entries that would be written (skipped entries and
+// folders left out), saturating instead of wrapping.
+std::uint64_t declaredUnpackedBytes(const ZipArchive& archive);
+
+// Empty when `archive` may be unpacked onto a device with `freeBytes` available (absent: not
+// known, not checked); otherwise the error text for the caller's onError, beginning "Disk Error: "
+// ("not enough space") or "Archive Error: " ("archive is not what it claims").
+std::string unpackRefusal(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
+                          const UnpackLimits& limits);
+
+// The bytes available to the app on the device holding `folder`; absent when it cannot be told.
+std::optional<std::uint64_t> freeBytesAt(const std::string& folder);
+
+}  // namespace wf
