@@ -40,14 +40,19 @@ echo "demo: cloud stand-in at $url"
 # The app's settings, pointed at the stand-in.
 sed "s#http://127.0.0.1:8640#$url#g" "$root/config/wrenfold.json" > "$work/wrenfold.json"
 
-app=("$build_dir/wrenfold" --config "$work/wrenfold.json" --data-dir "$work/data"
-     --assets "$build_dir/sample/assets" --log "$out/app.log")
+run=("$build_dir/wrenfold" --config "$work/wrenfold.json" --data-dir "$work/data"
+     --assets "$build_dir/sample/assets")
+app=("${run[@]}" --log "$out/app.log")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${WF_DEMO_TOUR:-}" ]; then
+  echo "demo: the text-menu lesson browser: ${run[*]} --scene menu"
   "${app[@]}"
 else
   (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${app[@]}" --size 1280x720 \
      --script "$root/scripts/demo-tour.txt")
+  # The text-menu lesson browser, a screen of its own (--scene menu), on the same data folder.
+  (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${run[@]}" --log "$out/menu.log" --size 1280x720 \
+     --scene menu --script "$root/scripts/demo-tour-menu.txt")
   echo "demo: screenshots in $out:"
   ls "$out"/*.png
 fi

@@ -21,6 +21,8 @@ std::string closeControlScript() {
            "  quitBtn = document.createElement('div');\n"
            "  quitBtn.id = 'quitbtn';\n"
            "  quitBtn.style.backgroundImage = \"url('../../images/close.png')\";\n"
+           // The picture is larger than the button; the whole of it is the control.
+           "  quitBtn.style.backgroundSize = 'contain';\n"
            "  quitBtn.style.display = 'block';\n"
            "  quitBtn.style.width = '60px';\n"
            "  quitBtn.style.height = '60px';\n"

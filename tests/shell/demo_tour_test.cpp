@@ -85,6 +85,18 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     const std::string requests = readFile(dir / "requests.log");
     EXPECT_NE(requests.find("GET /Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip 200"), std::string::npos)
         << requests;
+
+    // The text menu's tour: a book's page over the list, and the list again at the root level.
+    for (const char* shot :
+         {"menu-1-level", "menu-2-group", "menu-3-book", "menu-4-flashcards", "menu-5-root"})
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
+    const Picture group = load(dir / "menu-2-group.png");
+    const Picture book = load(dir / "menu-3-book.png");
+    const Picture level = load(dir / "menu-1-level.png");
+    const Picture root = load(dir / "menu-5-root.png");
+    EXPECT_GT(meanDifference(group, book), 10.0);
+    EXPECT_GT(meanDifference(level, root), 1.0);
+    EXPECT_LT(meanDifference(level, root), meanDifference(group, book));
 }
 
 }  // namespace

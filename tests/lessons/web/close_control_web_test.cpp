@@ -98,9 +98,10 @@ TEST_F(CloseControlWebTest, FlashcardsPageGetsOneQuitButtonWithItsPictureAndItCl
     const std::string page = UITextButtonsMenu::FLASHCARDS_PAGE;
     open(page);
     EXPECT_EQ(eval("String(document.querySelectorAll('#quitbtn').length)"), "1");
-    EXPECT_EQ(eval("(function(){var s = document.getElementById('quitbtn').style; return [s.backgroundImage, "
-                   "s.display, s.width, s.height, s.position, s.top, s.right].join(' ');})()"),
-              "url(\"../../images/close.png\") block 60px 60px absolute 1% 1%");
+    EXPECT_EQ(
+        eval("(function(){var s = document.getElementById('quitbtn').style; return [s.backgroundImage, "
+             "s.backgroundSize, s.display, s.width, s.height, s.position, s.top, s.right].join(' ');})()"),
+        "url(\"../../images/close.png\") contain block 60px 60px absolute 1% 1%");
     EXPECT_EQ(eval("document.getElementById('quitbtn').parentNode.tagName"), "BODY");
     // The picture two folders up from the page is there.
     eval(
