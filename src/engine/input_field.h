@@ -11,7 +11,8 @@ namespace wf {
 
 class Text;
 
-// An editable single- or multi-line text. The shell's input layer feeds keys into the focused field.
+// An editable single- or multi-line text with a caret. The shell's input layer feeds keys into the
+// focused field. The caret is a byte offset into the text that always lies on a code point's start.
 class InputField : public Cloneable<InputField> {
   public:
     std::function<void(const std::string& text)> onValueChanged;
@@ -26,15 +27,33 @@ class InputField : public Cloneable<InputField> {
     Ref<Text> textComponent;
 
     const std::string& text() const { return m_text; }
-    // Replaces the text; onValueChanged runs when it changed.
+    // Replaces the text and puts the caret at its end; onValueChanged runs when it changed.
     void setText(std::string text);
-    // Typing: append at the end, or remove the last character (a whole UTF-8 code point).
+
+    size_t caret() const { return m_caret; }
+    // Moves the caret to `byteOffset` (clamped to the text, moved back to a code point's start).
+    void setCaret(size_t byteOffset);
+    // Moves the caret by whole code points; negative is to the left.
+    void moveCaret(int codePoints);
+    void moveCaretToStart() { setCaret(0); }
+    void moveCaretToEnd() { setCaret(m_text.size()); }
+
+    // Typing: inserts at the caret and moves the caret past the insertion. A single-line field drops
+    // line breaks; with a character limit only what fits goes in.
+    void insertText(std::string_view typed);
+    // Inserts at the end, wherever the caret is.
     void appendText(std::string_view typed);
+    // The whole code point before or after the caret.
     void deleteBackward();
+    void deleteForward();
     void visitRefs(RefVisitor& visitor) override { visitor(textComponent); }
 
   private:
+    // Sets text and caret together, then reports the change.
+    void edit(std::string text, size_t caret);
+
     std::string m_text;
+    size_t m_caret = 0;
 };
 
 }  // namespace wf

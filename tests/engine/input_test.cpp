@@ -2,6 +2,7 @@
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/focus_chain.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
 
@@ -37,6 +38,39 @@ TEST_F(HitTest, TopmostInDrawingOrderWinsAndPressesBubbleToTheButton) {
     over->setActive(true);
     over->setLocalScale({0, 0, 1});
     EXPECT_EQ(hitTest(engine.root(), {960, 540}), under) << "a popped-out object takes no presses";
+}
+
+TEST_F(HitTest, TheFocusChainHoldsTheReachableControlsInDrawingOrder) {
+    GameObject* first = box("first", nullptr, {100, 50}, {0, 300});
+    first->addComponent<InputField>();
+    GameObject* row = box("row", nullptr, {400, 60}, {0, 200});
+    GameObject* inner = box("inner", row, {80, 40}, {-100, 0});
+    inner->addComponent<Button>()->onClick = [](GameObject*) {};
+    GameObject* dead = box("dead", row, {80, 40}, {100, 0});
+    dead->addComponent<Button>();  // no handler: nothing to press
+    GameObject* off = box("off", nullptr, {100, 50}, {0, 0});
+    off->addComponent<InputField>()->interactable = false;
+    GameObject* shrunk = box("shrunk", nullptr, {100, 50}, {0, -100});
+    shrunk->addComponent<Button>()->onClick = [](GameObject*) {};
+    shrunk->setLocalScale({0, 0, 1});
+    GameObject* last = box("last", nullptr, {100, 50}, {0, -300});
+    last->addComponent<Button>()->onClick = [](GameObject*) {};
+
+    EXPECT_EQ(focusChain(engine.root()), (std::vector<GameObject*>{first, inner, last}));
+    EXPECT_EQ(nextInFocusChain(engine.root(), nullptr), first);
+    EXPECT_EQ(nextInFocusChain(engine.root(), nullptr, true), last);
+    EXPECT_EQ(nextInFocusChain(engine.root(), inner), last);
+    EXPECT_EQ(nextInFocusChain(engine.root(), last), first);
+    EXPECT_EQ(nextInFocusChain(engine.root(), first, true), last);
+    EXPECT_EQ(nextInFocusChain(engine.root(), off), first) << "not in the chain: from the start";
+
+    // An overlay over everything leaves only its own controls.
+    GameObject* overlay = box("overlay", nullptr, {1920, 1080}, {});
+    GameObject* ok = box("ok", overlay, {100, 50}, {});
+    ok->addComponent<Button>()->onClick = [](GameObject*) {};
+    EXPECT_EQ(focusChain(engine.root()), (std::vector<GameObject*>{ok}));
+    overlay->setActive(false);
+    EXPECT_EQ(focusChain(engine.root()).size(), 3u);
 }
 
 TEST_F(HitTest, MaskClipsChildrenAndRotationIsHonoured) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -78,6 +80,75 @@ TEST_F(InputFieldTest, EditingWorksOnWholeCodePoints) {
     EXPECT_EQ(field->text(), "Zo");
     field->appendText("\nx");
     EXPECT_EQ(field->text(), "Zox") << "a single-line field drops new lines";
+}
+
+TEST_F(InputFieldTest, TheCaretMovesByCodePointsAndEditsWhereItStands) {
+    // Each step is one edit, then the text and the caret (as the count of code points before it).
+    enum Op { Left, Right, Start, End, Insert, Back, Forward };
+    const struct {
+        Op op;
+        std::string arg;
+        std::string text;
+        int caretCodePoints;
+    } steps[] = {
+        {Insert, "Zoë", "Zoë", 3}, {Left, "", "Zoë", 2},  {Left, "", "Zoë", 1},    {Insert, "é", "Zéoë", 2},
+        {Right, "", "Zéoë", 3},    {Back, "", "Zéë", 2},  {Forward, "", "Zé", 2},  {Forward, "", "Zé", 2},
+        {Start, "", "Zé", 0},      {Back, "", "Zé", 0},   {Left, "", "Zé", 0},     {Insert, "A\n", "AZé", 1},
+        {End, "", "AZé", 3},       {Right, "", "AZé", 3}, {Forward, "", "AZé", 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.op) + " " + step.arg);
+        switch (step.op) {
+            case Left:
+                field->moveCaret(-1);
+                break;
+            case Right:
+                field->moveCaret(1);
+                break;
+            case Start:
+                field->moveCaretToStart();
+                break;
+            case End:
+                field->moveCaretToEnd();
+                break;
+            case Insert:
+                field->insertText(step.arg);
+                break;
+            case Back:
+                field->deleteBackward();
+                break;
+            case Forward:
+                field->deleteForward();
+                break;
+        }
+        EXPECT_EQ(field->text(), step.text);
+        const std::string before = field->text().substr(0, field->caret());
+        EXPECT_EQ(static_cast<int>(
+                      std::count_if(before.begin(), before.end(),
+                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })),
+                  step.caretCodePoints);
+        EXPECT_EQ(label->text, field->text());
+    }
+}
+
+TEST_F(InputFieldTest, InsertingAtTheCaretKeepsTheLimitAndMultiLineKeepsBreaks) {
+    field->characterLimit = 5;
+    field->setText("abcd");
+    field->setCaret(1);
+    field->insertText("XYZ");
+    EXPECT_EQ(field->text(), "aXbcd") << "only what fits goes in, at the caret";
+    EXPECT_EQ(field->caret(), 2u);
+    field->insertText("Q");
+    EXPECT_EQ(field->text(), "aXbcd");
+    // A caret set inside a code point falls back to its start.
+    field->characterLimit = 0;
+    field->setText("ë");
+    field->setCaret(1);
+    EXPECT_EQ(field->caret(), 0u);
+    field->multiLine = true;
+    field->moveCaretToEnd();
+    field->insertText("\nx");
+    EXPECT_EQ(field->text(), "ë\nx");
 }
 
 TEST_F(InputFieldTest, QueuedTextArrivesAtTheInputStep) {

@@ -188,5 +188,74 @@ TEST_F(PointerInputTest, KeysGoToTheFocusedFieldByCodePoint) {
     EXPECT_EQ(ended, std::vector<std::string>{"caf\xC3\xA9!"});
 }
 
+TEST_F(PointerInputTest, TabWalksTheUsableControlsAndEnterPressesAFocusedButton) {
+    auto field = [&](const std::string& name, Vec2 offset) {
+        GameObject* obj = engine.createObject(name);
+        obj->rect().centreIn({400, 80}, offset);
+        obj->addComponent<Image>();
+        return obj->addComponent<InputField>();
+    };
+    InputField* name = field("name", {0, 300});
+    InputField* email = field("email", {0, 200});
+    GameObject* send = button("send", {200, 80}, {0, 100});
+    GameObject* hidden = button("hidden", {200, 80}, {0, 0});
+    hidden->setActive(false);
+    // A button under an overlay cannot be reached, so Tab passes it by.
+    GameObject* covered = button("covered", {200, 80}, {0, -300});
+    GameObject* overlay = engine.createObject("overlay");
+    overlay->rect().centreIn({600, 200}, {0, -300});
+    overlay->addComponent<Image>();
+    std::vector<std::string> announced;
+    input.onFocusChanged = [&](GameObject* obj) { announced.push_back(obj ? obj->name() : "none"); };
+
+    for (const char* expected : {"name", "email", "send", "name"}) {
+        input.focusNext();
+        ASSERT_NE(input.focusedObject(), nullptr);
+        EXPECT_EQ(input.focusedObject()->name(), expected);
+    }
+    EXPECT_TRUE(name->focused);
+    input.focusNext(true);  // Shift+Tab from the first wraps to the last
+    EXPECT_EQ(input.focusedObject(), send);
+    EXPECT_FALSE(name->focused);
+    EXPECT_EQ(input.focusedField(), nullptr);
+    input.typeText("x");  // typing goes nowhere while a button has the focus
+    input.enter();
+    frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"send"});
+    EXPECT_TRUE(name->text().empty() && email->text().empty());
+    EXPECT_EQ(announced, (std::vector<std::string>{"name", "email", "send", "name", "send"}));
+    EXPECT_NE(covered->getComponent<Button>(), nullptr);
+
+    // A tap on a field moves the focus there as well; Enter in a single-line field ends the editing.
+    input.tap({960, 540 + 200});
+    EXPECT_EQ(input.focusedObject(), email->gameObject());
+    input.enter();
+    EXPECT_EQ(input.focusedObject(), nullptr);
+    frame();
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(PointerInputTest, CaretKeysEditInsideTheText) {
+    GameObject* obj = engine.createObject("message");
+    obj->rect().centreIn({400, 100});
+    obj->addComponent<Image>();
+    auto* field = obj->addComponent<InputField>();
+    field->multiLine = true;
+    input.tap(centre);
+    input.typeText("Hllo");
+    input.caretToStart();
+    input.moveCaret(1);
+    input.typeText("e");
+    input.caretToEnd();
+    input.enter();
+    input.typeText("ok");
+    input.moveCaret(-2);
+    input.deleteForward();
+    input.moveCaret(-1);
+    input.backspace();
+    frame();
+    EXPECT_EQ(field->text(), "Hell\nk");
+}
+
 }  // namespace
 }  // namespace wf::test

@@ -4,6 +4,7 @@
 
 #include "engine/button.h"
 #include "engine/engine.h"
+#include "engine/focus_chain.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
 #include "engine/input_field.h"
@@ -89,53 +90,86 @@ void PointerInput::tap(Vec2 p) {
 }
 
 void PointerInput::focus(InputField* field) {
+    focusControl(field ? field->gameObject() : nullptr);
+}
+
+void PointerInput::focusControl(GameObject* control) {
+    InputField* field = control ? control->getComponent<InputField>() : nullptr;
+    if (field && !field->interactable)
+        field = nullptr;
     InputField* old = m_focused.get();
-    if (old == field)
-        return;
-    m_focused = field;
-    if (field)
-        field->focused = true;
-    if (old) {
-        old->focused = false;
-        Ref<InputField> ended = old;
-        m_engine.post([ended] {
-            InputField* f = ended.get();
-            if (f && f->onEndEdit)
-                f->onEndEdit(f->text());
-        });
+    const bool controlChanged = m_focusedControl.get() != control;
+    m_focusedControl = control;
+    if (old != field) {
+        m_focused = field;
+        if (field)
+            field->focused = true;
+        if (old) {
+            old->focused = false;
+            Ref<InputField> ended = old;
+            m_engine.post([ended] {
+                InputField* f = ended.get();
+                if (f && f->onEndEdit)
+                    f->onEndEdit(f->text());
+            });
+        }
     }
+    if (controlChanged && onFocusChanged)
+        onFocusChanged(control);
 }
 
-void PointerInput::typeText(std::string_view utf8) {
-    if (!m_focused || utf8.empty())
-        return;
-    Ref<InputField> target = m_focused;
-    m_engine.post([target, typed = std::string(utf8)] {
-        InputField* f = target.get();
-        if (f && f->interactable)
-            f->appendText(typed);
-    });
+void PointerInput::focusNext(bool backwards) {
+    focusControl(nextInFocusChain(m_engine.root(), m_focusedControl.get(), backwards));
 }
 
-void PointerInput::backspace() {
+void PointerInput::editFocused(std::function<void(InputField&)> edit) {
     if (!m_focused)
         return;
     Ref<InputField> target = m_focused;
-    m_engine.post([target] {
+    m_engine.post([target, edit = std::move(edit)] {
         InputField* f = target.get();
         if (f && f->interactable)
-            f->deleteBackward();
+            edit(*f);
     });
 }
 
-void PointerInput::enter() {
-    InputField* f = m_focused.get();
-    if (!f)
+void PointerInput::typeText(std::string_view utf8) {
+    if (utf8.empty())
         return;
-    if (f->multiLine)
-        typeText("\n");
-    else
-        focus(nullptr);
+    editFocused([typed = std::string(utf8)](InputField& f) { f.insertText(typed); });
+}
+
+void PointerInput::backspace() {
+    editFocused([](InputField& f) { f.deleteBackward(); });
+}
+
+void PointerInput::deleteForward() {
+    editFocused([](InputField& f) { f.deleteForward(); });
+}
+
+void PointerInput::moveCaret(int codePoints) {
+    editFocused([codePoints](InputField& f) { f.moveCaret(codePoints); });
+}
+
+void PointerInput::caretToStart() {
+    editFocused([](InputField& f) { f.moveCaretToStart(); });
+}
+
+void PointerInput::caretToEnd() {
+    editFocused([](InputField& f) { f.moveCaretToEnd(); });
+}
+
+void PointerInput::enter() {
+    if (InputField* f = m_focused.get()) {
+        if (f->multiLine)
+            typeText("\n");
+        else
+            focus(nullptr);
+        return;
+    }
+    if (GameObject* control = m_focusedControl.get())
+        if (control->activeInHierarchy() && control->getComponent<Button>())
+            m_engine.queueClick(control);
 }
 
 }  // namespace wf

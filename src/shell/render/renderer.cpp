@@ -1,5 +1,6 @@
 #include "shell/render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -192,9 +193,10 @@ void Renderer::drawFieldText(cairo_t* cr, const GameObject& obj, const InputFiel
     const std::string shown = labelObj ? label->text : field.text();
     const PlacedText placed = m_text.place(style, shown, style.color, r);
     PangoRectangle caret;
-    pango_layout_get_cursor_pos(
-        placed.layout.get(), static_cast<int>(std::string(pango_layout_get_text(placed.layout.get())).size()),
-        &caret, nullptr);
+    // The label shows the field's text as it is, so the caret's byte offset indexes the layout too.
+    const size_t laidOut = std::string(pango_layout_get_text(placed.layout.get())).size();
+    pango_layout_get_cursor_pos(placed.layout.get(), static_cast<int>(std::min(field.caret(), laidOut)),
+                                &caret, nullptr);
     const float cx = placed.x + static_cast<float>(caret.x) / PANGO_SCALE;
     const float cy = placed.y + static_cast<float>(caret.y) / PANGO_SCALE;
     const float ch = std::max(style.fontSize, static_cast<float>(caret.height) / PANGO_SCALE);
