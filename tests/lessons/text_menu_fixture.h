@@ -68,13 +68,14 @@ class TextMenuTest : public ::testing::Test {
     // Replaces the built-in lesson list when not empty; set before build().
     std::vector<std::string> customPaths;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    Engine engine{clock, 7};
     ScopedMemoryLog log;
     TestAppFacts facts;
     ScriptedWebViewPlatform webViews;
     RecordingNativeBridge native;
     AppConfig config;
     AppServices services{config};
+    // Last, so the screen and its web views go before the platforms they were made by.
+    Engine engine{clock, 7};
     UITextButtonsMenu* menu = nullptr;
 };
 
