@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "shell/app/app_context.h"
 #include "shell/app/app_runs.h"
+#include "shell/app/sound_output.h"
 #include "shell/automation/script_driver.h"
 #include "shell/gtk/desktop_application.h"
 #include "shell/gtk/desktop_window.h"
@@ -91,7 +92,10 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         [engine](std::function<void()> event) { engine->post(std::move(event)); });
     WebKitWebViewPlatform* webViews = views.get();
     ctx.webViews = std::move(views);
-    ctx.sound = std::make_unique<GtkSoundPlayer>();
+    if (const std::string missing = missingSoundOutput(SoundOutputPlaces::ofThisMachine()); missing.empty())
+        ctx.sound = std::make_unique<GtkSoundPlayer>();
+    else
+        Log::info("Sound: " + missing + ", so sounds are not played");
     ctx.appFacts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window.window(), url); };
     window.onResize = [&ctx, webViews](int width, int height) {
         ctx.appFacts->setScreenSize({width, height});
