@@ -1,6 +1,7 @@
 #include "shell/app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -48,6 +49,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--script", o.scriptFile, "Automation script to run, one command per line")
         ->check(CLI::ExistingFile);
 
+    std::string crashAt;
+    app.add_option("--crash-at-log", crashAt,
+                   "Crash trials: kill the program outright at the Nth log line holding TEXT (N:TEXT)");
     app.add_option("--scene", o.scene, "Screen to start on: " + defaultSceneRegistry().namesText())
         ->capture_default_str();
 
@@ -63,6 +67,20 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::cerr << "--size: expected WxH such as 1280x720, got \"" << size << "\"\n";
         out.exitCode = 2;
         return out;
+    }
+    if (!crashAt.empty()) {
+        const size_t colon = crashAt.find(':');
+        int count = 0;
+        const auto parsedCount =
+            std::from_chars(crashAt.data(), crashAt.data() + std::min(colon, crashAt.size()), count);
+        if (colon == std::string::npos || colon + 1 >= crashAt.size() || parsedCount.ec != std::errc() ||
+            parsedCount.ptr != crashAt.data() + colon || count < 1) {
+            std::cerr << "--crash-at-log: expected N:TEXT such as 3:Deleting, got \"" << crashAt << "\"\n";
+            out.exitCode = 2;
+            return out;
+        }
+        o.crashAtCount = count;
+        o.crashAtText = crashAt.substr(colon + 1);
     }
     o.width = wh->first;
     o.height = wh->second;

@@ -22,6 +22,10 @@ struct AppOptions {
     std::string scriptFile;
     // The screen to start on, a name of the scene registry.
     std::string scene = "home";
+    // Crash trials: the program kills itself (SIGKILL, like a crash or a power cut) as the
+    // `crashAtCount`-th log line holding `crashAtText` is written. Empty text: never.
+    std::string crashAtText;
+    int crashAtCount = 1;
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "engine/log.h"
 #include "scenes/scene_registry.h"
@@ -10,6 +14,20 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+
+// Ends the process the way a crash does, with no clean-up of any kind, at a chosen log line.
+class CrashAtLogSink final : public wf::LogSink {
+  public:
+    CrashAtLogSink(std::string text, int count) : m_text(std::move(text)), m_left(count) {}
+    void write(wf::LogLevel, std::string_view line) override {
+        if (line.find(m_text) != std::string_view::npos && --m_left == 0)
+            ::kill(::getpid(), SIGKILL);
+    }
+
+  private:
+    std::string m_text;
+    int m_left;
+};
 
 void onSignal(int) {
     g_stop = 1;
@@ -31,6 +49,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!options.crashAtText.empty())
+        wf::Log::addSink<CrashAtLogSink>(options.crashAtText, options.crashAtCount);
     // Before anything opens: a screen name that does not exist is a mistake on the command line.
     if (!wf::defaultSceneRegistry().find(options.scene)) {
         wf::Log::error("Start: " + wf::unknownSceneMessage(wf::defaultSceneRegistry(), options.scene));
