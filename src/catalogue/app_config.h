@@ -58,6 +58,8 @@ struct AppConfig {
     // spare, and add up to at most this many times the archive's own size (beyond 64 MB).
     int unpackSpareMegabytes = 50;
     int unpackMaxRatio = 100;
+    // The lesson browser holds a whole package archive in memory; a larger download is refused.
+    int lessonPackageMaxMegabytes = 512;
 
     // Decoded covers kept beyond those on screen, in megabytes (a cover is about 2.3 MB).
     int coverCacheMegabytes = 512;
@@ -97,6 +99,7 @@ struct AppConfig {
         visit("lowSpeedTimeSeconds", self.lowSpeedTimeSeconds);
         visit("unpackSpareMegabytes", self.unpackSpareMegabytes);
         visit("unpackMaxRatio", self.unpackMaxRatio);
+        visit("lessonPackageMaxMegabytes", self.lessonPackageMaxMegabytes);
     }
 
     void readJson(JsonReader& r);

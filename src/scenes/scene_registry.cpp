@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "scenes/home_scene.h"
 #include "scenes/text_menu_scene.h"
+#include "scenes/lessons_scene.h"
 
 namespace wf {
 
@@ -36,6 +37,8 @@ const SceneRegistry& defaultSceneRegistry() {
         r.add("home", [](Engine& engine, const AppServices& services) { buildHomeScene(engine, services); });
         r.add("menu",
               [](Engine& engine, const AppServices& services) { buildTextMenuScene(engine, services); });
+        r.add("lessons",
+              [](Engine& engine, const AppServices& services) { buildLessonsScene(engine, services); });
         return r;
     }();
     return registry;

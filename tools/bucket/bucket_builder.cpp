@@ -1,6 +1,8 @@
 #include "bucket_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "file_tree.h"
 #include "platform/json.h"
@@ -85,6 +87,39 @@ void buildBucket(const Library& served, const ArtFolder& art, const fs::path& bu
         }
         fs::create_directories(bucketDir / r.level);
         zip.write(bucketDir / r.level / (r.name + ".zip"));
+    }
+}
+
+void buildLessonPackages(const fs::path& contentDir, const fs::path& lessonsDir) {
+    const fs::path source = contentDir / "lessons";
+    if (!fs::is_directory(source)) {
+        return;
+    }
+    std::vector<fs::path> packages;
+    for (const fs::directory_entry& e : fs::directory_iterator(source)) {
+        if (e.is_directory() && !e.path().filename().string().starts_with(".")) {
+            packages.push_back(e.path());
+        }
+    }
+    std::sort(packages.begin(), packages.end());
+    for (const fs::path& package : packages) {
+        FileTree files;
+        addFolder(files, package);
+        if (files.empty()) {
+            throw std::runtime_error("lesson package " + package.filename().string() + " holds no files");
+        }
+        ZipWriter zip;
+        for (const auto& [name, bytes] : files) {
+            const size_t slash = name.rfind('/');
+            if (name.ends_with(".html") && slash != std::string::npos && name.find('/') != slash) {
+                // AppleDouble header, version 2, with no entries.
+                zip.addFile(name.substr(0, slash + 1) + "._" + name.substr(slash + 1),
+                            std::string("\x00\x05\x16\x07\x00\x02\x00\x00", 8) + std::string(18, '\0'));
+            }
+            zip.addFile(name, bytes);
+        }
+        fs::create_directories(lessonsDir);
+        zip.write(lessonsDir / (package.filename().string() + ".zip"));
     }
 }
 

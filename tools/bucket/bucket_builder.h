@@ -21,6 +21,12 @@ struct ArtFolder {
 // build never leaves a stale archive behind.
 void buildBucket(const Library& served, const ArtFolder& art, const std::filesystem::path& bucketDir);
 
+// Writes one lesson package archive per folder of `contentDir`/lessons/ to `lessonsDir`/NAME.zip,
+// the folder's files at their paths inside it. Beside every page below a lesson's top folder the
+// archive also gets the "._" resource-fork file that archives made on a Mac carry, so the lesson
+// browser meets one. Nothing is written without the folder.
+void buildLessonPackages(const std::filesystem::path& contentDir, const std::filesystem::path& lessonsDir);
+
 // Writes the built-in assets root for `shipped` under `assetsDir`: the first-start catalogue
 // and covers (catalogue version = the library's built-in version), the reader-control images
 // and the lesson browser's sample pages.

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::string content, out, art, update;
-    CLI::App* build = app.add_subcommand("build", "write OUT/bucket/Rivadiv/ and OUT/assets/");
+    CLI::App* build =
+        app.add_subcommand("build", "write OUT/bucket/Rivadiv/ (with lessons/) and OUT/assets/");
     build->add_option("CONTENT", content, "the content folder (holds library.json)")->required();
     build->add_option("OUT", out, "the output folder")->required();
     build->add_option("--art", art, "the folder the art tool drew into (covers/, scenes/, ui/)")->required();
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         const wf::Library served = update.empty() ? shipped : wf::loadLibrary(content, update);
         const std::filesystem::path outDir(out);
         wf::buildBucket(served, pictures, outDir / "bucket" / "Rivadiv");
+        wf::buildLessonPackages(content, outDir / "bucket" / "Rivadiv" / "lessons");
         wf::buildAssets(shipped, pictures, outDir / "assets");
         std::cout << "wrote " << served.readers.size() << " readers, catalogue version " << served.version
                   << ", to " << (outDir / "bucket" / "Rivadiv").string() << "\n";

@@ -1,0 +1,287 @@
+// MainO's views: the title, the lesson list, the page list, a page in the web view, previous,
+// next and back.
+
+#include "lessons/main_o.h"
+
+#include <algorithm>
+
+#include "engine/button.h"
+#include "engine/canvas_fit.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input_field.h"
+#include "engine/instantiate.h"
+#include "engine/log.h"
+#include "engine/text.h"
+#include "lessons/lesson_packages.h"
+#include "platform/app_facts.h"
+#include "platform/text_collation.h"
+#include "platform/web_view.h"
+#include "services/app_services.h"
+#include "viewer/web_view_object.h"
+
+namespace wf {
+
+namespace {
+
+std::string afterLastSlash(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The child at `index` of `container`, first cloning `templ` into it when there are not enough.
+GameObject* reuseOrClone(GameObject* container, GameObject* templ, int index) {
+    if (container->childCount() <= index)
+        instantiate(templ, container);
+    return container->child(index);
+}
+
+}  // namespace
+
+void MainO::configure(const AppServices& services) {
+    m_services = &services;
+}
+
+void MainO::start() {
+    siteNavStk.push_back(ROOT_TITLE);
+    showLessonsThumbs();
+}
+
+void MainO::visitRefs(RefVisitor& visitor) {
+    visitor(m_loadZipUrlPanel);
+    visitor(m_zipUrl);
+    visitor(m_titleText);
+    visitor(m_backBtn);
+    visitor(m_prevBtn);
+    visitor(m_nextBtn);
+    visitor(m_downloadBtn);
+    visitor(m_webViewRefRect);
+    visitor(lessonThumbTemplate);
+    visitor(pageThumbTemplate);
+    visitor(webView);
+}
+
+std::string MainO::dataRoot() const {
+    return m_services ? m_services->dataRoot : std::string();
+}
+
+GameObject* MainO::lessonList() const {
+    GameObject* t = lessonThumbTemplate.get();
+    return t ? t->parent() : nullptr;
+}
+
+GameObject* MainO::pageList() const {
+    GameObject* t = pageThumbTemplate.get();
+    return t ? t->parent() : nullptr;
+}
+
+void MainO::setShown(const Ref<Button>& control, bool shown) {
+    if (Button* b = control.get())
+        b->gameObject()->setActive(shown);
+}
+
+void MainO::setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick) {
+    thumb->setActive(true);
+    if (Text* text = thumb->getComponentInChildren<Text>(true))
+        text->text = label;
+    Button* button = thumb->getComponent<Button>();
+    if (!button)
+        button = thumb->addComponent<Button>();
+    button->onClick = [onClick = std::move(onClick)](GameObject*) { onClick(); };
+}
+
+void MainO::printSiteNavStk() {
+    std::string title;
+    for (auto it = siteNavStk.rbegin(); it != siteNavStk.rend(); ++it)
+        title += (title.empty() ? "" : " < ") + *it;
+    if (Text* t = m_titleText.get())
+        t->text = title;
+}
+
+void MainO::showLoadUrl() {
+    if (GameObject* panel = m_loadZipUrlPanel.get())
+        panel->setActive(true);
+}
+
+void MainO::closeLoadUrl() {
+    if (GameObject* panel = m_loadZipUrlPanel.get())
+        panel->setActive(false);
+}
+
+void MainO::startDownload() {
+    const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
+    startRoutine(_startDownload(url));
+    closeLoadUrl();
+}
+
+void MainO::showLessonsThumbs() {
+    printSiteNavStk();
+    setShown(m_backBtn, false);
+    setShown(m_prevBtn, false);
+    setShown(m_nextBtn, false);
+    setShown(m_downloadBtn, true);
+
+    const std::vector<std::string> packages = m_services && m_services->preferences
+                                                  ? readPackageList(*m_services->preferences)
+                                                  : std::vector<std::string>();
+    GameObject* container = lessonList();
+    GameObject* templ = lessonThumbTemplate.get();
+    if (!container || !templ)
+        return;
+    container->setActive(true);
+    const int count = static_cast<int>(packages.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string id = packages[static_cast<std::size_t>(i)];
+        setThumb(reuseOrClone(container, templ, i), id, [self = Ref<MainO>(this), id] {
+            if (MainO* s = self.get())
+                s->openLesson(id);
+        });
+    }
+    for (int i = count; i < container->childCount(); ++i)
+        container->child(i)->setActive(false);
+}
+
+void MainO::openLesson(const std::string& lessonId) {
+    if (GameObject* container = lessonList())
+        container->setActive(false);
+    siteNavStk.push_back(lessonId);
+    std::error_code ec;
+    std::vector<std::string> pages = readTextFileToList(packageIndexList(lessonId), ec);
+    if (!ec) {
+        showPagesThumbs(std::move(pages));
+        return;
+    }
+    siteNavStk.pop_back();
+    Log::error("Error opening Lesson " + lessonId + " : " + ec.message());
+    removeLessonContents(lessonId);
+    showLessonsThumbs();
+}
+
+void MainO::showPagesThumbs(std::vector<std::string> filePaths) {
+    printSiteNavStk();
+    setShown(m_backBtn, true);
+    setShown(m_prevBtn, false);
+    setShown(m_nextBtn, false);
+    setShown(m_downloadBtn, false);
+
+    sortCultureAware(filePaths);
+    currentShowingPages = std::move(filePaths);
+
+    GameObject* container = pageList();
+    GameObject* templ = pageThumbTemplate.get();
+    if (!container || !templ)
+        return;
+    container->setActive(true);
+    int n = 0;
+    for (const std::string& entry : *currentShowingPages) {
+        if (!entry.ends_with(".html") || entry.find("/._") != std::string::npos)
+            continue;
+        setThumb(reuseOrClone(container, templ, n), afterLastSlash(entry), [self = Ref<MainO>(this), entry] {
+            if (MainO* s = self.get())
+                s->Launch(entry, true);
+        });
+        ++n;
+    }
+    for (int i = n; i < container->childCount(); ++i)
+        container->child(i)->setActive(false);
+}
+
+void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
+    std::string url = givenUrl;
+    Log::info("Launch(" + url + "," + (isInPersistentData ? "True" : "False") + ")");
+    if (currentShowingPages) {
+        const auto& pages = *currentShowingPages;
+        const auto it = std::find(pages.begin(), pages.end(), url);
+        pageIdx = it == pages.end() ? -1 : static_cast<int32_t>(it - pages.begin());
+        setShown(m_prevBtn, pageIdx > 0);
+        setShown(m_nextBtn, pageIdx < static_cast<int32_t>(pages.size()) - 1);
+    }
+    siteNavStk.push_back(afterLastSlash(url));
+    printSiteNavStk();
+
+    WebViewPlatform* platform = m_services ? m_services->webViews : nullptr;
+    if (isInPersistentData) {
+        url = platform ? platform->persistentDataUrl(url) : url;
+        Log::info("FULL URL : " + url);
+    }
+    if (!platform) {
+        Log::error("Launch: this run has no web views");
+        return;
+    }
+
+    WebViewObject* holder = webView.get();
+    if (!holder || !holder->view()) {
+        // A view that closed itself is gone for good; its object goes with it.
+        if (holder)
+            engine().destroy(holder->gameObject());
+        GameObject* obj = engine().createObject("webView", gameObject());
+        holder = obj->addComponent<WebViewObject>(platform->create());
+        webView = holder;
+        WebView* view = holder->view();
+        if (!view) {
+            Log::error("Launch: the web view could not be made");
+            return;
+        }
+        view->setReferenceRect([self = Ref<MainO>(this)]() -> std::optional<ScreenRect> {
+            MainO* s = self.get();
+            GameObject* frame = s ? s->m_webViewRefRect.get() : nullptr;
+            AppFacts* facts = s && s->m_services ? s->m_services->appFacts : nullptr;
+            if (!frame || !facts)
+                return std::nullopt;
+            const ScreenSize screen = facts->screenSize();
+            const PixelRect r = CanvasFit::fit(s->engine().canvasSize(), screen.width, screen.height)
+                                    .toWindowRect(frame->canvasRect());
+            return ScreenRect{static_cast<int>(std::lround(r.left)), static_cast<int>(std::lround(r.top)),
+                              static_cast<int>(std::lround(r.width)),
+                              static_cast<int>(std::lround(r.height))};
+        });
+        view->onShouldClose = [self = Ref<MainO>(this)](WebView&) {
+            Log::info("*****webView.onShouldClose!!!");
+            if (MainO* s = self.get())
+                s->onBackBtnPressed();
+            return true;
+        };
+    }
+    WebView* view = holder->view();
+    view->load(url);
+    view->show(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
+    webViewShowing = true;
+}
+
+void MainO::onPrevBtnPressed() {
+    if (!currentShowingPages || pageIdx <= 0)
+        return;
+    siteNavStk.pop_back();
+    --pageIdx;
+    Launch((*currentShowingPages)[static_cast<std::size_t>(pageIdx)], true);
+}
+
+void MainO::onNextBtnPressed() {
+    if (!currentShowingPages || pageIdx >= static_cast<int32_t>(currentShowingPages->size()) - 1)
+        return;
+    siteNavStk.pop_back();
+    ++pageIdx;
+    Launch((*currentShowingPages)[static_cast<std::size_t>(pageIdx)], true);
+}
+
+void MainO::onBackBtnPressed() {
+    GameObject* pages = pageList();
+    if (webViewShowing) {
+        if (!siteNavStk.empty())
+            siteNavStk.pop_back();
+        if (WebViewObject* holder = webView.get())
+            if (WebView* view = holder->view())
+                view->hide(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
+        webViewShowing = false;
+        showPagesThumbs(currentShowingPages.value_or(std::vector<std::string>()));
+    } else if (pages && pages->activeSelf()) {
+        if (!siteNavStk.empty())
+            siteNavStk.pop_back();
+        currentShowingPages.reset();
+        pages->setActive(false);
+        showLessonsThumbs();
+    }
+    setShown(m_backBtn, siteNavStk.size() > 1);
+}
+
+}  // namespace wf

@@ -1,0 +1,81 @@
+// MainO::autoGenerateRootLevelHtmls: a copy of every deeper page directly in its lesson's top
+// folder, with its relative links pointed back into the folders it came from.
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/log.h"
+#include "lessons/lesson_paths.h"
+#include "lessons/main_o.h"
+#include "services/text_files.h"
+
+namespace wf {
+
+namespace {
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
+                                                           const std::vector<std::string>& filePaths) {
+    std::vector<std::string> result;
+    for (const std::string& P : filePaths) {
+        if (!P.ends_with(".html") || P.find("._") != std::string::npos)
+            continue;
+        const std::size_t firstSlash = P.find('/');
+        // A page at the archive's top level, or directly in a top folder, is a page of the list as
+        // it is; nothing is written for it.
+        const std::size_t restSlash =
+            firstSlash == std::string::npos ? std::string::npos : P.find('/', firstSlash + 1);
+        const std::optional<std::string> source = pathInsideRoot(root, P);
+        if (!source) {
+            Log::warning("failed to autogenerate " + P + " e:the name leads out of the data folder");
+            continue;
+        }
+        if (restSlash == std::string::npos) {
+            result.push_back(P);
+            continue;
+        }
+        std::error_code ec;
+        std::string text = wf::readTextFile(*source, ec);
+        if (ec) {
+            Log::warning("failed to autogenerate " + P + " e:" + ec.message());
+            continue;
+        }
+        const std::string file = P.substr(P.rfind('/') + 1);
+        const std::string top = P.substr(0, firstSlash);
+        const std::string rest = P.substr(firstSlash + 1);
+        const std::string dirs = rest.substr(0, rest.rfind('/'));
+
+        replaceAll(text, "src=\"", "src=\"" + dirs + "/");
+        replaceAll(text, "href=\"", "href=\"" + dirs + "/");
+
+        std::string flatDirs = dirs;
+        replaceAll(flatDirs, "/", " ");
+        std::string newName = top + "/" + flatDirs + " " + file;
+        replaceAll(newName, "index.", "i");
+        replaceAll(newName, "level_", "lv");
+        replaceAll(newName, " html ", " ");
+
+        const std::optional<std::string> target = pathInsideRoot(root, newName);
+        if (!target) {
+            Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
+            continue;
+        }
+        wf::writeToTextFile(text, *target, ec);
+        if (ec) {
+            Log::warning("failed to autogenerate " + newName + " e:" + ec.message());
+            continue;
+        }
+        result.push_back(newName);
+        Log::info("Write new file " + newName);
+    }
+    return result;
+}
+
+}  // namespace wf

@@ -1,0 +1,148 @@
+#include "scenes/lessons_scene.h"
+
+#include "engine/button.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/input_field.h"
+#include "engine/layout_group.h"
+#include "engine/rect_mask.h"
+#include "engine/scroll_rect.h"
+#include "engine/text.h"
+#include "lessons/main_o.h"
+#include "scenes/home_scene_parts.h"
+#include "services/app_services.h"
+
+namespace wf {
+
+namespace {
+
+constexpr float TOP_BAR_HEIGHT = 140;
+const Color INK = Color::rgb(40, 44, 70);
+const Color BUTTON_COLOR = Color::rgb(63, 125, 171);
+
+// A control in the top bar that calls `press` on the screen.
+GameObject* addControl(GameObject* bar, const std::string& name, const std::string& caption, Vec2 anchor,
+                       float x, void (MainO::*press)(), MainO* screen) {
+    GameObject* btn = addImageObject(bar, name, nullptr, BUTTON_COLOR);
+    btn->rect().anchorMin = btn->rect().anchorMax = btn->rect().pivot = anchor;
+    btn->rect().size = {220, 96};
+    btn->rect().anchoredPosition = {x, 0};
+    btn->getComponent<Image>()->cornerRadius = 28;
+    Text* label = addCaption(btn, "label", caption, 40);
+    label->color = Color{1, 1, 1, 1};
+    label->gameObject()->rect().stretchToParent();
+    btn->addComponent<Button>()->onClick = [self = Ref<MainO>(screen), press](GameObject*) {
+        if (MainO* s = self.get())
+            (s->*press)();
+    };
+    return btn;
+}
+
+// A scrolling grid of text thumbnails under the top bar; returns the template, its first child.
+GameObject* addThumbList(GameObject* screen, const std::string& name, const std::string& templateName,
+                         Color thumbColor, Vec2 cellSize) {
+    GameObject* list = screen->createChild(name);
+    list->rect().anchorMin = {0, 0};
+    list->rect().anchorMax = {1, 1};
+    list->rect().size = {-80, -TOP_BAR_HEIGHT - 60};
+    list->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
+    auto* layout = list->addComponent<GridLayout>();
+    layout->cellSize = cellSize;
+    layout->spacing = {32, 32};
+    layout->padding = {40, 40, 30, 30};
+    layout->childAlignment = Alignment::UpperLeft;
+    GameObject* thumb = addImageObject(list, templateName, nullptr, thumbColor);
+    thumb->getComponent<Image>()->cornerRadius = 30;
+    thumb->addComponent<Button>();
+    Text* label = addCaption(thumb, "label", "", 40);
+    label->wrap = true;
+    label->gameObject()->rect().stretchToParent(16);
+    thumb->setActive(false);
+    return thumb;
+}
+
+void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
+    GameObject* root = addImageObject(screen, "zipUrlPanel", nullptr, Color{0, 0, 0, 0.45f});
+    root->rect().stretchToParent();
+    GameObject* panel = addImageObject(root, "panel", nullptr, Color::rgb(255, 250, 240));
+    panel->rect().centreIn({1300, 520});
+    panel->getComponent<Image>()->cornerRadius = 36;
+
+    Text* prompt = addCaption(panel, "prompt", "Lesson package URL (a .zip archive)", 48);
+    prompt->gameObject()->rect().centreIn({1200, 80}, {0, 160});
+
+    GameObject* field = addImageObject(panel, "field", nullptr, Color{1, 1, 1, 1});
+    field->rect().centreIn({1200, 110}, {0, 30});
+    field->getComponent<Image>()->cornerRadius = 16;
+    Text* fieldText = addCaption(field, "text", "", 36);
+    fieldText->alignment = Alignment::MiddleLeft;
+    fieldText->richText = false;
+    fieldText->color = INK;
+    fieldText->gameObject()->rect().stretchToParent(20);
+    auto* input = field->addComponent<InputField>();
+    input->placeholder = "https://.../lesson.zip";
+    input->textComponent = fieldText;
+    // Enter in the field confirms, as the OK button does.
+    input->onEndEdit = [self = Ref<MainO>(lessons)](const std::string&) {
+        if (MainO* s = self.get())
+            s->startDownload();
+    };
+    lessons->m_zipUrl = input;
+
+    addControl(panel, "ok", "Download", {0.5f, 0.5f}, 160, &MainO::startDownload, lessons)
+        ->rect()
+        .anchoredPosition = {170, -150};
+    addControl(panel, "cancel", "Cancel", {0.5f, 0.5f}, -160, &MainO::closeLoadUrl, lessons)
+        ->rect()
+        .anchoredPosition = {-170, -150};
+    root->setActive(false);
+    lessons->m_loadZipUrlPanel = root;
+}
+
+}  // namespace
+
+MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
+    GameObject* screen = engine.createObject("Lessons");
+    screen->rect().stretchToParent();
+    auto* lessons = screen->addComponent<MainO>();
+    lessons->configure(services);
+
+    addImageObject(screen, "background", nullptr, Color::rgb(232, 244, 236))->rect().stretchToParent();
+
+    GameObject* bar = addImageObject(screen, "topBar", nullptr, Color::rgb(210, 232, 218));
+    bar->rect().anchorMin = {0, 1};
+    bar->rect().anchorMax = {1, 1};
+    bar->rect().pivot = {0.5f, 1};
+    bar->rect().size = {0, TOP_BAR_HEIGHT};
+    lessons->m_backBtn = addControl(bar, "back", "Back", {0, 0.5f}, 40, &MainO::onBackBtnPressed, lessons)
+                             ->getComponent<Button>();
+    Text* title = addCaption(bar, "title", MainO::ROOT_TITLE, 52);
+    title->color = INK;
+    title->gameObject()->rect().centreIn({1000, TOP_BAR_HEIGHT});
+    lessons->m_titleText = title;
+    lessons->m_prevBtn = addControl(bar, "prev", "< Prev", {1, 0.5f}, -520, &MainO::onPrevBtnPressed, lessons)
+                             ->getComponent<Button>();
+    lessons->m_nextBtn = addControl(bar, "next", "Next >", {1, 0.5f}, -280, &MainO::onNextBtnPressed, lessons)
+                             ->getComponent<Button>();
+    lessons->m_downloadBtn =
+        addControl(bar, "download", "Download", {1, 0.5f}, -40, &MainO::showLoadUrl, lessons)
+            ->getComponent<Button>();
+
+    lessons->lessonThumbTemplate =
+        addThumbList(screen, "lessons", "lesson", Color::rgb(246, 196, 92), {420, 260});
+    lessons->pageThumbTemplate = addThumbList(screen, "pages", "page", Color::rgb(144, 202, 160), {420, 180});
+    lessons->pageThumbTemplate->parent()->setActive(false);
+
+    GameObject* frame = screen->createChild("webViewFrame");
+    frame->rect().anchorMin = {0, 0};
+    frame->rect().anchorMax = {1, 1};
+    frame->rect().size = {0, -TOP_BAR_HEIGHT};
+    frame->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
+    lessons->m_webViewRefRect = frame;
+
+    buildZipUrlPanel(screen, lessons);
+    return lessons;
+}
+
+}  // namespace wf

@@ -1,0 +1,191 @@
+#include "lessons_fixture.h"
+
+#include <zip.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/input_field.h"
+#include "engine/text.h"
+#include "lessons/main_o.h"
+#include "scenes/lessons_scene.h"
+
+namespace wf::test {
+
+namespace fs = std::filesystem;
+
+const fs::path kSampleLessons = fs::path(WF_BINARY_DIR) / "sample/bucket/Rivadiv/lessons";
+
+void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::create_directories(file.parent_path());
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        if (name.ends_with("/")) {
+            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+LessonsTest::LessonsTest() {
+    std::random_device random;
+    root = fs::temp_directory_path() /
+           ("wf-lessons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(random()));
+    dataRoot = root / "data";
+    bucketDir = root / "bucket";
+    fs::create_directories(dataRoot);
+    fs::create_directories(bucketDir / "lessons");
+    for (const char* name : {"lesson-1.zip", "lesson-2.zip"}) {
+        EXPECT_TRUE(fs::exists(kSampleLessons / name)) << "build the sample_bucket target";
+        fs::copy_file(kSampleLessons / name, bucketDir / "lessons" / name);
+    }
+    prefs = std::make_unique<SqlitePreferences>(dataRoot / "preferences.sqlite");
+    CloudConfig cloudConfig;
+    cloudConfig.port = 0;
+    cloudConfig.bucketDir = bucketDir.string();
+    cloud = std::make_unique<CloudServer>(cloudConfig);
+    std::string error;
+    EXPECT_TRUE(cloud->start(error)) << error;
+}
+
+LessonsTest::~LessonsTest() {
+    engine.reset();
+    http.reset();
+    cloud->stop();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+void LessonsTest::build() {
+    engine.reset();
+    engine = std::make_unique<Engine>(clock, 7);
+    CurlHttpClient* client = http.get();
+    engine->addPollHook([client] { client->poll(); });
+    services = std::make_unique<AppServices>(config);
+    services->dataRoot = dataRoot.string();
+    services->http = http.get();
+    services->zip = &zip;
+    services->preferences = prefs.get();
+    services->appFacts = &facts;
+    services->webViews = &webViews;
+    lessons = buildLessonsScene(*engine, *services);
+    frames(1);
+}
+
+void LessonsTest::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        clock->advance(1.0 / 60);
+        engine->tick(1.0 / 60);
+    }
+}
+
+bool LessonsTest::runUntil(const std::function<bool()>& done, const char* what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "timed out waiting for " << what << "\n" << log->text();
+            return false;
+        }
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+size_t LessonsTest::downloadEndings() const {
+    return log->count("Files List ") + log->count("Webrequest Http Error: ") +
+           log->count("Webrequest Network Error: ") + log->count("UnZipToDestination: ") +
+           log->count("Webrequest refused: ");
+}
+
+void LessonsTest::download(const std::string& url) {
+    const size_t sent = log->count("SendingWebRequest: " + url);
+    const size_t ended = downloadEndings();
+    tap("Lessons/topBar/download");
+    ASSERT_TRUE(shown("Lessons/zipUrlPanel"));
+    GameObject* field = find("Lessons/zipUrlPanel/panel/field");
+    ASSERT_NE(field, nullptr);
+    engine->queueText(field, url);
+    tap("Lessons/zipUrlPanel/panel/ok");
+    EXPECT_EQ(log->count("SendingWebRequest: " + url), sent + 1);
+    EXPECT_FALSE(shown("Lessons/zipUrlPanel")) << "the panel closes at once";
+    runUntil([&] { return downloadEndings() > ended; }, "the download to end");
+}
+
+GameObject* LessonsTest::find(const std::string& path) const {
+    GameObject* obj = nullptr;
+    size_t start = 0;
+    bool first = true;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        GameObject* parent = first ? engine->root() : obj;
+        obj = nullptr;
+        for (int i = 0; parent && i < parent->childCount(); ++i) {
+            if (parent->child(i)->name() == part) {
+                obj = parent->child(i);
+                break;
+            }
+        }
+        if (!obj || slash == std::string::npos)
+            return obj;
+        first = false;
+        start = slash + 1;
+    }
+    return obj;
+}
+
+bool LessonsTest::shown(const std::string& path) const {
+    GameObject* obj = find(path);
+    return obj && obj->activeInHierarchy();
+}
+
+void LessonsTest::tap(const std::string& path) {
+    GameObject* obj = find(path);
+    ASSERT_NE(obj, nullptr) << path;
+    ASSERT_TRUE(obj->activeInHierarchy()) << path << " is hidden";
+    engine->queueClick(obj);
+    frames(1);
+}
+
+std::vector<std::string> LessonsTest::labels(const std::string& containerPath) const {
+    std::vector<std::string> out;
+    GameObject* container = find(containerPath);
+    if (!container || !container->activeInHierarchy())
+        return out;
+    for (int i = 0; i < container->childCount(); ++i) {
+        GameObject* thumb = container->child(i);
+        if (thumb->activeSelf())
+            if (Text* t = thumb->getComponentInChildren<Text>(true))
+                out.push_back(t->text);
+    }
+    return out;
+}
+
+std::string LessonsTest::title() const {
+    return lessons->m_titleText ? lessons->m_titleText->text : "<none>";
+}
+
+}  // namespace wf::test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../viewer/viewer_fixture.h"
+#include "catalogue/app_config.h"
+#include "cloud/cloud_server.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/curl_http_client.h"
+#include "platform/libzip_reader.h"
+#include "platform/sqlite_preferences.h"
+#include "services/app_services.h"
+
+namespace wf {
+class Button;
+class GameObject;
+class MainO;
+}  // namespace wf
+
+namespace wf::test {
+
+using viewertest::ScriptedWebView;
+using viewertest::ScriptedWebViewPlatform;
+using viewertest::TestAppFacts;
+
+void writeZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& entries);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+std::string readFile(const std::filesystem::path& file);
+
+// The lesson browser's scene on a real engine with a manual clock, real SQLite preferences, curl
+// and libzip, the scripted web view, and the cloud stand-in in-process serving `bucketDir`, which
+// starts with the sample lesson packages the build makes from content/lessons/.
+class LessonsTest : public ::testing::Test {
+  public:
+    LessonsTest();
+    ~LessonsTest() override;
+
+    void build();
+    void frames(int n);
+    // Frames until `done` holds; fails the test after 20 s of wall time.
+    bool runUntil(const std::function<bool()>& done, const char* what);
+    // Types `url` into the panel's field and confirms, as a person would, then waits for the
+    // routine's last log line ("Files List" or an error).
+    void download(const std::string& url);
+    // Log lines that end a download routine, of every kind.
+    size_t downloadEndings() const;
+    std::string lessonUrl(const std::string& file) const {
+        return cloud->baseUrl() + "/Rivadiv/lessons/" + file;
+    }
+
+    GameObject* find(const std::string& path) const;
+    bool shown(const std::string& path) const;
+    void tap(const std::string& path);
+    // Labels of the active children of a list container, in order.
+    std::vector<std::string> labels(const std::string& containerPath) const;
+    std::string title() const;
+    ScriptedWebView* view() { return webViews.live.empty() ? nullptr : webViews.live.back(); }
+    std::filesystem::path data(const std::string& rel) const { return dataRoot / rel; }
+
+    std::filesystem::path root;
+    std::filesystem::path dataRoot;
+    std::filesystem::path bucketDir;
+    ScopedMemoryLog log;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::unique_ptr<SqlitePreferences> prefs;
+    TestAppFacts facts;
+    ScriptedWebViewPlatform webViews;
+    std::unique_ptr<CurlHttpClient> http = std::make_unique<CurlHttpClient>();
+    LibzipReader zip;
+    std::unique_ptr<CloudServer> cloud;
+    AppConfig config;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<Engine> engine;
+    MainO* lessons = nullptr;
+};
+
+}  // namespace wf::test
