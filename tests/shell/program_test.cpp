@@ -53,7 +53,7 @@ TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefused) {
         {"--headless --size 10by10", "--size: expected WxH"},
         {"--headless --platform windows", "--platform"},
         {"--headless --scene nope --data-dir " + (dir / "d").string(),
-         "Start: no screen named \"nope\"; the screens are: home, menu"},
+         "Start: no screen named \"nope\"; the screens are: home, lessons, menu"},
         {"--headless --data-dir " + (dir / "d").string() + " --script " + (dir / "bad.txt").string(),
          "line 2: unknown command \"hop\""},
     };
