@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kCount = 1000;
-constexpr int kFrames = 200;
-constexpr int kPairs = 31;
-constexpr double kFrame = 1.0 / 60;
+constexpr int COUNT = 1000;
+constexpr int FRAMES = 200;
+constexpr int PAIRS = 31;
+constexpr double FRAME = 1.0 / 60;
 
 class Counter : public wf::Cloneable<Counter, wf::Behaviour> {
   public:
@@ -63,23 +63,23 @@ int main() {
     {
         wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
         Host* host = engine.createObject("host")->addComponent<Host>();
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < COUNT; ++i)
             host->startRoutine(countEveryFrame(&total));
-        engine.tick(kFrame);
+        engine.tick(FRAME);
         std::vector<std::coroutine_handle<Bare::promise_type>> bare;
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < COUNT; ++i)
             bare.push_back(bareCount(&total).handle);
         const auto ratio = wf::bench::paired(
-            kPairs,
+            PAIRS,
             [&] {
                 return wf::bench::timed([&] {
-                    for (int f = 0; f < kFrames; ++f)
-                        engine.tick(kFrame);
+                    for (int f = 0; f < FRAMES; ++f)
+                        engine.tick(FRAME);
                 });
             },
             [&] {
                 return wf::bench::timed([&] {
-                    for (int f = 0; f < kFrames; ++f) {
+                    for (int f = 0; f < FRAMES; ++f) {
                         for (auto h : bare)
                             h.resume();
                     }
@@ -92,23 +92,23 @@ int main() {
     }
     {
         wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < COUNT; ++i)
             engine.createObject("counter" + std::to_string(i))->addComponent<Counter>(&total);
-        engine.tick(kFrame);  // the first frame runs every start
+        engine.tick(FRAME);  // the first frame runs every start
         std::vector<std::function<void()>> calls;
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < COUNT; ++i)
             calls.emplace_back([&total] { ++total; });
         const auto ratio = wf::bench::paired(
-            kPairs,
+            PAIRS,
             [&] {
                 return wf::bench::timed([&] {
-                    for (int f = 0; f < kFrames; ++f)
-                        engine.tick(kFrame);
+                    for (int f = 0; f < FRAMES; ++f)
+                        engine.tick(FRAME);
                 });
             },
             [&] {
                 return wf::bench::timed([&] {
-                    for (int f = 0; f < kFrames; ++f) {
+                    for (int f = 0; f < FRAMES; ++f) {
                         for (auto& c : calls)
                             c();
                     }

@@ -23,10 +23,10 @@ double seconds(Clock::duration d) {
 }  // namespace
 
 int main() {
-    constexpr std::size_t kSize = 50u << 20;
-    constexpr int kRuns = 5;
-    std::string payload(kSize, '\0');
-    for (std::size_t i = 0; i < kSize; ++i) {
+    constexpr std::size_t SIZE = 50u << 20;
+    constexpr int RUNS = 5;
+    std::string payload(SIZE, '\0');
+    for (std::size_t i = 0; i < SIZE; ++i) {
         payload[i] = static_cast<char>((i * 131) >> 7);
     }
 
@@ -51,7 +51,7 @@ int main() {
     double bestAdapter = 1e9;
     double bestCurl = 1e9;
     int failures = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < RUNS; ++run) {
         {
             wf::CurlHttpClient client;
             wf::HttpRequest request = wf::HttpRequest::get(url);
@@ -65,7 +65,7 @@ int main() {
             }
             const double elapsed = seconds(Clock::now() - start);
             if (!handle->done() || handle->outcome() != wf::HttpOutcome::Success ||
-                std::filesystem::file_size(dir / "adapter.zip") != kSize) {
+                std::filesystem::file_size(dir / "adapter.zip") != SIZE) {
                 ++failures;
             }
             bestAdapter = std::min(bestAdapter, elapsed);
@@ -75,7 +75,7 @@ int main() {
             const auto start = Clock::now();
             const int rc = std::system(command.c_str());
             const double elapsed = seconds(Clock::now() - start);
-            if (rc != 0 || std::filesystem::file_size(dir / "curl.zip") != kSize) {
+            if (rc != 0 || std::filesystem::file_size(dir / "curl.zip") != SIZE) {
                 ++failures;
             }
             bestCurl = std::min(bestCurl, elapsed);
@@ -85,7 +85,7 @@ int main() {
     serverThread.join();
     std::filesystem::remove_all(dir);
 
-    std::printf("http: 50 MB loopback, best of %d: adapter %.3f s, curl -o %.3f s\n", kRuns, bestAdapter,
+    std::printf("http: 50 MB loopback, best of %d: adapter %.3f s, curl -o %.3f s\n", RUNS, bestAdapter,
                 bestCurl);
     std::printf("http: adapter / curl -o = %.2fx\n", bestAdapter / bestCurl);
     if (failures != 0) {

@@ -58,7 +58,7 @@ bool makeArchive(const std::filesystem::path& file, std::vector<std::string>& co
 }  // namespace
 
 int main() {
-    constexpr int kRuns = 5;
+    constexpr int RUNS = 5;
     const auto dir = std::filesystem::temp_directory_path() / "wf-zip-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -72,7 +72,7 @@ int main() {
     double bestUnzip = 1e9;
     int failures = 0;
     std::size_t entryCount = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < RUNS; ++run) {
         const auto adapterOut = dir / ("adapter" + std::to_string(run));
         const auto unzipOut = dir / ("unzip" + std::to_string(run));
         {
@@ -103,7 +103,7 @@ int main() {
     }
     std::filesystem::remove_all(dir);
 
-    std::printf("zip: %zu entries, best of %d: adapter %.3f s, unzip -q %.3f s\n", entryCount, kRuns,
+    std::printf("zip: %zu entries, best of %d: adapter %.3f s, unzip -q %.3f s\n", entryCount, RUNS,
                 bestAdapter, bestUnzip);
     std::printf("zip: adapter / unzip -q = %.2fx\n", bestAdapter / bestUnzip);
     if (failures != 0) {

@@ -12,9 +12,9 @@
 namespace wf {
 namespace {
 
-constexpr Vec2 kDefaultCanvas{1920, 1080};
+constexpr Vec2 DEFAULT_CANVAS{1920, 1080};
 // Summed frame steps drift below round numbers (10 x 0.1 < 1.0); waits allow for that.
-constexpr double kTimeSlack = 1e-6;
+constexpr double TIME_SLACK = 1e-6;
 
 void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
     out.push_back(obj);
@@ -49,7 +49,7 @@ Engine::Engine(std::shared_ptr<Clock> clock, std::optional<uint64_t> seed, std::
     m_root.reset(new GameObject(*this, "Canvas"));
     RectTransform& r = m_root->rect();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-    r.size = kDefaultCanvas;
+    r.size = DEFAULT_CANVAS;
     m_cameraObject.reset(new GameObject(*this, "Main Camera"));
     m_camera = m_cameraObject->addComponent<Camera>();
 }
@@ -383,9 +383,9 @@ bool Engine::routineReady(const RoutineEntry& e) const {
         case RoutineWait::Kind::NextFrame:
             return true;
         case RoutineWait::Kind::FrameTime:
-            return m_time.time() + kTimeSlack >= w.until;
+            return m_time.time() + TIME_SLACK >= w.until;
         case RoutineWait::Kind::Realtime:
-            return m_time.realtimeSinceStartup() + kTimeSlack >= w.until;
+            return m_time.realtimeSinceStartup() + TIME_SLACK >= w.until;
         case RoutineWait::Kind::Predicate: {
             const auto& condition = e.handle.promise().condition;
             return !condition || !condition->predicate || condition->predicate();

@@ -145,10 +145,10 @@ void ScrollRect::update() {
     const Vec2 applied = moveContent(wanted);
     // Hitting an edge ends the coast on that axis. The move is computed from positions, so it
     // differs from the wanted one by rounding even when nothing clamped it.
-    constexpr float kClampSlack = 1e-3f;
-    if (std::fabs(applied.x - wanted.x) > kClampSlack)
+    constexpr float CLAMP_SLACK = 1e-3f;
+    if (std::fabs(applied.x - wanted.x) > CLAMP_SLACK)
         m_velocity.x = 0;
-    if (std::fabs(applied.y - wanted.y) > kClampSlack)
+    if (std::fabs(applied.y - wanted.y) > CLAMP_SLACK)
         m_velocity.y = 0;
     m_velocity *= std::pow(decelerationRate, dt);
     if (std::fabs(m_velocity.x) < 1)

@@ -5,8 +5,8 @@
 namespace wf {
 namespace {
 
-constexpr std::string_view kOpen = "<color=#";
-constexpr std::string_view kClose = "</color>";
+constexpr std::string_view OPEN = "<color=#";
+constexpr std::string_view CLOSE = "</color>";
 
 bool parseHexByte(std::string_view two, float& out) {
     int v = 0;
@@ -19,12 +19,12 @@ bool parseHexByte(std::string_view two, float& out) {
 
 // Reads "<color=#RRGGBB>" or "<color=#RRGGBBAA>" at the start of `s`; returns its length or 0.
 size_t parseOpenTag(std::string_view s, Color& color) {
-    if (!s.starts_with(kOpen))
+    if (!s.starts_with(OPEN))
         return 0;
-    const size_t close = s.find('>', kOpen.size());
+    const size_t close = s.find('>', OPEN.size());
     if (close == std::string_view::npos)
         return 0;
-    const std::string_view hex = s.substr(kOpen.size(), close - kOpen.size());
+    const std::string_view hex = s.substr(OPEN.size(), close - OPEN.size());
     if (hex.size() != 6 && hex.size() != 8)
         return 0;
     Color c;
@@ -64,10 +64,10 @@ std::vector<TextRun> parseRichText(std::string_view text, Color base) {
                 i += n;
                 continue;
             }
-            if (stack.size() > 1 && text.substr(i).starts_with(kClose)) {
+            if (stack.size() > 1 && text.substr(i).starts_with(CLOSE)) {
                 flush();
                 stack.pop_back();
-                i += kClose.size();
+                i += CLOSE.size();
                 continue;
             }
         }

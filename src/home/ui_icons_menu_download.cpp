@@ -178,7 +178,7 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
 
     isDownloading.push_back(readerData);
     if (appFacts)
-        appFacts->setSleepTimeout(kSleepTimeoutNeverSleep);
+        appFacts->setSleepTimeout(SLEEP_TIMEOUT_NEVER_SLEEP);
     // The tapped icon may show another reader by now (the grid was refilled while the question was
     // up); the status goes to the cell that shows this one, if any.
     if (UIMenuIcon* icon = iconShowingReader(readerData))

@@ -7,7 +7,7 @@ namespace wf {
 
 std::string closeControlScript() {
     const std::string close = "function () { window.location.href = " +
-                              jsStringLiteral(std::string(kMessageUrlPrefix) + "close-web-view") + "; }";
+                              jsStringLiteral(std::string(MESSAGE_URL_PREFIX) + "close-web-view") + "; }";
     return "(function () {\n"
            "var homeBtn = document.getElementById('homebtn');\n"
            "if (homeBtn) {\n"

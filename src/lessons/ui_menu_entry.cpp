@@ -13,7 +13,7 @@ namespace wf {
 
 namespace {
 
-constexpr float kGrowSpeed = 5;  // scale units per second, per component
+constexpr float GROW_SPEED = 5;  // scale units per second, per component
 
 Routine waitThenCall(float delay, Callback callBack) {
     co_await waitSeconds(delay);
@@ -123,7 +123,7 @@ void UIMenuEntry::update() {
     if (scDelay > 0) {
         scDelay -= dt;
     } else {
-        const float step = kGrowSpeed * dt;
+        const float step = GROW_SPEED * dt;
         sc.x += std::clamp(targSc.x - sc.x, -step, step);
         sc.y += std::clamp(targSc.y - sc.y, -step, step);
         if (visual)

@@ -17,8 +17,8 @@ struct ScreenSize {
 };
 
 // Screen sleep time-out values with a meaning of their own; other values are seconds.
-inline constexpr int kSleepTimeoutNeverSleep = -1;
-inline constexpr int kSleepTimeoutSystemSetting = -2;
+inline constexpr int SLEEP_TIMEOUT_NEVER_SLEEP = -1;
+inline constexpr int SLEEP_TIMEOUT_SYSTEM_SETTING = -2;
 
 // Facts about the running application and the few services of its host.
 class AppFacts {

@@ -184,14 +184,14 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     const struct {
         const char* name;
         const char* caption;
-    } kTabs[] = {{"display", "Display"}, {"contact", "Contact us"}, {"about", "About"}, {"links", "Links"}};
-    for (size_t i = 0; i < std::size(kTabs); ++i) {
+    } TABS[] = {{"display", "Display"}, {"contact", "Contact us"}, {"about", "About"}, {"links", "Links"}};
+    for (size_t i = 0; i < std::size(TABS); ++i) {
         const int idx = static_cast<int>(i);
         GameObject* tab =
-            button(tabs, kTabs[i].name, kTabs[i].caption, {300, 90}, UISettingsPanel::UNSELECTED_COLOR, 40,
+            button(tabs, TABS[i].name, TABS[i].caption, {300, 90}, UISettingsPanel::UNSELECTED_COLOR, 40,
                    [idx](UISettingsPanel& s) { s.showPanel(idx); });
         settings->m_TabBtns.emplace_back(tab);
-        settings->m_Panels.emplace_back(page(pages, kTabs[i].name));
+        settings->m_Panels.emplace_back(page(pages, TABS[i].name));
     }
     buildDisplayPage(settings->m_Panels[0].get(), settings);
     buildContactPage(settings->m_Panels[1].get(), settings);

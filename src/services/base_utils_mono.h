@@ -106,8 +106,8 @@ class BaseUtilsMono : public Behaviour {
     void writeToTextFile(std::string_view txt, const std::string& fileName) const;
 
     // Deletes every file that `path`/files.txt lists, then the list itself, spread over frames in
-    // batches of 0.01 s of real time, showing progress on `loadingScreen`; then calls `callBack`.
-    // The list is first renamed to removing.txt, so the folder is not installed from the first
+    // batches of FRAME_BATCH_SECONDS of real time, showing progress on `loadingScreen`; then calls
+    // `callBack`. The list is first renamed to removing.txt, so the folder is not installed from the first
     // moment and a start after a crash finishes the removal (finishInterruptedChanges). Entries
     // that are empty, absolute, climb out of `path` or name folders are skipped. Without a list it
     // logs and never calls back; a list that cannot be read is logged and kept with every file it
@@ -179,7 +179,7 @@ class BaseUtilsMono : public Behaviour {
                                        TextCallback onError, LoadingOverlay* loadingScr, InstallEnd end);
     // What an archive may ask of the disk (settings); copies share them.
     UnpackLimits unpackLimits;
-    // Unpacks over the following frames, each batch 0.01 s of real time, progress on
+    // Unpacks over the following frames, each batch FRAME_BATCH_SECONDS of real time, progress on
     // `loadingScreen`; `callBack(fileNames)` in the frame after the last entry (unzipOverFrames). The stream
     // form returns false, logged, when the bytes are no ZIP archive; nothing is started then.
     bool UnZipToDestination(std::istream& dataStream, const std::string& dest, ListCallback callBack);

@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "services/base_utils_mono.h"
 #include "services/folder_changes.h"
+#include "services/frame_budget.h"
 #include "services/loading_overlay.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 namespace wf {
 
 namespace {
-
-// Frame budget of one batch, in seconds of real time.
-constexpr double REMOVAL_BUDGET = 0.01;
 
 void appendMissing(std::vector<std::string>& into, std::set<std::string>& known,
                    const std::vector<std::string>& names) {
@@ -125,7 +123,7 @@ void BaseUtilsMono::deleteListedOverFrames(const std::string& path, std::vector<
     *fn = [this, self = fn.get(), path, entries = std::move(entries), i = size_t{0},
            callBack = std::move(callBack)]() mutable {
         if (i < entries.size()) {
-            const FrameBudget budget(time(), REMOVAL_BUDGET);
+            const FrameBudget budget(time(), FRAME_BATCH_SECONDS);
             do {
                 removeListedFile(path, entries[i]);
                 ++i;

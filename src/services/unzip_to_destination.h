@@ -19,7 +19,7 @@ using UnzipProgressFn = std::function<void(float progress)>;
 
 // Unpacks `archive` into `dest` over the frames that follow, as a routine of `owner` (it dies
 // with it): nothing is written in this call; from the next frame on, one batch of entries per frame
-// (ZipUnpacker::kBatchSeconds of real time), `progress` after each batch; in the frame after the
+// (FRAME_BATCH_SECONDS of real time), `progress` after each batch; in the frame after the
 // last entry, `done` with the stored names of the handled entries (skipped ones left out, failed
 // ones kept), then `callBack` with the same list. When the unpacking stops early
 // (ZipUnpacker::stopReason) `stopped` gets the reason instead of `callBack` getting the list, after

@@ -3,6 +3,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "services/frame_budget.h"
 
 namespace wf {
 
@@ -34,7 +35,7 @@ bool ZipUnpacker::step(const Time& time) {
         m_archive.reset();
         return true;
     }
-    const FrameBudget budget(time, kBatchSeconds);
+    const FrameBudget budget(time, FRAME_BATCH_SECONDS);
     do {
         handle(m_idx);
         ++m_idx;

@@ -16,12 +16,10 @@ class Time;
 // The unpacker of every screen: walks an opened archive's entries in archive order, skipping
 // the entries isSkipped names, listing each other one before it extracts it under `dest`. It
 // knows nothing of routines or overlays: unzipOverFrames (unzip_to_destination.h) runs it a batch
-// per frame, each batch ending once 0.01 s of real time has passed; unzipAllNow runs it in one go.
+// per frame, each batch ending once FRAME_BATCH_SECONDS of real time has passed; unzipAllNow runs it in one
+// go.
 class ZipUnpacker {
   public:
-    // Real-time budget of one frame's batch, in seconds.
-    static constexpr double kBatchSeconds = 0.01;
-
     // The log line of one handled entry; the default writes "unzipped to " + the target, or the
     // error "Failed to unzip " + name + ": " + the failure.
     using EntryLog = std::function<void(const std::string& storedName, const std::string& dest,

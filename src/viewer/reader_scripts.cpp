@@ -6,18 +6,18 @@ namespace wf {
 
 namespace {
 
-const std::string kPrefix(kMessageUrlPrefix);
+const std::string PREFIX(MESSAGE_URL_PREFIX);
 
 // A statement that sends a message; `argsExpr` is a script expression for the query, or empty.
 std::string sendMessage(std::string_view name, const std::string& argsExpr = {}) {
-    std::string target = jsStringLiteral(kPrefix + std::string(name) + (argsExpr.empty() ? "" : "?"));
+    std::string target = jsStringLiteral(PREFIX + std::string(name) + (argsExpr.empty() ? "" : "?"));
     if (!argsExpr.empty())
         target += " + " + argsExpr;
     return "window.location.href = " + target + ";";
 }
 
 // Opens a function body that works on the first teaching-resources panel, or leaves at once.
-const char* kPanelPrologue =
+const char* PANEL_PROLOGUE =
     "var panels = document.getElementsByClassName('modal-content');\n"
     "if (panels.length === 0) return;\n"
     "var panel = panels[0];\n";
@@ -38,19 +38,19 @@ std::string panelStyle(const char* fontSize) {
            fontSize + "';\n";
 }
 
-const char* kCloseControl = "<div class=\"close resourceclose\" id=\"resCloseBtn\"></div>";
+const char* CLOSE_CONTROL = "<div class=\"close resourceclose\" id=\"resCloseBtn\"></div>";
 
 // The close control is looked up inside the panel: resource overlays carry the same id.
-const char* kPlaceCloseControl =
+const char* PLACE_CLOSE_CONTROL =
     "var closeCtl = panel.querySelector('#resCloseBtn');\n"
     "closeCtl.style.top = '28%';\n"
     "closeCtl.style.right = '20%';\n";
 
 std::string inPanel(const std::string& body) {
-    return "(function () {\n" + std::string(kPanelPrologue) + body + "})();\n";
+    return "(function () {\n" + std::string(PANEL_PROLOGUE) + body + "})();\n";
 }
 
-const char* kPosterImage = "../../../../../../images/ui/scene_00_ani.png";
+const char* POSTER_IMAGE = "../../../../../../images/ui/scene_00_ani.png";
 
 }  // namespace
 
@@ -88,7 +88,7 @@ std::string pageFinishedScript(bool android) {
     s += "document.querySelector('meta[name=viewport]').setAttribute('content', 'width=device-width, "
          "initial-scale=1.0, maximum-scale=1.0, user-scalable=0, shrink-to-fit=no, viewport-fit=cover');\n";
     if (android) {
-        const std::string poster = jsStringLiteral(kPosterImage);
+        const std::string poster = jsStringLiteral(POSTER_IMAGE);
         s += "try {\n"
              "  var wfVideo = document.getElementsByClassName('videoAnimVid')[0];\n"
              "  if (wfVideo) wfVideo.setAttribute('poster', " +
@@ -122,7 +122,7 @@ std::string pageFinishedScript(bool android) {
 
 std::string resourcePanelScript(const std::optional<std::string>& storedEmail) {
     const bool known = storedEmail && storedEmail->find('@') != std::string::npos;
-    std::string html = kCloseControl;
+    std::string html = CLOSE_CONTROL;
     if (known) {
         html += "<br>Teaching Resources for this reader will be sent to the following email address:<br>" +
                 htmlEscape(*storedEmail) + "<br>";
@@ -142,7 +142,7 @@ std::string resourcePanelScript(const std::optional<std::string>& storedEmail) {
     // decodes the query, and a raw "+", "&" or "#" in an address would otherwise be mangled.
     std::string body = panelStyle("20px");
     body += "panel.innerHTML = " + jsStringLiteral(html) + ";\n";
-    body += kPlaceCloseControl;
+    body += PLACE_CLOSE_CONTROL;
     body +=
         "var privacyBtn = panel.querySelector('#privacyBtn');\n"
         "var sendBtn = panel.querySelector('#sendResBtn');\n"
@@ -170,7 +170,7 @@ std::string resourceLinkText(std::string_view entry) {
 
 std::string resourceLinksScript(const std::vector<std::string>& entries) {
     const int n = static_cast<int>(entries.size());
-    std::string html = kCloseControl;
+    std::string html = CLOSE_CONTROL;
     // Centres a short list vertically.
     if (7 - n > 1) {
         for (int i = 0; i < (7 - n) / 2; ++i)
@@ -198,7 +198,7 @@ std::string resourceLinksScript(const std::vector<std::string>& entries) {
         "    return false;\n"
         "  };\n"
         "});\n";
-    body += kPlaceCloseControl;
+    body += PLACE_CLOSE_CONTROL;
     return inPanel(body);
 }
 

@@ -13,7 +13,7 @@ namespace wf {
 
 // Pages reach the app by navigating to "wrenfold://NAME?ARGS"; the web view layer turns those
 // navigations into messages.
-inline constexpr std::string_view kMessageUrlPrefix = "wrenfold://";
+inline constexpr std::string_view MESSAGE_URL_PREFIX = "wrenfold://";
 
 // Run after every page load: close controls, viewport, the Android video fixes when `android`,
 // inline video, and last the page's own replayfunction(). A page without a viewport element or

@@ -18,7 +18,7 @@ namespace wf {
 
 namespace {
 
-const WebViewColor kOpaqueBlack{0, 0, 0, 1};
+const WebViewColor OPAQUE_BLACK{0, 0, 0, 1};
 
 void setShown(const Ref<GameObject>& obj, bool shown) {
     if (GameObject* o = obj.get())
@@ -112,7 +112,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     }
 
     WebView* view = liveView();
-    view->setBackgroundColor(kOpaqueBlack);
+    view->setBackgroundColor(OPAQUE_BLACK);
     // The frame follows the window when the desktop window is resized; on a phone it never changes.
     AppFacts* facts = m_services->appFacts;
     view->setReferenceRect([facts, aspectR]() -> std::optional<ScreenRect> {

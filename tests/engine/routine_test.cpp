@@ -15,7 +15,7 @@ namespace {
 using test::Recorder;
 using ::testing::ElementsAre;
 
-constexpr int64_t kNever = -1;
+constexpr int64_t NEVER = -1;
 
 // Records the frame on which the routine got past its wait.
 template <typename Awaiter>
@@ -68,9 +68,9 @@ TEST_P(RoutineWaitTest, ResumesOnTheDocumentedFrame) {
     Engine engine(clock, 1);
     engine.time().setTimeScale(c.timeScale);
     Recorder* host = engine.createObject("host")->addComponent<Recorder>();
-    int64_t resumedAt = kNever;
+    int64_t resumedAt = NEVER;
     host->startRoutine(c.routine(engine, &resumedAt));
-    for (int frame = 1; frame <= 40 && resumedAt == kNever; ++frame) {
+    for (int frame = 1; frame <= 40 && resumedAt == NEVER; ++frame) {
         clock->advance(c.realPerFrame);
         engine.tick(c.dt);
     }
@@ -255,7 +255,7 @@ struct FlagPending : Pending {
 
 TEST_F(RoutineTest, PollHookRunsRightBeforeRoutinesResume) {
     auto pending = std::make_shared<FlagPending>();
-    int64_t resumedAt = kNever;
+    int64_t resumedAt = NEVER;
     host->startRoutine(resumeAfter(waitFor(pending), &engine, &resumedAt));
     int polls = 0;
     const int hook = engine.addPollHook([&] {

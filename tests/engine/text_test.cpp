@@ -12,9 +12,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const Color kBase{0.1f, 0.2f, 0.3f, 1};
-const Color kRed = Color::rgb(255, 0, 0);
-const Color kGreenHalf = Color::rgb(0, 0x80, 0, 0x80);
+const Color BASE{0.1f, 0.2f, 0.3f, 1};
+const Color RED = Color::rgb(255, 0, 0);
+const Color GREEN_HALF = Color::rgb(0, 0x80, 0, 0x80);
 
 struct RichCase {
     const char* name;
@@ -25,24 +25,24 @@ struct RichCase {
 class RichTextTest : public ::testing::TestWithParam<RichCase> {};
 
 TEST_P(RichTextTest, SplitsIntoColouredRuns) {
-    EXPECT_EQ(parseRichText(GetParam().input, kBase), GetParam().runs);
+    EXPECT_EQ(parseRichText(GetParam().input, BASE), GetParam().runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextTest,
     ::testing::Values(
-        RichCase{"Plain", "sat on a mat", {{"sat on a mat", kBase}}},
-        RichCase{"Span", "the <color=#FF0000>c</color>at", {{"the ", kBase}, {"c", kRed}, {"at", kBase}}},
-        RichCase{"LowerCaseHexAndAlpha", "<color=#00800080>sh</color>", {{"sh", kGreenHalf}}},
+        RichCase{"Plain", "sat on a mat", {{"sat on a mat", BASE}}},
+        RichCase{"Span", "the <color=#FF0000>c</color>at", {{"the ", BASE}, {"c", RED}, {"at", BASE}}},
+        RichCase{"LowerCaseHexAndAlpha", "<color=#00800080>sh</color>", {{"sh", GREEN_HALF}}},
         RichCase{"Nested",
                  "<color=#FF0000>a<color=#00800080>b</color>c</color>d",
-                 {{"a", kRed}, {"b", kGreenHalf}, {"c", kRed}, {"d", kBase}}},
-        RichCase{"UnclosedSpanRunsToTheEnd", "x<color=#ff0000>yz", {{"x", kBase}, {"yz", kRed}}},
-        RichCase{"StrayCloseIsLiteral", "a</color>b", {{"a</color>b", kBase}}},
-        RichCase{"BadHexIsLiteral", "<color=#GG0000>a", {{"<color=#GG0000>a", kBase}}},
-        RichCase{"WrongLengthIsLiteral", "<color=#F00>a", {{"<color=#F00>a", kBase}}},
-        RichCase{"EmptySpanLeavesNoRun", "a<color=#FF0000></color>b", {{"ab", kBase}}},
-        RichCase{"Utf8Untouched", "<color=#FF0000>ü</color>", {{"ü", kRed}}}, RichCase{"Empty", "", {}}),
+                 {{"a", RED}, {"b", GREEN_HALF}, {"c", RED}, {"d", BASE}}},
+        RichCase{"UnclosedSpanRunsToTheEnd", "x<color=#ff0000>yz", {{"x", BASE}, {"yz", RED}}},
+        RichCase{"StrayCloseIsLiteral", "a</color>b", {{"a</color>b", BASE}}},
+        RichCase{"BadHexIsLiteral", "<color=#GG0000>a", {{"<color=#GG0000>a", BASE}}},
+        RichCase{"WrongLengthIsLiteral", "<color=#F00>a", {{"<color=#F00>a", BASE}}},
+        RichCase{"EmptySpanLeavesNoRun", "a<color=#FF0000></color>b", {{"ab", BASE}}},
+        RichCase{"Utf8Untouched", "<color=#FF0000>ü</color>", {{"ü", RED}}}, RichCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichText, StripKeepsOnlyTheText) {

@@ -12,8 +12,8 @@
 namespace wf::test {
 namespace {
 
-constexpr int kSide = 16;
-constexpr size_t kPicture = kSide * kSide * 4;
+constexpr int SIDE = 16;
+constexpr size_t PICTURE = SIDE * SIDE * 4;
 
 class CoverCacheTest : public HomeTest {
   protected:
@@ -22,7 +22,7 @@ class CoverCacheTest : public HomeTest {
         build();
     }
     std::string cover(const std::string& name, uint8_t red = 200) {
-        writeFile(data("Covers/" + name), pngBytes(kSide, kSide, red, 10, 20));
+        writeFile(data("Covers/" + name), pngBytes(SIDE, SIDE, red, 10, 20));
         return data("Covers/" + name).string();
     }
     // Asks for `path` and, when it is not kept, hands it over; returns the picture.
@@ -53,14 +53,14 @@ TEST_F(CoverCacheTest, PicturesAreHandedOverAtAFrameStartInThePremultipliedLayou
     auto picture = cache.show(a, nullptr);
     ASSERT_TRUE(picture);
     EXPECT_EQ(decodes(), 1u);
-    ASSERT_EQ(picture->premultiplied.size(), static_cast<size_t>(kSide * kSide));
+    ASSERT_EQ(picture->premultiplied.size(), static_cast<size_t>(SIDE * SIDE));
     EXPECT_TRUE(picture->rgba.empty()) << "one copy of the pixels";
     EXPECT_EQ(picture->premultiplied[0], 0xFFC80A14u);
-    EXPECT_EQ(cache.keptBytes(), kPicture);
+    EXPECT_EQ(cache.keptBytes(), PICTURE);
 }
 
 TEST_F(CoverCacheTest, AboveTheLimitPicturesNoCellShowsGoLeastRecentlyShownFirst) {
-    CoverCache cache(*engine, &loader, kPicture * 5 / 2);  // room for two and a half
+    CoverCache cache(*engine, &loader, PICTURE * 5 / 2);  // room for two and a half
     const std::string a = cover("a.png"), b = cover("b.png"), c = cover("c.png"), d = cover("d.png"),
                       e = cover("e.png");
     shown(cache, a);
@@ -88,7 +88,7 @@ TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
     CoverCache cache(*engine, &loader, 1 << 20);
     const std::string a = cover("a.png", 200);
     const std::string other = (dataRoot / "Elsewhere/x.png").string();
-    writeFile(other, pngBytes(kSide, kSide, 1, 2, 3));
+    writeFile(other, pngBytes(SIDE, SIDE, 1, 2, 3));
     auto old = shown(cache, a);
     shown(cache, other);
     cover("a.png", 50);  // the new archive brings another picture under the same name

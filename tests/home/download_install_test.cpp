@@ -142,7 +142,7 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     tap(1);
     ASSERT_TRUE(waitForPopup("the question for Sun"));
     pressOk();
-    EXPECT_EQ(facts.sleep, kSleepTimeoutNeverSleep);
+    EXPECT_EQ(facts.sleep, SLEEP_TIMEOUT_NEVER_SLEEP);
     tap(0);
     ASSERT_TRUE(waitForPopup("the question with one download"));
     EXPECT_EQ(body(), "Another reader is downloading.\n\n" + maxQuestion);
@@ -163,7 +163,7 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     ASSERT_TRUE(runUntil([&] { return installed("Level 1/Sun"); }, "Sun"));
     frames(1);
     ASSERT_EQ(menu->isDownloading.size(), 1u);
-    EXPECT_EQ(facts.sleep, kSleepTimeoutNeverSleep);
+    EXPECT_EQ(facts.sleep, SLEEP_TIMEOUT_NEVER_SLEEP);
     ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "Fox"));
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_TRUE(installed("Level 2/Fox"));

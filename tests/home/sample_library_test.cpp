@@ -12,15 +12,15 @@
 namespace wf::test {
 namespace {
 
-const std::filesystem::path kSample = std::filesystem::path(WF_BINARY_DIR) / "sample";
+const std::filesystem::path SAMPLE = std::filesystem::path(WF_BINARY_DIR) / "sample";
 
 class SampleLibraryTest : public HomeTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kSample / "assets/Manifest.json"))
+        ASSERT_TRUE(std::filesystem::exists(SAMPLE / "assets/Manifest.json"))
             << "build the sample_bucket target";
-        assetsRoot = kSample / "assets";
-        bucketDir = kSample / "bucket/Rivadiv";
+        assetsRoot = SAMPLE / "assets";
+        bucketDir = SAMPLE / "bucket/Rivadiv";
         startCloud();
     }
     void buildOnSample() {

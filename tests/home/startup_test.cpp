@@ -17,14 +17,14 @@ namespace {
 
 using test::SilentServer;
 
-const std::vector<FixtureReader> kReaders = {
+const std::vector<FixtureReader> READERS = {
     {"Level 1/Sam Sat", "c1.png"}, {"Level 1/Big Red Hen", "c2.png"}, {"Level 2/Hop Bug", "c1.png"}};
 
 class StartupTest : public HomeTest {
   protected:
     // A device that has run before: a cached catalogue, unpacked covers and their set.
     void seedCache(const std::string& version, const std::string& coversSet) {
-        writeFile(data("Manifest.json"), catalogueText(version, kReaders));
+        writeFile(data("Manifest.json"), catalogueText(version, READERS));
         writeFile(data("Covers/c1.png"), pngBytes(16, 20, 9, 9, 9));
         writeFile(data("Covers/c2.png"), pngBytes(16, 20, 9, 9, 9));
         writeFile(data("Covers/files.txt"), "c1.png\nc2.png\n");
@@ -69,15 +69,15 @@ TEST_F(StartupTest, TheAnalyticsServiceStartsWithTheHomeScreen) {
 }
 
 TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
-    writeBuiltIn("1", kReaders);
-    writeBucket("1", kReaders);
+    writeBuiltIn("1", READERS);
+    writeBucket("1", READERS);
     startCloud();
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
 
     EXPECT_EQ(coversSet(), "1");
     EXPECT_TRUE(std::filesystem::exists(data("Covers/files.txt")));
-    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", kReaders));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", READERS));
     EXPECT_EQ(requestsMatching("POST /api/v1/promotion/phonicsblob 200"), 1u);
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 200"), 1u);
     // The catalogue's version is the built-in set's, so the covers are not fetched.
@@ -88,8 +88,8 @@ TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
 }
 
 TEST_F(StartupTest, TheSplashPlaysBesideTheStartUpAndNeitherWaitsForTheOther) {
-    writeBuiltIn("1", kReaders);
-    writeBucket("1", kReaders);
+    writeBuiltIn("1", READERS);
+    writeBucket("1", READERS);
     FaultRule slow;
     slow.pattern = "*";
     slow.delayMs = 1500;
@@ -110,7 +110,7 @@ TEST_F(StartupTest, TheSplashPlaysBesideTheStartUpAndNeitherWaitsForTheOther) {
 }
 
 TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {
-    writeBuiltIn("2", kReaders);
+    writeBuiltIn("2", READERS);
     FaultRule drop;
     drop.pattern = "*";
     drop.drop = true;
@@ -137,7 +137,7 @@ TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {
 
 TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
     seedCache("5", "5");
-    writeBucket("5", kReaders);
+    writeBucket("5", READERS);
     startCloud();
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
@@ -158,7 +158,7 @@ TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCac
         http = std::make_shared<CurlHttpClient>(
             CurlHttpClientOptions{.connectTimeoutSeconds = 2, .lowSpeedTimeSeconds = 1});
         seedCache("5", "5");
-        writeBucket("5", kReaders);
+        writeBucket("5", READERS);
         startCloud();
         log->clear();
         build([&](AppConfig& config, AppServices&) {
@@ -176,7 +176,7 @@ TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCac
                                       ? "Error getting bucketUrl:Network Error: "
                                       : "Error fetching Manifest.json from server \nNetwork Error: "))
             << log->text();
-        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
         engine.reset();
         cloud->stop();
     }
@@ -184,7 +184,7 @@ TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCac
 
 TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
     seedCache("5", "5");
-    writeBucket("5", kReaders);
+    writeBucket("5", READERS);
     // Removal of one reader cut short after its list was set aside; installation of another cut
     // short while its extra pictures were copied (its list is written, its record not yet gone).
     writeFile(data("Level 1/Sam Sat/removing.txt"), "index.html\npanel.png\n");
@@ -210,14 +210,14 @@ TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
 
 TEST_F(StartupTest, NewCatalogueVersionRefreshesTheCovers) {
     seedCache("5", "5");
-    writeBucket("6", kReaders);
+    writeBucket("6", READERS);
     startCloud();
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Covers.zip 200"), 1u);
     EXPECT_EQ(coversSet(), "6");
     EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 0, 255, 0));
-    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("6", kReaders));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("6", READERS));
     EXPECT_TRUE(log->contains("Downloading Covers.zip from bucket"));
 }
 
@@ -240,7 +240,7 @@ TEST_F(StartupTest, ChinaEditionMakesNoBucketUrlRequestEvenWithStaging) {
 
 TEST_F(StartupTest, StagingAsksTheStagingEndpointAndReadsTheGlobalBucket) {
     seedCache("5", "5");
-    writeBucket("5", kReaders);
+    writeBucket("5", READERS);
     startCloud();
     build([&](AppConfig& c, AppServices&) { c.apiURL = cloudUrl("/stg-api"); });
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
@@ -288,7 +288,7 @@ TEST_F(StartupTest, CatalogueAnsweredWith404LeavesTheCacheUntouched) {
     startCloud({fault("/Rivadiv/Manifest.json", 404, "Not Found")});
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
-    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 404"), 1u);
 }
 
@@ -301,7 +301,7 @@ TEST_F(StartupTest, FetchedCatalogueThatIsNoCatalogueIsNotStored) {
         cloud->setFaults({fault("/Rivadiv/Manifest.json", 200, body)});
         build();
         ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
-        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", kReaders));
+        EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
         EXPECT_TRUE(log->contains("Manifest.json from server is not a usable catalogue"));
         EXPECT_EQ(menu->readersManifest.version, "5");
         engine.reset();
@@ -324,11 +324,11 @@ TEST_F(StartupTest, ValidCatalogueWithoutReadersIsStoredAndLeavesTheMenuUsable) 
 TEST_F(StartupTest, CachedCatalogueThatDoesNotReadIsReplacedByTheBuiltInOne) {
     seedCache("5", "1");
     writeFile(data("Manifest.json"), "{ truncated");
-    writeBuiltIn("1", kReaders);
+    writeBuiltIn("1", READERS);
     startCloud({fault("/Rivadiv/Manifest.json", 404, "Not Found")});
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
-    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", kReaders));
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", READERS));
     EXPECT_TRUE(log->contains("Manifest.json is not a usable catalogue"));
     EXPECT_EQ(menu->rootMenu->subItems.size(), 2u);
 }

@@ -9,8 +9,8 @@
 namespace wf::lessontest {
 namespace {
 
-const std::string kLessonUrl = "file:///assets/RovazovOdodud/index.html";
-const std::string kFlashcardsUrl = "file:///assets/RovazovOdodud/assets/pages/flashcards/index.html";
+const std::string LESSON_URL = "file:///assets/RovazovOdodud/index.html";
+const std::string FLASHCARDS_URL = "file:///assets/RovazovOdodud/assets/pages/flashcards/index.html";
 
 class TextMenuLaunchTest : public TextMenuTest {
   protected:
@@ -38,9 +38,9 @@ TEST_F(TextMenuLaunchTest, FlashcardsInAnyLetterCaseOpenTheFlashcardsPageEveryth
         std::string url;
     };
     for (const Case& c :
-         {Case{{"Practice", "FlashCards"}, kFlashcardsUrl}, Case{{"Practice", "flashcards"}, kFlashcardsUrl},
-          Case{{"Practice", "FLASHCARDS Two"}, kFlashcardsUrl}, Case{{"Practice", "Flash Cards"}, kLessonUrl},
-          Case{{"Practice", "Sam’s Cat"}, kLessonUrl}}) {
+         {Case{{"Practice", "FlashCards"}, FLASHCARDS_URL}, Case{{"Practice", "flashcards"}, FLASHCARDS_URL},
+          Case{{"Practice", "FLASHCARDS Two"}, FLASHCARDS_URL}, Case{{"Practice", "Flash Cards"}, LESSON_URL},
+          Case{{"Practice", "Sam’s Cat"}, LESSON_URL}}) {
         SCOPED_TRACE(c.leaf.back());
         open(c.leaf);
         EXPECT_EQ(lastLoad(), c.url);
@@ -53,7 +53,7 @@ TEST_F(TextMenuLaunchTest, FlashcardsInAnyLetterCaseOpenTheFlashcardsPageEveryth
     menu->onBackBtnPressed();
     settle();
     open({"Songs"});
-    EXPECT_EQ(lastLoad(), kLessonUrl);
+    EXPECT_EQ(lastLoad(), LESSON_URL);
     EXPECT_EQ(webViews.created, 1);
 }
 
@@ -130,7 +130,7 @@ TEST_F(TextMenuLaunchTest, OnAndroidThePageGoesToTheNativeViewWithTheScreensName
     EXPECT_EQ(native.calls[0].className, "com.tarnwell.webview.KVTWebviewFragment");
     EXPECT_EQ(native.calls[0].method, "<create>");
     EXPECT_EQ(native.calls[1].method, "startWebview");
-    EXPECT_EQ(native.calls[1].args, (std::vector<std::string>{kLessonUrl, "TextMenu"}));
+    EXPECT_EQ(native.calls[1].args, (std::vector<std::string>{LESSON_URL, "TextMenu"}));
     EXPECT_NE(menu->androidWebView, nullptr);
     EXPECT_EQ(webViews.created, 0);
     EXPECT_FALSE(menu->webViewShowing);
@@ -151,7 +151,7 @@ TEST_F(TextMenuLaunchTest, OnAndroidThePageGoesToTheNativeViewWithTheScreensName
     open({"Level 2", "FlashCards"});
     EXPECT_EQ(webViews.created, 1);
     EXPECT_TRUE(menu->webViewShowing);
-    EXPECT_EQ(lastLoad(), kFlashcardsUrl);
+    EXPECT_EQ(lastLoad(), FLASHCARDS_URL);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace wf::lessontest {
 namespace {
 
-const std::vector<std::string> kLevelTabs{"Level 1", "Level 2", "Level 3"};
-const std::vector<std::string> kLevel1Groups{"Readers 1-9", "Readers 10-18", "Readers 19-26"};
-const std::vector<std::string> kLevel1Entries{"Readers 1-9", "Readers 10-18", "Readers 19-26", "FlashCards"};
-const std::vector<std::string> kRootEntries{"Level 1", "Level 2", "Level 3", "Songs"};
+const std::vector<std::string> LEVEL_TABS{"Level 1", "Level 2", "Level 3"};
+const std::vector<std::string> LEVEL1_GROUPS{"Readers 1-9", "Readers 10-18", "Readers 19-26"};
+const std::vector<std::string> LEVEL1_ENTRIES{"Readers 1-9", "Readers 10-18", "Readers 19-26", "FlashCards"};
+const std::vector<std::string> ROOT_ENTRIES{"Level 1", "Level 2", "Level 3", "Songs"};
 
 class TextMenuNavigationTest : public TextMenuTest {
   protected:
@@ -42,12 +42,12 @@ TEST_F(TextMenuNavigationTest, EntriesTabsAndBackKeepTitleBackControlAndTabsInSt
     };
     const std::vector<std::string> none;
     const Step steps[] = {
-        {Act::Start, {}, "Wrenfold > Level 1", false, kLevelTabs, kLevel1Entries, 4, false},
+        {Act::Start, {}, "Wrenfold > Level 1", false, LEVEL_TABS, LEVEL1_ENTRIES, 4, false},
         {Act::Click,
          {"Level 1", "Readers 1-9"},
          "Wrenfold > Level 1 > Readers 1-9",
          true,
-         kLevel1Groups,
+         LEVEL1_GROUPS,
          {"Sam’s Cat"},
          9,
          false},
@@ -55,30 +55,30 @@ TEST_F(TextMenuNavigationTest, EntriesTabsAndBackKeepTitleBackControlAndTabsInSt
          {"1"},
          "Wrenfold > Level 1 > Readers 10-18",
          true,
-         kLevel1Groups,
+         LEVEL1_GROUPS,
          {"Fish and Chips"},
          9,
          false},
-        {Act::Back, {}, "Wrenfold > Level 1", false, kLevelTabs, kLevel1Entries, 4, false},
+        {Act::Back, {}, "Wrenfold > Level 1", false, LEVEL_TABS, LEVEL1_ENTRIES, 4, false},
         // A page keeps the level on show and names the leaf in the title.
         {Act::Click,
          {"Level 1", "FlashCards"},
          "Wrenfold > Level 1 > FlashCards",
          true,
-         kLevelTabs,
-         kLevel1Entries,
+         LEVEL_TABS,
+         LEVEL1_ENTRIES,
          4,
          true},
         // Closing the page keeps the title and shows back, since Level 1 has a parent.
-        {Act::Back, {}, "Wrenfold > Level 1 > FlashCards", true, kLevelTabs, kLevel1Entries, 4, false},
-        {Act::Back, {}, "Wrenfold", false, none, kRootEntries, 4, false},
+        {Act::Back, {}, "Wrenfold > Level 1 > FlashCards", true, LEVEL_TABS, LEVEL1_ENTRIES, 4, false},
+        {Act::Back, {}, "Wrenfold", false, none, ROOT_ENTRIES, 4, false},
         // At the root with no page open, back does nothing.
-        {Act::Back, {}, "Wrenfold", false, none, kRootEntries, 4, false},
+        {Act::Back, {}, "Wrenfold", false, none, ROOT_ENTRIES, 4, false},
         {Act::Click,
          {"Level 3"},
          "Wrenfold > Level 3",
          false,
-         kLevelTabs,
+         LEVEL_TABS,
          {"Readers", "FlashCards"},
          2,
          false},
@@ -91,12 +91,12 @@ TEST_F(TextMenuNavigationTest, EntriesTabsAndBackKeepTitleBackControlAndTabsInSt
          {"Reader 1"},
          25,
          false},
-        {Act::Back, {}, "Wrenfold > Level 3", false, kLevelTabs, {"Readers", "FlashCards"}, 2, false},
+        {Act::Back, {}, "Wrenfold > Level 3", false, LEVEL_TABS, {"Readers", "FlashCards"}, 2, false},
         {Act::Tab,
          {"1"},
          "Wrenfold > Level 2",
          false,
-         kLevelTabs,
+         LEVEL_TABS,
          {"Readers 1-9", "Readers 10-18", "Readers 19-25", "FlashCards"},
          4,
          false},
@@ -108,7 +108,7 @@ TEST_F(TextMenuNavigationTest, EntriesTabsAndBackKeepTitleBackControlAndTabsInSt
          {"The Lost Crown"},
          7,
          false},
-        {Act::Back, {}, "Wrenfold > Level 2", false, kLevelTabs, {"Readers 1-9"}, 4, false},
+        {Act::Back, {}, "Wrenfold > Level 2", false, LEVEL_TABS, {"Readers 1-9"}, 4, false},
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -165,12 +165,12 @@ TEST_F(TextMenuNavigationTest, ClosingALevelDestroysItsEntriesAndTheirsAtOnce) {
     EXPECT_EQ(menu->currentMenu, menu->rootMenuItem.get());
     EXPECT_EQ(title(), "Wrenfold");
     settle();
-    EXPECT_EQ(shownEntries(), kRootEntries);
+    EXPECT_EQ(shownEntries(), ROOT_ENTRIES);
 
     // Opened again, the level gets fresh entries.
     click(level1);
     settle();
-    EXPECT_EQ(shownEntries(), kLevel1Entries);
+    EXPECT_EQ(shownEntries(), LEVEL1_ENTRIES);
     EXPECT_EQ(level1->container->childCount(), 1 + 4);
 }
 
@@ -191,9 +191,9 @@ TEST_F(TextMenuNavigationTest, TwoQuickClicksOnAClosedBranchOpenItThenCloseIt) {
     EXPECT_EQ(group->container->childCount(), 1);
     EXPECT_EQ(entry->iconState->texture, entry->iconMinimize);
     settle();
-    EXPECT_EQ(shownEntries(), kLevel1Entries);
+    EXPECT_EQ(shownEntries(), LEVEL1_ENTRIES);
     // The level on show is Level 1 again, and so are the tabs and the back control.
-    EXPECT_EQ(tabLabels(), kLevelTabs);
+    EXPECT_EQ(tabLabels(), LEVEL_TABS);
     EXPECT_FALSE(backShown());
 }
 

@@ -339,9 +339,9 @@ TEST(HttpClientTls, SelfSignedServerFailsUnlessTrustedThroughTheCaFile) {
 }
 
 TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
-    constexpr std::size_t kSize = 50u << 20;
-    std::string payload(kSize, '\0');
-    for (std::size_t i = 0; i < kSize; ++i) {
+    constexpr std::size_t SIZE = 50u << 20;
+    std::string payload(SIZE, '\0');
+    for (std::size_t i = 0; i < SIZE; ++i) {
         payload[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
     }
     TestServer server;
@@ -372,7 +372,7 @@ TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
     }
 
     ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
-    EXPECT_EQ(handle->bytesReceived(), kSize);
+    EXPECT_EQ(handle->bytesReceived(), SIZE);
     EXPECT_TRUE(handle->body().empty());
     EXPECT_TRUE(std::ranges::is_sorted(seenProgress)) << "progress went backwards";
     EXPECT_TRUE(std::ranges::any_of(seenProgress, [](float p) { return p > 0.0f && p < 1.0f; }))

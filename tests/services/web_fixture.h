@@ -163,7 +163,7 @@ class ClockedZipReader final : public ZipReader {
 // real libzip reader, one host screen and a fresh folder.
 class WebTest : public ::testing::Test {
   protected:
-    static constexpr double kDt = 1.0 / 60.0;
+    static constexpr double FRAME_DT = 1.0 / 60.0;
 
     WebTest()
         : clock(std::make_shared<ManualClock>(100.0)),
@@ -200,7 +200,7 @@ class WebTest : public ::testing::Test {
                 ADD_FAILURE() << "gave up waiting after " << frames << " frames";
                 return frames;
             }
-            engine.tick(kDt);
+            engine.tick(FRAME_DT);
             ++frames;
             if (!done())
                 http->waitForActivity(std::chrono::milliseconds(2));
@@ -209,7 +209,7 @@ class WebTest : public ::testing::Test {
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
-            engine.tick(kDt);
+            engine.tick(FRAME_DT);
     }
     std::size_t stepCount() const { return host->stepFns ? host->stepFns->size() : 0; }
 

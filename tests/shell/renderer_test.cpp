@@ -6,9 +6,9 @@
 namespace wf::test {
 namespace {
 
-const Color kRed{1, 0, 0, 1};
-const Color kBlue{0, 0, 1, 1};
-const Color kGreen{0, 1, 0, 1};
+const Color RED{1, 0, 0, 1};
+const Color BLUE{0, 0, 1, 1};
+const Color GREEN{0, 1, 0, 1};
 
 std::shared_ptr<Texture> solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     auto t = std::make_shared<Texture>();
@@ -31,7 +31,7 @@ std::shared_ptr<Texture> premultipliedTexture(int w, int h, uint32_t a, uint32_t
 using RendererTest = RenderFixture;
 
 TEST_F(RendererTest, PlainImageDrawsItsColourOnlyInsideItsRectangle) {
-    box("red", {200, 100}, {-300, 200}, kRed);
+    box("red", {200, 100}, {-300, 200}, RED);
     draw();
     EXPECT_TRUE(near(atOffset({-300, 200}), 255, 0, 0));
     EXPECT_TRUE(near(atOffset({-300 + 90, 200 + 40}), 255, 0, 0));
@@ -47,13 +47,13 @@ TEST_F(RendererTest, TextureIsMultipliedByTheTint) {
         int r, g, b;
     };
     const Case cases[] = {
-        {solidTexture(4, 4, 255, 255, 255), kBlue, 0, 0, 255},
+        {solidTexture(4, 4, 255, 255, 255), BLUE, 0, 0, 255},
         {solidTexture(4, 4, 200, 100, 50), Color{0.5f, 1, 1, 1}, 100, 100, 50},
         {solidTexture(4, 4, 255, 255, 255), Color{0, 1, 0, 0.5f}, 128, 255, 128},  // half over white
         // Premultiplied: drawn from its own pixels without a tint, converted with one.
         {premultipliedTexture(4, 4, 255, 200, 100, 50), Color{}, 200, 100, 50},
         {premultipliedTexture(4, 4, 128, 128, 0, 0), Color{}, 255, 127, 127},  // half red over white
-        {premultipliedTexture(4, 4, 255, 255, 255, 255), kBlue, 0, 0, 255},
+        {premultipliedTexture(4, 4, 255, 255, 255, 255), BLUE, 0, 0, 255},
         {premultipliedTexture(4, 4, 255, 255, 255, 255), Color{0, 1, 0, 0.5f}, 128, 255, 128},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -106,7 +106,7 @@ TEST_F(RendererTest, PictureShownMuchSmallerIsAveragedNotAliased) {
 }
 
 TEST_F(RendererTest, RotationTurnsCounterClockwiseAboutThePivot) {
-    GameObject* bar = box("bar", {400, 40}, {}, kRed);
+    GameObject* bar = box("bar", {400, 40}, {}, RED);
     bar->setLocalRotation(90);
     draw();
     EXPECT_TRUE(near(atOffset({0, 150}), 255, 0, 0));
@@ -122,10 +122,10 @@ TEST_F(RendererTest, RotationTurnsCounterClockwiseAboutThePivot) {
 }
 
 TEST_F(RendererTest, ScaleStretchesAboutThePivotAndReachesChildren) {
-    GameObject* parent = box("parent", {100, 100}, {-200, 0}, kBlue);
+    GameObject* parent = box("parent", {100, 100}, {-200, 0}, BLUE);
     parent->rect().pivot = {0, 0};
     parent->setLocalScale({2, 1, 1});
-    GameObject* child = box("child", {20, 20}, {0, 0}, kGreen, parent);
+    GameObject* child = box("child", {20, 20}, {0, 0}, GREEN, parent);
     (void)child;
     draw();
     // The pivot is the lower-left corner, so the box grows to the right only.
@@ -138,33 +138,33 @@ TEST_F(RendererTest, ScaleStretchesAboutThePivotAndReachesChildren) {
 }
 
 TEST_F(RendererTest, MaskClipsChildrenToTheViewport) {
-    GameObject* viewport = box("viewport", {200, 200}, {}, kBlue);
+    GameObject* viewport = box("viewport", {200, 200}, {}, BLUE);
     viewport->addComponent<RectMask>();
-    box("wide", {800, 50}, {}, kRed, viewport);
+    box("wide", {800, 50}, {}, RED, viewport);
     draw();
     EXPECT_TRUE(near(atOffset({90, 0}), 255, 0, 0));
     EXPECT_TRUE(near(atOffset({150, 0}), 255, 255, 255));
     EXPECT_TRUE(near(atOffset({-150, 0}), 255, 255, 255));
     // Siblings after the clipped subtree are drawn unclipped again.
-    box("after", {50, 50}, {300, 0}, kGreen);
+    box("after", {50, 50}, {300, 0}, GREEN);
     draw();
     EXPECT_TRUE(near(atOffset({300, 0}), 0, 255, 0));
 }
 
 TEST_F(RendererTest, InactiveObjectAndItsChildrenAreNotDrawn) {
-    GameObject* hidden = box("hidden", {100, 100}, {}, kRed);
-    box("child", {50, 50}, {}, kGreen, hidden);
+    GameObject* hidden = box("hidden", {100, 100}, {}, RED);
+    box("child", {50, 50}, {}, GREEN, hidden);
     hidden->setActive(false);
-    box("shown", {100, 100}, {200, 0}, kBlue);
+    box("shown", {100, 100}, {200, 0}, BLUE);
     draw();
     EXPECT_TRUE(near(atOffset({0, 0}), 255, 255, 255));
     EXPECT_TRUE(near(atOffset({200, 0}), 0, 0, 255));
 }
 
 TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOver) {
-    GameObject* under = box("under", {200, 200}, {}, kRed);
-    box("child", {50, 50}, {}, kBlue, under);
-    box("over", {100, 100}, {50, 50}, kGreen);
+    GameObject* under = box("under", {200, 200}, {}, RED);
+    box("child", {50, 50}, {}, BLUE, under);
+    box("over", {100, 100}, {50, 50}, GREEN);
     draw();
     EXPECT_TRUE(near(atOffset({0, 0}), 0, 0, 255));
     EXPECT_TRUE(near(atOffset({60, 60}), 0, 255, 0));
@@ -172,9 +172,9 @@ TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOver) {
 }
 
 TEST_F(RendererTest, CollapsedObjectDoesNotStopTheRestOfTheFrame) {
-    GameObject* popIn = box("popIn", {100, 100}, {}, kRed);
+    GameObject* popIn = box("popIn", {100, 100}, {}, RED);
     popIn->setLocalScale({0, 0, 1});
-    box("next", {100, 100}, {200, 0}, kBlue);
+    box("next", {100, 100}, {200, 0}, BLUE);
     draw();
     EXPECT_TRUE(near(atOffset({0, 0}), 255, 255, 255));
     EXPECT_TRUE(near(atOffset({200, 0}), 0, 0, 255));
@@ -183,7 +183,7 @@ TEST_F(RendererTest, CollapsedObjectDoesNotStopTheRestOfTheFrame) {
 TEST_F(RendererTest, CanvasIsFittedAndLetterboxed) {
     width = 1000;
     height = 1000;
-    box("full", {1920, 1080}, {}, kGreen);
+    box("full", {1920, 1080}, {}, GREEN);
     draw();
     const Pixel bar = windowPixel(500, 10);
     EXPECT_TRUE(near(bar, 0x24, 0x2B, 0x4A));
@@ -198,7 +198,7 @@ TEST_F(RendererTest, CanvasIsFittedAndLetterboxed) {
 }
 
 TEST_F(RendererTest, RoundedCornersLeaveTheCornerEmpty) {
-    GameObject* panel = box("panel", {300, 300}, {}, kBlue);
+    GameObject* panel = box("panel", {300, 300}, {}, BLUE);
     panel->getComponent<Image>()->cornerRadius = 80;
     draw();
     EXPECT_TRUE(near(atOffset({-145, 145}), 255, 255, 255));
@@ -279,7 +279,7 @@ TEST_F(RendererTest, TwoRowGridFillsColumnsTopToBottom) {
     layout->cellSize = {200, 150};
     layout->spacing = {20, 10};
     layout->fitToContents = true;
-    const Color colours[] = {kRed, kGreen, kBlue, Color{1, 1, 0, 1}, Color{0, 1, 1, 1}};
+    const Color colours[] = {RED, GREEN, BLUE, Color{1, 1, 0, 1}, Color{0, 1, 1, 1}};
     for (int i = 0; i < 5; ++i) {
         GameObject* cell = engine.createObject("cell" + std::to_string(i), grid);
         cell->addComponent<Image>()->color = colours[i];
@@ -302,7 +302,7 @@ TEST_F(RendererTest, TwoRowGridFillsColumnsTopToBottom) {
 }
 
 TEST_F(RendererTest, FocusRingSurroundsTheFocusedObjectWhileItIsShown) {
-    GameObject* ok = box("ok", {200, 100}, {}, kBlue);
+    GameObject* ok = box("ok", {200, 100}, {}, BLUE);
     // 960 x 540 draws the canvas at half size: 4 window pixels outside the edge are 8 canvas units.
     const Vec2 justOutside{100 + 8, 0};
     draw();

@@ -23,11 +23,11 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
         const char* text;
     } cases[] = {
         {"wait 1.5", K::Wait, 1.5, "", ""},
-        {"wait-log catalogue ready", K::WaitLog, kDefaultWaitLogTimeout, "", "catalogue ready"},
+        {"wait-log catalogue ready", K::WaitLog, DEFAULT_WAIT_LOG_TIMEOUT, "", "catalogue ready"},
         {"wait-log catalogue ready 3", K::WaitLog, 3, "", "catalogue ready"},
-        {"wait-log \"Level 2\"", K::WaitLog, kDefaultWaitLogTimeout, "", "Level 2"},
+        {"wait-log \"Level 2\"", K::WaitLog, DEFAULT_WAIT_LOG_TIMEOUT, "", "Level 2"},
         {"wait-log \"Level 2\" 0.5", K::WaitLog, 0.5, "", "Level 2"},
-        {"wait-log 42", K::WaitLog, kDefaultWaitLogTimeout, "", "42"},
+        {"wait-log 42", K::WaitLog, DEFAULT_WAIT_LOG_TIMEOUT, "", "42"},
         {"tap Demo/Buttons/Play", K::Tap, 0, "Demo/Buttons/Play", ""},
         {"tap Menu/My Books", K::Tap, 0, "Menu/My Books", ""},
         {"tap \"Grid/#3\"", K::Tap, 0, "Grid/#3", ""},

@@ -56,12 +56,12 @@ TEST(WindowState, ClampsToTheScreenAndKeepsTheMinimum) {
         {"below the minimum",
          {320, 200, false},
          {1920, 1080},
-         {kMinimumWindowWidth, kMinimumWindowHeight, false}},
+         {MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT, false}},
         {"screen smaller than the minimum",
          {800, 600, false},
          {480, 320},
-         {kMinimumWindowWidth, kMinimumWindowHeight, false}},
-        {"screen not known", {5000, 100, false}, {0, 0}, {5000, kMinimumWindowHeight, false}},
+         {MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT, false}},
+        {"screen not known", {5000, 100, false}, {0, 0}, {5000, MINIMUM_WINDOW_HEIGHT, false}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clampWindowState(c.saved, c.screen), c.opened) << c.name;

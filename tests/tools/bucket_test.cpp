@@ -22,8 +22,8 @@ namespace wf {
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kContent = fs::path(WF_SOURCE_DIR) / "content";
-const fs::path kArt = fs::path(WF_BINARY_DIR) / "art";
+const fs::path CONTENT = fs::path(WF_SOURCE_DIR) / "content";
+const fs::path ART = fs::path(WF_BINARY_DIR) / "art";
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -128,16 +128,15 @@ class BucketTest : public ::testing::Test {
         s_root = fs::temp_directory_path() / ("wf-bucket-test-" + std::to_string(getpid()));
         fs::remove_all(s_root);
         fs::create_directories(s_root);
-        const std::string art = " --art " + quoted(kArt);
+        const std::string art = " --art " + quoted(ART);
         for (const char* out : {"first", "again"}) {
             ASSERT_EQ(
-                runBucket("build " + quoted(kContent) + " " + quoted(s_root / out) + art, s_root).exitCode,
-                0);
+                runBucket("build " + quoted(CONTENT) + " " + quoted(s_root / out) + art, s_root).exitCode, 0);
         }
-        ASSERT_EQ(runBucket("build " + quoted(kContent) + " " + quoted(s_root / "v2") + art + " --update v2",
-                            s_root)
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            runBucket("build " + quoted(CONTENT) + " " + quoted(s_root / "v2") + art + " --update v2", s_root)
+                .exitCode,
+            0);
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
 
@@ -363,26 +362,26 @@ TEST_F(BucketTest, UpdateChangesTheCatalogueVersionAndOneReader) {
 TEST_F(BucketTest, BadContentFailsWithAClearMessage) {
     // A copy of the library with one reader's page taken away.
     const fs::path broken = scratch("broken-content");
-    fs::copy(kContent, broken, fs::copy_options::recursive);
+    fs::copy(CONTENT, broken, fs::copy_options::recursive);
     fs::remove(broken / "readers" / "sams-cat" / "index.html");
     // And one whose first level would name the folder above the bucket.
     const fs::path climbing = scratch("climbing-content");
-    fs::copy(kContent, climbing, fs::copy_options::recursive);
+    fs::copy(CONTENT, climbing, fs::copy_options::recursive);
     std::string library = readBytes(climbing / "library.json");
     library.replace(library.find("\"Level 1\""), 9, "\"..\"");
     std::ofstream(climbing / "library.json", std::ios::trunc) << library;
 
-    const std::string art = " --art " + quoted(kArt);
+    const std::string art = " --art " + quoted(ART);
     const fs::path out = s_root / "failed";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"build " + quoted(s_root / "no-such-folder") + " " + quoted(out) + art, "library.json"},
-        {"build " + quoted(kContent) + " " + quoted(out) + art + " --update v9", "update.json"},
-        {"build " + quoted(kContent) + " " + quoted(out) + art + " --update ../v2", "plain folder name"},
+        {"build " + quoted(CONTENT) + " " + quoted(out) + art + " --update v9", "update.json"},
+        {"build " + quoted(CONTENT) + " " + quoted(out) + art + " --update ../v2", "plain folder name"},
         {"build " + quoted(broken) + " " + quoted(out) + art, "has no index.html"},
         {"build " + quoted(climbing) + " " + quoted(out) + art, "cannot be a level name"},
-        {"build " + quoted(kContent) + " " + quoted(out) + " --art " + quoted(s_root / "no-art"),
+        {"build " + quoted(CONTENT) + " " + quoted(out) + " --art " + quoted(s_root / "no-art"),
          "cannot read"},
-        {"build " + quoted(kContent) + " " + quoted(out), "--art"},
+        {"build " + quoted(CONTENT) + " " + quoted(out), "--art"},
     };
     for (const auto& [args, message] : cases) {
         const RunResult r = runBucket(args, s_root);

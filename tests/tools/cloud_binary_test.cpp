@@ -116,11 +116,11 @@ TEST(CloudBinaryTest, RunsFromSettingsAndFlagsAndPrintsItsUrlFirst) {
     // The flag must win over the file's access code; the file's secrets must work.
     writeFile(dir / "settings.json",
               std::string(R"({"bucket":")") + (dir / "bucket/Rivadiv").string() +
-                  R"(","appService":{"clientId":")" + kAppClientId + R"(","clientSecret":")" +
-                  kAppClientSecret + R"(","appId":")" + kAppId +
+                  R"(","appService":{"clientId":")" + APP_CLIENT_ID + R"(","clientSecret":")" +
+                  APP_CLIENT_SECRET + R"(","appId":")" + APP_ID +
                   R"(","accessCode":"from-file"},"faults":[{"path":"/Rivadiv/Covers.zip","status":418}]})");
     CloudProcess cloud({"--settings", (dir / "settings.json").string(), "--port", "0", "--access-code",
-                        kAccessCode, "--request-log", (dir / "requests.log").string(), "--fault",
+                        ACCESS_CODE, "--request-log", (dir / "requests.log").string(), "--fault",
                         "/collect;status=500"});
     const std::string baseUrl = cloud.readLine();
     ASSERT_TRUE(baseUrl.starts_with("http://127.0.0.1:")) << baseUrl << cloud.errors();
@@ -134,18 +134,18 @@ TEST(CloudBinaryTest, RunsFromSettingsAndFlagsAndPrintsItsUrlFirst) {
         EXPECT_EQ(runRequest(client, HttpRequest::get(baseUrl + "/collect?v=1"))->statusCode(), 500);
         auto token =
             HttpRequest::post(baseUrl + "/appauth/createToken",
-                              std::string(R"({"clientId":")") + kAppClientId + R"(","clientSecret":")" +
-                                  kAppClientSecret + R"(","appId":")" + kAppId + R"("})");
+                              std::string(R"({"clientId":")") + APP_CLIENT_ID + R"(","clientSecret":")" +
+                                  APP_CLIENT_SECRET + R"(","appId":")" + APP_ID + R"("})");
         auto reply = runRequest(client, std::move(token));
         ASSERT_EQ(reply->outcome(), HttpOutcome::Success) << reply->error();
-        EXPECT_NE(reply->body().find(kAccessCode), std::string::npos);
+        EXPECT_NE(reply->body().find(ACCESS_CODE), std::string::npos);
     }
     EXPECT_EQ(cloud.finish(SIGTERM), 0);
     EXPECT_EQ(cloud.output(), "");
     const std::string log = readFile(dir / "requests.log");
     EXPECT_NE(log.find("GET /Rivadiv/Covers.zip 418\n"), std::string::npos) << log;
     EXPECT_NE(log.find("POST /appauth/createToken 200\n"), std::string::npos) << log;
-    for (const std::string& secret : std::vector<std::string>{kAppClientSecret, kAccessCode}) {
+    for (const std::string& secret : std::vector<std::string>{APP_CLIENT_SECRET, ACCESS_CODE}) {
         EXPECT_EQ(log.find(secret), std::string::npos);
         EXPECT_EQ(cloud.errors().find(secret), std::string::npos);
     }

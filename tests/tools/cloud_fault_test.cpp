@@ -21,12 +21,12 @@ FaultRule fault(const std::string& text) {
 class CloudFaultTest : public CloudTest {
   protected:
     void SetUp() override { startCloud(); }
-    const std::string kReader = "/Rivadiv/Level%201/Max%E2%80%99s%20Kite%21.zip";  // 1000 bytes
+    const std::string READER = "/Rivadiv/Level%201/Max%E2%80%99s%20Kite%21.zip";  // 1000 bytes
 };
 
 TEST_F(CloudFaultTest, StatusReplacesTheAnswerForMatchingPathsOnly) {
     server->setFaults({fault("/Rivadiv/Level 1/*;status=503;body=Bucket busy; try later")});
-    auto hit = get(kReader);
+    auto hit = get(READER);
     EXPECT_EQ(hit->outcome(), HttpOutcome::HttpError);
     EXPECT_EQ(hit->statusCode(), 503);
     EXPECT_EQ(hit->body(), "Bucket busy; try later");
@@ -36,8 +36,8 @@ TEST_F(CloudFaultTest, StatusReplacesTheAnswerForMatchingPathsOnly) {
 TEST_F(CloudFaultTest, MethodAndTimesNarrowAFault) {
     server->setFaults(
         {fault("/Rivadiv/*;method=HEAD;status=500"), fault("/Rivadiv/Covers.zip;status=404;times=1")});
-    EXPECT_EQ(run(HttpRequest::head(url(kReader)))->statusCode(), 500);
-    EXPECT_EQ(get(kReader)->statusCode(), 200);
+    EXPECT_EQ(run(HttpRequest::head(url(READER)))->statusCode(), 500);
+    EXPECT_EQ(get(READER)->statusCode(), 200);
     EXPECT_EQ(get("/Rivadiv/Covers.zip")->statusCode(), 404);
     EXPECT_EQ(get("/Rivadiv/Covers.zip")->statusCode(), 200);
 }
@@ -52,11 +52,11 @@ TEST_F(CloudFaultTest, DelayHoldsTheAnswerBack) {
 
 TEST_F(CloudFaultTest, CutOffBodyIsANetworkErrorAfterTheAnnouncedLength) {
     server->setFaults({fault("*.zip;cut=100")});
-    auto got = get(kReader);
+    auto got = get(READER);
     EXPECT_EQ(got->outcome(), HttpOutcome::NetworkError);
     EXPECT_EQ(got->bytesReceived(), 100u);
     // A size query still reports the whole file.
-    auto head = run(HttpRequest::head(url(kReader)));
+    auto head = run(HttpRequest::head(url(READER)));
     EXPECT_EQ(head->responseHeader("Content-Length"), "1000");
     // A cut on a replacement answer shortens that answer.
     server->setFaults({fault("/Rivadiv/Covers.zip;status=502;cut=4;body=Bad gateway")});

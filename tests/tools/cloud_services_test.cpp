@@ -57,9 +57,9 @@ class CloudServicesTest : public CloudTest {
     }
     OrderedJson goodTokenRequest() const {
         return {{"Application_id", "com.wrenfold.readers"},
-                {"clientId", kAppClientId},
-                {"clientSecret", kAppClientSecret},
-                {"appId", kAppId},
+                {"clientId", APP_CLIENT_ID},
+                {"clientSecret", APP_CLIENT_SECRET},
+                {"appId", APP_ID},
                 {"appName", "Wrenfold"}};
     }
 };
@@ -80,30 +80,30 @@ TEST_F(CloudServicesTest, BucketUrlServiceAnswersTheBucketLocationForTheApp) {
 }
 
 TEST_F(CloudServicesTest, AppInfoTokenNeedsTheBasicCredentialAndTheGrant) {
-    auto good = infoToken(basic(kInfoClientId, kInfoClientSecret), "client_credentials");
+    auto good = infoToken(basic(INFO_CLIENT_ID, INFO_CLIENT_SECRET), "client_credentials");
     ASSERT_EQ(good->outcome(), HttpOutcome::Success) << good->error();
-    EXPECT_EQ(parsed(*good).value("access_token", ""), kInfoToken);
-    EXPECT_EQ(basic(kInfoClientId, kInfoClientSecret).size(), std::string("Basic ").size() + 100);
+    EXPECT_EQ(parsed(*good).value("access_token", ""), INFO_TOKEN);
+    EXPECT_EQ(basic(INFO_CLIENT_ID, INFO_CLIENT_SECRET).size(), std::string("Basic ").size() + 100);
 
     struct Case {
         std::string credential, grant;
         long status;
     };
-    for (const auto& c : std::vector<Case>{{basic(kInfoClientId, "wrong"), "client_credentials", 401},
-                                           {basic("wrong", kInfoClientSecret), "client_credentials", 401},
+    for (const auto& c : std::vector<Case>{{basic(INFO_CLIENT_ID, "wrong"), "client_credentials", 401},
+                                           {basic("wrong", INFO_CLIENT_SECRET), "client_credentials", 401},
                                            {"", "client_credentials", 401},
-                                           {"Bearer " + std::string(kInfoToken), "client_credentials", 401},
-                                           {basic(kInfoClientId, kInfoClientSecret), "password", 400}}) {
+                                           {"Bearer " + std::string(INFO_TOKEN), "client_credentials", 401},
+                                           {basic(INFO_CLIENT_ID, INFO_CLIENT_SECRET), "password", 400}}) {
         SCOPED_TRACE(c.credential + " " + c.grant);
         auto reply = infoToken(c.credential, c.grant);
         EXPECT_EQ(reply->outcome(), HttpOutcome::HttpError);
         EXPECT_EQ(reply->statusCode(), c.status);
-        EXPECT_EQ(reply->body().find(kInfoToken), std::string::npos);
+        EXPECT_EQ(reply->body().find(INFO_TOKEN), std::string::npos);
     }
 }
 
 TEST_F(CloudServicesTest, AppInfoAnswersTheConfiguredVersionsForTheBearerToken) {
-    auto reply = appInfo(kInfoToken);
+    auto reply = appInfo(INFO_TOKEN);
     ASSERT_EQ(reply->outcome(), HttpOutcome::Success) << reply->error();
     Json versions = parsed(*reply)["app"]["app_versions"];
     EXPECT_EQ(versions["android"]["app_ver"], 2);
@@ -120,7 +120,7 @@ TEST_F(CloudServicesTest, AppInfoAnswersTheConfiguredVersionsForTheBearerToken) 
 TEST_F(CloudServicesTest, AppServiceTokenChecksTheCredentialsAndKeepsTheDevice) {
     auto first = appToken(goodTokenRequest());
     ASSERT_EQ(first->outcome(), HttpOutcome::Success) << first->error();
-    EXPECT_EQ(parsed(*first).value("accessCode", ""), kAccessCode);
+    EXPECT_EQ(parsed(*first).value("accessCode", ""), ACCESS_CODE);
     const std::string device = parsed(*first).value("deviceId", "");
     EXPECT_EQ(device.size(), 36u);
 
@@ -135,7 +135,7 @@ TEST_F(CloudServicesTest, AppServiceTokenChecksTheCredentialsAndKeepsTheDevice) 
         wrong[member] = "00000000-0000-4000-8000-000000000000";
         auto reply = appToken(wrong);
         EXPECT_EQ(reply->statusCode(), 401);
-        EXPECT_EQ(reply->body().find(kAccessCode), std::string::npos);
+        EXPECT_EQ(reply->body().find(ACCESS_CODE), std::string::npos);
         OrderedJson missing = goodTokenRequest();
         missing.erase(member);
         EXPECT_EQ(appToken(missing)->statusCode(), 401);
@@ -145,13 +145,13 @@ TEST_F(CloudServicesTest, AppServiceTokenChecksTheCredentialsAndKeepsTheDevice) 
 }
 
 TEST_F(CloudServicesTest, SendEmailIsAuthorisedByTheAccessCodeAndKeptInTheOutbox) {
-    auto sent = sendEmail(kAccessCode, kAppId, "teacher@example.org");
+    auto sent = sendEmail(ACCESS_CODE, APP_ID, "teacher@example.org");
     ASSERT_EQ(sent->outcome(), HttpOutcome::Success) << sent->error();
     EXPECT_FALSE(parsed(*sent).value("message", "").empty());
 
-    EXPECT_EQ(sendEmail("wrong-code", kAppId, "teacher@example.org")->statusCode(), 401);
-    EXPECT_EQ(sendEmail(kAccessCode, "wrong-app", "teacher@example.org")->statusCode(), 403);
-    auto noAddress = sendEmail(kAccessCode, kAppId, "");
+    EXPECT_EQ(sendEmail("wrong-code", APP_ID, "teacher@example.org")->statusCode(), 401);
+    EXPECT_EQ(sendEmail(ACCESS_CODE, "wrong-app", "teacher@example.org")->statusCode(), 403);
+    auto noAddress = sendEmail(ACCESS_CODE, APP_ID, "");
     EXPECT_EQ(noAddress->statusCode(), 400);
     EXPECT_FALSE(parsed(*noAddress).value("message", "").empty());
 
@@ -161,7 +161,7 @@ TEST_F(CloudServicesTest, SendEmailIsAuthorisedByTheAccessCodeAndKeptInTheOutbox
     Json record = Json::parse(outbox);
     EXPECT_EQ(record["Email"], "teacher@example.org");
     EXPECT_EQ(record["ProductId"], "Level 1/Max’s Kite!");
-    EXPECT_EQ(record["appId"], kAppId);
+    EXPECT_EQ(record["appId"], APP_ID);
 }
 
 TEST_F(CloudServicesTest, CollectorKeepsEachHitQueryAsReceived) {
@@ -173,10 +173,10 @@ TEST_F(CloudServicesTest, CollectorKeepsEachHitQueryAsReceived) {
 }
 
 TEST_F(CloudServicesTest, RequestLogHasOneLinePerAnswerAndNoSecrets) {
-    infoToken(basic(kInfoClientId, kInfoClientSecret), "client_credentials");
-    appInfo(kInfoToken);
+    infoToken(basic(INFO_CLIENT_ID, INFO_CLIENT_SECRET), "client_credentials");
+    appInfo(INFO_TOKEN);
     appToken(goodTokenRequest());
-    sendEmail(kAccessCode, kAppId, "teacher@example.org");
+    sendEmail(ACCESS_CODE, APP_ID, "teacher@example.org");
     get("/Rivadiv/Level%201/Max’s%20Kite%21.zip");
     get("/Rivadiv/missing.zip");
 
@@ -184,14 +184,14 @@ TEST_F(CloudServicesTest, RequestLogHasOneLinePerAnswerAndNoSecrets) {
     for (const std::string& line :
          std::vector<std::string>{"POST /api/v2/auth/create 200\n", "POST /api/v2/info/get_app_info 200\n",
                                   "POST /appauth/createToken 200\n",
-                                  std::string("POST /resource/sendEmail?appId=") + kAppId + " 200\n",
+                                  std::string("POST /resource/sendEmail?appId=") + APP_ID + " 200\n",
                                   "GET /Rivadiv/missing.zip 404\n"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6) << log;
     for (const std::string& secret : std::vector<std::string>{
-             std::string(kInfoClientSecret), std::string(kInfoToken), std::string(kAppClientSecret),
-             std::string(kAccessCode), basic(kInfoClientId, kInfoClientSecret).substr(6)}) {
+             std::string(INFO_CLIENT_SECRET), std::string(INFO_TOKEN), std::string(APP_CLIENT_SECRET),
+             std::string(ACCESS_CODE), basic(INFO_CLIENT_ID, INFO_CLIENT_SECRET).substr(6)}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
 }

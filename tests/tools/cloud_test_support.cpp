@@ -66,15 +66,15 @@ CloudConfig testConfig(const std::filesystem::path& bucketDir) {
     CloudConfig c;
     c.port = 0;
     c.bucketDir = bucketDir.string();
-    c.appInfo.clientId = kInfoClientId;
-    c.appInfo.clientSecret = kInfoClientSecret;
-    c.appInfo.accessToken = kInfoToken;
+    c.appInfo.clientId = INFO_CLIENT_ID;
+    c.appInfo.clientSecret = INFO_CLIENT_SECRET;
+    c.appInfo.accessToken = INFO_TOKEN;
     c.appInfo.androidVersion = 2;
     c.appInfo.iosVersion = 5;
-    c.appService.clientId = kAppClientId;
-    c.appService.clientSecret = kAppClientSecret;
-    c.appService.appId = kAppId;
-    c.appService.accessCode = kAccessCode;
+    c.appService.clientId = APP_CLIENT_ID;
+    c.appService.clientSecret = APP_CLIENT_SECRET;
+    c.appService.appId = APP_ID;
+    c.appService.accessCode = ACCESS_CODE;
     return c;
 }
 

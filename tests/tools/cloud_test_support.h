@@ -38,13 +38,13 @@ std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpReques
                                               std::chrono::seconds guard = std::chrono::seconds(30));
 
 // The credentials the tests configure; test values only.
-inline constexpr const char* kInfoClientId = "0b7f8a52-3c1d-4e6f-9a2b-5c8d7e6f1a2b";
-inline constexpr const char* kInfoClientSecret = "d4c3b2a1-9f8e-4d7c-8b6a-1e2f3a4b5c6d";
-inline constexpr const char* kInfoToken = "info-token-5b2e9c";
-inline constexpr const char* kAppClientId = "6e5d4c3b-2a19-4f8e-b7d6-c5b4a3928170";
-inline constexpr const char* kAppClientSecret = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
-inline constexpr const char* kAppId = "11223344-5566-4778-899a-abbccddeeff0";
-inline constexpr const char* kAccessCode = "access-code-7f3a1d";
+inline constexpr const char* INFO_CLIENT_ID = "0b7f8a52-3c1d-4e6f-9a2b-5c8d7e6f1a2b";
+inline constexpr const char* INFO_CLIENT_SECRET = "d4c3b2a1-9f8e-4d7c-8b6a-1e2f3a4b5c6d";
+inline constexpr const char* INFO_TOKEN = "info-token-5b2e9c";
+inline constexpr const char* APP_CLIENT_ID = "6e5d4c3b-2a19-4f8e-b7d6-c5b4a3928170";
+inline constexpr const char* APP_CLIENT_SECRET = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
+inline constexpr const char* APP_ID = "11223344-5566-4778-899a-abbccddeeff0";
+inline constexpr const char* ACCESS_CODE = "access-code-7f3a1d";
 
 // A bucket with a catalogue, covers and readers whose names need every kind of URL escaping, plus
 // a file beside the bucket folder that must never be served.

@@ -17,10 +17,10 @@ namespace wf::viewertest {
 namespace {
 
 // Test values only.
-constexpr const char* kClientId = "6e5d4c3b-2a19-4f8e-b7d6-c5b4a3928170";
-constexpr const char* kClientSecret = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
-constexpr const char* kAppId = "11223344-5566-4778-899a-abbccddeeff0";
-constexpr const char* kAccessCode = "access-code-7f3a1d";
+constexpr const char* CLIENT_ID = "6e5d4c3b-2a19-4f8e-b7d6-c5b4a3928170";
+constexpr const char* CLIENT_SECRET = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
+constexpr const char* APP_ID = "11223344-5566-4778-899a-abbccddeeff0";
+constexpr const char* ACCESS_CODE = "access-code-7f3a1d";
 
 class RecordingHttpClient final : public HttpClient {
   public:
@@ -50,7 +50,7 @@ class CloudSendTest : public ViewerTest {
     CloudSendTest() : http(std::make_shared<RecordingHttpClient>()) {
         CloudConfig cloudConfig;
         cloudConfig.port = 0;
-        cloudConfig.appService = {kClientId, kClientSecret, kAppId, kAccessCode};
+        cloudConfig.appService = {CLIENT_ID, CLIENT_SECRET, APP_ID, ACCESS_CODE};
         cloud = std::make_unique<CloudServer>(cloudConfig);
         std::string error;
         if (!cloud->start(error))
@@ -59,9 +59,9 @@ class CloudSendTest : public ViewerTest {
         screen->setWebServices(http, nullptr);
         screen->apiURL = cloud->baseUrl();
 
-        config.globalAppId = kAppId;
-        config.globalClientId = kClientId;
-        config.globalClientSecret = kClientSecret;
+        config.globalAppId = APP_ID;
+        config.globalClientId = CLIENT_ID;
+        config.globalClientSecret = CLIENT_SECRET;
         config.chinaAppId = "c0000000-0000-4000-8000-00000000000c";
         config.analyticsEndpoint = cloud->baseUrl() + "/collect";
         config.analyticsTrackingId = "UA-12345-6";
@@ -80,8 +80,8 @@ class CloudSendTest : public ViewerTest {
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            clock->advance(kDt);
-            engine.tick(kDt);
+            clock->advance(FRAME_DT);
+            engine.tick(FRAME_DT);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -114,12 +114,12 @@ TEST_F(CloudSendTest, TokenThenSendAndTheNextTokenCarriesThePreviousDeviceId) {
     EXPECT_EQ(token.url, cloud->baseUrl() + "/appauth/createToken");
     EXPECT_EQ(header(token, "Content-Type"), "application/json");
     EXPECT_EQ(token.body, std::string("{\"Application_id\":\"org.wrenfold.readers\",\"clientId\":\"") +
-                              kClientId + "\",\"clientSecret\":\"" + kClientSecret + "\",\"appId\":\"" +
-                              kAppId + "\",\"appName\":\"Wrenfold\"}");
+                              CLIENT_ID + "\",\"clientSecret\":\"" + CLIENT_SECRET + "\",\"appId\":\"" +
+                              APP_ID + "\",\"appName\":\"Wrenfold\"}");
     const HttpRequest& send = http->sent[1];
-    EXPECT_EQ(send.url, cloud->baseUrl() + "/resource/sendEmail?appId=" + kAppId);
+    EXPECT_EQ(send.url, cloud->baseUrl() + "/resource/sendEmail?appId=" + APP_ID);
     ASSERT_EQ(send.headers.size(), 2u);
-    EXPECT_EQ(send.headers[0], (HttpHeader{"KVT-Authorization", kAccessCode}));
+    EXPECT_EQ(send.headers[0], (HttpHeader{"KVT-Authorization", ACCESS_CODE}));
     EXPECT_EQ(send.headers[1], (HttpHeader{"Content-Type", "application/json"}));
     EXPECT_EQ(send.body, "{\"Email\":\"ann@example.org\",\"ProductId\":\"Level 1/Pip\"}");
     EXPECT_THAT(sent, ::testing::ElementsAre("The teaching resources for Level 1/Pip are on their way."));
@@ -136,8 +136,8 @@ TEST_F(CloudSendTest, TokenThenSendAndTheNextTokenCarriesThePreviousDeviceId) {
     EXPECT_EQ(http->sent[3].body, "{\"Email\":\"o\\\"brien's@example.org\",\"ProductId\":\"Level 1/Pip\"}");
     EXPECT_EQ(sent.size(), 2u) << "a quoted address still makes a valid body the service accepts";
 
-    EXPECT_FALSE(log->contains(kClientSecret)) << "the secret goes only into the token body";
-    EXPECT_FALSE(log->contains(kAccessCode));
+    EXPECT_FALSE(log->contains(CLIENT_SECRET)) << "the secret goes only into the token body";
+    EXPECT_FALSE(log->contains(ACCESS_CODE));
 }
 
 // The token request is where the edition's credentials go out; the stand-in knows only the global
@@ -161,8 +161,8 @@ TEST_F(CloudSendTest, ChinaEditionUsesItsOwnCredentials) {
               "{\"Application_id\":\"org.wrenfold.readers.cn\",\"clientId\":\"" + chinaClientId +
                   "\",\"clientSecret\":\"" + chinaSecret +
                   "\",\"appId\":\"c0000000-0000-4000-8000-00000000000c\",\"appName\":\"Wrenfold\"}");
-    EXPECT_EQ(token.body.find(kClientId), std::string::npos);
-    EXPECT_EQ(token.body.find(kClientSecret), std::string::npos);
+    EXPECT_EQ(token.body.find(CLIENT_ID), std::string::npos);
+    EXPECT_EQ(token.body.find(CLIENT_SECRET), std::string::npos);
     ASSERT_TRUE(settle());
 }
 
@@ -196,8 +196,8 @@ TEST_F(CloudSendTest, TheResourceMailGoesOutOnlyWhenTheScreenLetsIt) {
     const size_t scriptsBefore = v->scripts.size();
     v->message("send-reader-resource", {{"email", "ann@example.org"}});
     for (int i = 0; i < 10; ++i) {
-        clock->advance(kDt);
-        engine.tick(kDt);
+        clock->advance(FRAME_DT);
+        engine.tick(FRAME_DT);
     }
     ASSERT_EQ(held.size(), 1u);
     EXPECT_TRUE(http->sent.empty());

@@ -49,7 +49,7 @@ TEST_F(ViewerTest, LaunchMakesOneViewReusesItAndCloseMakesTheNextOneFresh) {
     EXPECT_FALSE(screen->backdrop->activeSelf());
     EXPECT_TRUE(screen->tabs->activeSelf());
     EXPECT_TRUE(screen->leftMenu->activeSelf());
-    engine.tick(kDt);
+    engine.tick(FRAME_DT);
     EXPECT_TRUE(webViews.live.empty()) << "the view is freed with its object at the frame's end";
 
     screen->Launch("file:///data/Level 1/Cat/index.html", "Level 1/Cat");
@@ -65,7 +65,7 @@ TEST_F(ViewerTest, ViewThatClosedItselfIsReplacedByTheNextLaunch) {
     EXPECT_FALSE(screen->viewer.webView->view());
     screen->Launch("file:///b.html", std::nullopt);
     EXPECT_EQ(webViews.created, 2);
-    engine.tick(kDt);
+    engine.tick(FRAME_DT);
     ASSERT_EQ(webViews.live.size(), 1u);
     EXPECT_EQ(webViews.live[0]->id, 2);
 }
@@ -157,7 +157,7 @@ TEST_F(ViewerTest, PageErrorShowsCodeAndTextAndBringsTheHomeScreenBack) {
         EXPECT_FALSE(screen->backdrop->activeSelf()) << "the backdrop would swallow every tap";
         EXPECT_TRUE(screen->tabs->activeSelf());
         EXPECT_TRUE(screen->leftMenu->activeSelf());
-        engine.tick(kDt);
+        engine.tick(FRAME_DT);
         EXPECT_TRUE(webViews.live.empty());
     }
 }

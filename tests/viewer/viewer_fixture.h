@@ -161,7 +161,7 @@ inline std::filesystem::path freshTempDir(const std::string& tag) {
 // An engine on a manual clock with the viewer's screen, its popup, backdrop and home controls.
 class ViewerTest : public ::testing::Test {
   protected:
-    static constexpr double kDt = 1.0 / 60.0;
+    static constexpr double FRAME_DT = 1.0 / 60.0;
 
     ViewerTest()
         : clock(std::make_shared<ManualClock>(10.0)),
@@ -179,7 +179,7 @@ class ViewerTest : public ::testing::Test {
         services.preferences = &prefs;
         services.webViews = &webViews;
         screen->viewer.configure(services);
-        engine.tick(kDt);
+        engine.tick(FRAME_DT);
     }
     ~ViewerTest() override {
         std::error_code ec;

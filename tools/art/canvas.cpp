@@ -14,7 +14,7 @@ namespace wf::art {
 
 namespace {
 // The reading face of the desktop shell; fontconfig falls back to a sans face without it.
-constexpr const char* kFace = "Andika";
+constexpr const char* FACE = "Andika";
 }  // namespace
 
 Rgb Rgb::lighter(double a) const {
@@ -119,7 +119,7 @@ void fillAndStroke(cairo_t* cr, Rgb fill, Rgb line, double lineWidth) {
 }
 
 void centredText(cairo_t* cr, const std::string& text, double cx, double baseline, double size, Rgb colour) {
-    cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr, FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
@@ -129,7 +129,7 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double baselin
 }
 
 std::vector<std::string> wrapText(cairo_t* cr, const std::string& text, double size, double maxWidth) {
-    cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr, FACE, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     std::vector<std::string> lines;
     std::istringstream words(text);

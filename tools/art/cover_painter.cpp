@@ -8,8 +8,8 @@ namespace wf::art {
 
 namespace {
 
-const Rgb kInk{0.17, 0.15, 0.2};
-const Rgb kWhite{1, 1, 1};
+const Rgb INK{0.17, 0.15, 0.2};
+const Rgb WHITE{1, 1, 1};
 
 // Sky, sun or moon, and two hills: the same landscape behind every creature.
 void paintLandscape(cairo_t* cr, const CoverStyle& cover, double w, double h, double horizon) {
@@ -66,22 +66,22 @@ void paintRibbon(cairo_t* cr, const std::string& text) {
     cairo_rectangle(cr, -200, -32, 400, 64);
     setColour(cr, {0.9, 0.2, 0.25});
     cairo_fill(cr);
-    centredText(cr, text, 0, 14, 38, kWhite);
+    centredText(cr, text, 0, 14, 38, WHITE);
     cairo_restore(cr);
 }
 
 }  // namespace
 
 void paintCover(const CoverStyle& cover, const std::filesystem::path& file) {
-    Canvas canvas(kCoverWidth, kCoverHeight);
+    Canvas canvas(COVER_WIDTH, COVER_HEIGHT);
     cairo_t* cr = canvas.cr();
-    const double w = kCoverWidth, h = kCoverHeight;
+    const double w = COVER_WIDTH, h = COVER_HEIGHT;
     paintLandscape(cr, cover, w, h, h * 0.48);
 
     roundedRect(cr, w * 0.3, 28, w * 0.4, 62, 31);
     setColour(cr, cover.colour.darker(0.2));
     cairo_fill(cr);
-    centredText(cr, cover.level, w / 2, 72, 36, kWhite);
+    centredText(cr, cover.level, w / 2, 72, 36, WHITE);
 
     paintCreature(cr, cover.creature, cover.colour, w / 2, h * 0.42, 190);
 
@@ -91,14 +91,14 @@ void paintCover(const CoverStyle& cover, const std::filesystem::path& file) {
     const double panelH = lineHeight * static_cast<double>(lines.size()) + 50;
     const double top = h - panelH - 40;
     roundedRect(cr, w * 0.06, top, w * 0.88, panelH, 36);
-    setColour(cr, kWhite, 0.93);
+    setColour(cr, WHITE, 0.93);
     cairo_fill_preserve(cr);
     setColour(cr, cover.colour.darker(0.3));
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
     for (size_t i = 0; i < lines.size(); ++i) {
         centredText(cr, lines[i], w / 2, top + 25 + size + lineHeight * static_cast<double>(i) - 8, size,
-                    kInk);
+                    INK);
     }
     if (!cover.ribbon.empty()) {
         paintRibbon(cr, cover.ribbon);

@@ -18,8 +18,8 @@ struct CoverStyle {
 };
 
 // The app decodes covers into a texture of exactly this size.
-constexpr int kCoverWidth = 637;
-constexpr int kCoverHeight = 905;
+constexpr int COVER_WIDTH = 637;
+constexpr int COVER_HEIGHT = 905;
 
 // A cover with the reader's title; PNG or JPEG by the file's extension.
 void paintCover(const CoverStyle& cover, const std::filesystem::path& file);

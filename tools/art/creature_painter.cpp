@@ -10,33 +10,33 @@ namespace wf::art {
 namespace {
 
 // Every painter draws in units where the creature spans about -100..100 around the origin.
-const Rgb kInk{0.17, 0.15, 0.2};
-const Rgb kWhite{1, 1, 1};
-const Rgb kBeak{0.98, 0.62, 0.15};
-constexpr double kLine = 5;
+const Rgb INK{0.17, 0.15, 0.2};
+const Rgb WHITE{1, 1, 1};
+const Rgb BEAK{0.98, 0.62, 0.15};
+constexpr double LINE = 5;
 
 void eye(cairo_t* cr, double x, double y, double r) {
     ellipse(cr, x, y, r, r);
-    fillAndStroke(cr, kWhite, kInk, kLine);
+    fillAndStroke(cr, WHITE, INK, LINE);
     ellipse(cr, x + r * 0.2, y + r * 0.1, r * 0.5, r * 0.5);
-    setColour(cr, kInk);
+    setColour(cr, INK);
     cairo_fill(cr);
     ellipse(cr, x + r * 0.35, y - r * 0.15, r * 0.15, r * 0.15);
-    setColour(cr, kWhite);
+    setColour(cr, WHITE);
     cairo_fill(cr);
 }
 
 void smile(cairo_t* cr, double x, double y, double w) {
     cairo_new_path(cr);
     cairo_arc(cr, x, y - w * 0.6, w, M_PI * 0.25, M_PI * 0.75);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, kLine);
+    setColour(cr, INK);
+    cairo_set_line_width(cr, LINE);
     cairo_stroke(cr);
 }
 
 void face(cairo_t* cr, Rgb body, double r) {
     ellipse(cr, 0, 0, r, r * 0.92);
-    fillAndStroke(cr, body, kInk, kLine);
+    fillAndStroke(cr, body, INK, LINE);
     eye(cr, -r * 0.38, -r * 0.15, r * 0.2);
     eye(cr, r * 0.38, -r * 0.15, r * 0.2);
 }
@@ -51,12 +51,12 @@ void triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2
 void cat(cairo_t* cr, Rgb b) {
     triangle(cr, -85, -30, -70, -115, -20, -80);
     triangle(cr, 85, -30, 70, -115, 20, -80);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     face(cr, b, 90);
     triangle(cr, -10, 15, 10, 15, 0, 27);
-    fillAndStroke(cr, {0.95, 0.5, 0.6}, kInk, 3);
+    fillAndStroke(cr, {0.95, 0.5, 0.6}, INK, 3);
     smile(cr, 0, 45, 22);
-    setColour(cr, kInk);
+    setColour(cr, INK);
     cairo_set_line_width(cr, 3);
     for (int side : {-1, 1}) {
         for (int k = 0; k < 3; ++k) {
@@ -70,22 +70,22 @@ void cat(cairo_t* cr, Rgb b) {
 void pig(cairo_t* cr, Rgb b) {
     for (int side : {-1, 1}) {
         triangle(cr, side * 40, -75, side * 95, -100, side * 85, -35);
-        fillAndStroke(cr, b.darker(0.1), kInk, kLine);
+        fillAndStroke(cr, b.darker(0.1), INK, LINE);
     }
     face(cr, b, 95);
     ellipse(cr, 0, 30, 36, 25);
-    fillAndStroke(cr, b.darker(0.15), kInk, kLine);
+    fillAndStroke(cr, b.darker(0.15), INK, LINE);
     for (int side : {-1, 1}) {
         ellipse(cr, side * 13, 30, 6, 9);
-        setColour(cr, kInk);
+        setColour(cr, INK);
         cairo_fill(cr);
     }
     smile(cr, 0, 75, 18);
 }
 
 void bug(cairo_t* cr, Rgb b) {
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, kLine);
+    setColour(cr, INK);
+    cairo_set_line_width(cr, LINE);
     for (int side : {-1, 1}) {
         cairo_move_to(cr, side * 20, -60);
         cairo_curve_to(cr, side * 30, -110, side * 60, -110, side * 65, -100);
@@ -96,14 +96,14 @@ void bug(cairo_t* cr, Rgb b) {
     }
     cairo_stroke(cr);
     ellipse(cr, 0, 40, 80, 70);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     for (auto [x, y] : {std::pair{-35, 30}, {30, 20}, {-10, 75}, {40, 70}}) {
         ellipse(cr, x, y, 12, 12);
-        setColour(cr, kInk);
+        setColour(cr, INK);
         cairo_fill(cr);
     }
     ellipse(cr, 0, -50, 45, 38);
-    fillAndStroke(cr, b.darker(0.35), kInk, kLine);
+    fillAndStroke(cr, b.darker(0.35), INK, LINE);
     eye(cr, -18, -55, 12);
     eye(cr, 18, -55, 12);
 }
@@ -112,36 +112,36 @@ void bird(cairo_t* cr, Rgb b, bool comb) {
     if (comb) {
         for (int k = -1; k <= 1; ++k) {
             ellipse(cr, k * 22, -95 - (k == 0 ? 12 : 0), 16, 22);
-            fillAndStroke(cr, {0.9, 0.15, 0.15}, kInk, 4);
+            fillAndStroke(cr, {0.9, 0.15, 0.15}, INK, 4);
         }
     }
     face(cr, b, 88);
     triangle(cr, -22, 10, 22, 10, 0, 48);
-    fillAndStroke(cr, kBeak, kInk, 4);
+    fillAndStroke(cr, BEAK, INK, 4);
     if (comb) {
         ellipse(cr, 0, 60, 10, 16);
-        fillAndStroke(cr, {0.9, 0.15, 0.15}, kInk, 3);
+        fillAndStroke(cr, {0.9, 0.15, 0.15}, INK, 3);
     }
 }
 
 void duck(cairo_t* cr, Rgb b) {
     face(cr, b, 90);
     ellipse(cr, 0, 25, 48, 20);
-    fillAndStroke(cr, kBeak, kInk, kLine);
+    fillAndStroke(cr, BEAK, INK, LINE);
     cairo_move_to(cr, -40, 25);
     cairo_line_to(cr, 40, 25);
-    setColour(cr, kInk);
+    setColour(cr, INK);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
 }
 
 void fish(cairo_t* cr, Rgb b) {
     triangle(cr, 60, 0, 110, -55, 110, 55);
-    fillAndStroke(cr, b.darker(0.2), kInk, kLine);
+    fillAndStroke(cr, b.darker(0.2), INK, LINE);
     ellipse(cr, -10, 0, 85, 60);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     triangle(cr, -20, -55, 20, -90, 30, -50);
-    fillAndStroke(cr, b.darker(0.2), kInk, kLine);
+    fillAndStroke(cr, b.darker(0.2), INK, LINE);
     eye(cr, -50, -12, 16);
     smile(cr, -70, 35, 14);
 }
@@ -149,19 +149,19 @@ void fish(cairo_t* cr, Rgb b) {
 void moth(cairo_t* cr, Rgb b) {
     for (int side : {-1, 1}) {
         ellipse(cr, side * 55, -30, 55, 45);
-        fillAndStroke(cr, b, kInk, kLine);
+        fillAndStroke(cr, b, INK, LINE);
         ellipse(cr, side * 45, 45, 38, 32);
-        fillAndStroke(cr, b.darker(0.15), kInk, kLine);
+        fillAndStroke(cr, b.darker(0.15), INK, LINE);
         ellipse(cr, side * 55, -30, 14, 14);
-        fillAndStroke(cr, b.lighter(0.6), kInk, 3);
+        fillAndStroke(cr, b.lighter(0.6), INK, 3);
         cairo_move_to(cr, side * 8, -60);
         cairo_curve_to(cr, side * 15, -100, side * 35, -105, side * 40, -110);
-        setColour(cr, kInk);
+        setColour(cr, INK);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }
     ellipse(cr, 0, 10, 18, 70);
-    fillAndStroke(cr, b.darker(0.4), kInk, kLine);
+    fillAndStroke(cr, b.darker(0.4), INK, LINE);
     eye(cr, -8, -45, 8);
     eye(cr, 8, -45, 8);
 }
@@ -176,54 +176,54 @@ void goat(cairo_t* cr, Rgb b) {
     cairo_stroke(cr);
     for (int side : {-1, 1}) {
         ellipse(cr, side * 95, -25, 30, 14);
-        fillAndStroke(cr, b.darker(0.1), kInk, kLine);
+        fillAndStroke(cr, b.darker(0.1), INK, LINE);
     }
     face(cr, b, 80);
     triangle(cr, -15, 70, 15, 70, 0, 115);
-    fillAndStroke(cr, b.darker(0.2), kInk, 4);
+    fillAndStroke(cr, b.darker(0.2), INK, 4);
     ellipse(cr, 0, 30, 14, 9);
-    setColour(cr, kInk);
+    setColour(cr, INK);
     cairo_fill(cr);
     smile(cr, 0, 62, 14);
 }
 
 void frog(cairo_t* cr, Rgb b) {
     ellipse(cr, 0, 20, 100, 75);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     for (int side : {-1, 1}) {
         ellipse(cr, side * 48, -50, 32, 32);
-        fillAndStroke(cr, b, kInk, kLine);
+        fillAndStroke(cr, b, INK, LINE);
         eye(cr, side * 48, -50, 20);
     }
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 60, M_PI * 0.2, M_PI * 0.8);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, kLine);
+    setColour(cr, INK);
+    cairo_set_line_width(cr, LINE);
     cairo_stroke(cr);
 }
 
 void owl(cairo_t* cr, Rgb b) {
     for (int side : {-1, 1}) {
         triangle(cr, side * 40, -80, side * 85, -115, side * 85, -55);
-        fillAndStroke(cr, b.darker(0.2), kInk, kLine);
+        fillAndStroke(cr, b.darker(0.2), INK, LINE);
     }
     ellipse(cr, 0, 0, 90, 100);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     ellipse(cr, 0, 55, 50, 40);
-    fillAndStroke(cr, b.lighter(0.4), kInk, 3);
+    fillAndStroke(cr, b.lighter(0.4), INK, 3);
     for (int side : {-1, 1}) {
         ellipse(cr, side * 38, -30, 34, 34);
-        fillAndStroke(cr, b.lighter(0.6), kInk, 4);
+        fillAndStroke(cr, b.lighter(0.6), INK, 4);
         eye(cr, side * 38, -30, 20);
     }
     triangle(cr, -12, 0, 12, 0, 0, 25);
-    fillAndStroke(cr, kBeak, kInk, 3);
+    fillAndStroke(cr, BEAK, INK, 3);
 }
 
 void snail(cairo_t* cr, Rgb b) {
     ellipse(cr, 0, 70, 105, 25);
-    fillAndStroke(cr, {0.75, 0.85, 0.55}, kInk, kLine);
-    setColour(cr, kInk);
+    fillAndStroke(cr, {0.75, 0.85, 0.55}, INK, LINE);
+    setColour(cr, INK);
     cairo_set_line_width(cr, 4);
     for (auto [base, top] : {std::pair{-95.0, -118.0}, {-78.0, -82.0}}) {
         cairo_move_to(cr, base, 55);
@@ -233,7 +233,7 @@ void snail(cairo_t* cr, Rgb b) {
     eye(cr, -118, -10, 11);
     eye(cr, -82, -14, 11);
     ellipse(cr, 20, 5, 75, 70);
-    fillAndStroke(cr, b, kInk, kLine);
+    fillAndStroke(cr, b, INK, LINE);
     cairo_new_path(cr);
     for (double t = 0; t < 5.5 * M_PI; t += 0.1) {
         const double r = 6 + t * 3.6;

@@ -14,8 +14,8 @@ namespace {
 
 // The icon is designed on a 128-unit square, with the rounded-square outline launchers expect and
 // a margin for its shadow.
-constexpr double kDesign = 128;
-const int kPngSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+constexpr double DESIGN = 128;
+const int PNG_SIZES[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
 // A brown wren perched on an open book, on the app's blue.
 void drawIcon(cairo_t* cr) {
@@ -44,13 +44,13 @@ void drawIcon(cairo_t* cr) {
 
 void writePng(const fs::path& file, int size) {
     Canvas c(size, size);
-    cairo_scale(c.cr(), size / kDesign, size / kDesign);
+    cairo_scale(c.cr(), size / DESIGN, size / DESIGN);
     drawIcon(c.cr());
     c.save(file);
 }
 
 void writeSvg(const fs::path& file) {
-    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kDesign, kDesign);
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), DESIGN, DESIGN);
     // Icon themes measure in pixels; cairo's default unit is the point.
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
@@ -68,7 +68,7 @@ void writeSvg(const fs::path& file) {
 void paintIcon(const fs::path& dir, const std::string& id) {
     fs::create_directories(dir / "scalable" / "apps");
     writeSvg(dir / "scalable" / "apps" / (id + ".svg"));
-    for (const int size : kPngSizes) {
+    for (const int size : PNG_SIZES) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         fs::create_directories(dir / folder / "apps");
         writePng(dir / folder / "apps" / (id + ".png"), size);

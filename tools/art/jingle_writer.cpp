@@ -11,7 +11,7 @@ namespace wf::art {
 
 namespace {
 
-constexpr int kSampleRate = 22050;
+constexpr int SAMPLE_RATE = 22050;
 
 struct Note {
     double frequency;  // Hz
@@ -20,7 +20,7 @@ struct Note {
 };
 
 // C major arpeggio up to the octave, the last note held: about 1.4 s in all.
-const Note kNotes[] = {
+const Note NOTES[] = {
     {523.25, 0.00, 0.30},
     {659.26, 0.15, 0.30},
     {783.99, 0.30, 0.30},
@@ -36,14 +36,14 @@ void putLittleEndian(std::string& out, uint32_t value, int bytes) {
 
 void writeJingle(const std::filesystem::path& file) {
     const double total = 1.45;
-    const size_t count = static_cast<size_t>(total * kSampleRate);
+    const size_t count = static_cast<size_t>(total * SAMPLE_RATE);
     std::vector<double> mix(count, 0.0);
     const double pi = std::acos(-1.0);
-    for (const Note& note : kNotes) {
-        const size_t first = static_cast<size_t>(note.start * kSampleRate);
-        const size_t length = static_cast<size_t>(note.length * kSampleRate);
+    for (const Note& note : NOTES) {
+        const size_t first = static_cast<size_t>(note.start * SAMPLE_RATE);
+        const size_t length = static_cast<size_t>(note.length * SAMPLE_RATE);
         for (size_t i = 0; i < length && first + i < count; ++i) {
-            const double t = static_cast<double>(i) / kSampleRate;
+            const double t = static_cast<double>(i) / SAMPLE_RATE;
             // A quick rise and an exponential fall, with a quiet octave above for a bell's shimmer.
             const double envelope = std::min(1.0, t / 0.01) * std::exp(-4.0 * t / note.length);
             const double tone =
@@ -64,8 +64,8 @@ void writeJingle(const std::filesystem::path& file) {
     putLittleEndian(wav, 16, 4);               // format chunk size
     putLittleEndian(wav, 1, 2);                // PCM
     putLittleEndian(wav, 1, 2);                // mono
-    putLittleEndian(wav, kSampleRate, 4);      // sample rate
-    putLittleEndian(wav, kSampleRate * 2, 4);  // bytes per second
+    putLittleEndian(wav, SAMPLE_RATE, 4);      // sample rate
+    putLittleEndian(wav, SAMPLE_RATE * 2, 4);  // bytes per second
     putLittleEndian(wav, 2, 2);                // bytes per frame
     putLittleEndian(wav, 16, 2);               // bits per sample
     wav += "data";

@@ -7,13 +7,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Rgb kWhite{1, 1, 1};
-const Rgb kShade{0.2, 0.2, 0.24};
+const Rgb WHITE{1, 1, 1};
+const Rgb SHADE{0.2, 0.2, 0.24};
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width) {
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
-    setColour(cr, kShade);
+    setColour(cr, SHADE);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
@@ -24,7 +24,7 @@ void branchIcon(const fs::path& file, bool open) {
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
     ellipse(cr, 64, 64, 58, 58);
-    setColour(cr, kWhite);
+    setColour(cr, WHITE);
     cairo_fill(cr);
     line(cr, 36, 64, 92, 64, 14);
     if (!open)
@@ -42,7 +42,7 @@ void pageIcon(const fs::path& file) {
     cairo_line_to(cr, 104, 118);
     cairo_line_to(cr, 26, 118);
     cairo_close_path(cr);
-    setColour(cr, kWhite);
+    setColour(cr, WHITE);
     cairo_fill(cr);
     for (int k = 0; k < 3; ++k)
         line(cr, 42, 56 + k * 20, 88, 56 + k * 20, 8);

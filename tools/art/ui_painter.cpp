@@ -10,17 +10,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Rgb kInk{0.17, 0.15, 0.2};
-const Rgb kWhite{1, 1, 1};
-const Rgb kBlue{0.0, 0.53, 0.8};
-const Rgb kOrange{0.94, 0.38, 0.29};
-const Rgb kRed{0.86, 0.2, 0.22};
-const Rgb kGreen{0.05, 0.5, 0.24};
-const Rgb kYellow{1.0, 0.8, 0.2};
+const Rgb INK{0.17, 0.15, 0.2};
+const Rgb WHITE{1, 1, 1};
+const Rgb BLUE{0.0, 0.53, 0.8};
+const Rgb ORANGE{0.94, 0.38, 0.29};
+const Rgb RED{0.86, 0.2, 0.22};
+const Rgb GREEN{0.05, 0.5, 0.24};
+const Rgb YELLOW{1.0, 0.8, 0.2};
 
 void disc(cairo_t* cr, double size, Rgb fill) {
     ellipse(cr, size / 2, size / 2, size * 0.45, size * 0.45);
-    fillAndStroke(cr, fill, kWhite, size * 0.05);
+    fillAndStroke(cr, fill, WHITE, size * 0.05);
 }
 
 void stroke(cairo_t* cr, Rgb c, double width) {
@@ -31,7 +31,7 @@ void stroke(cairo_t* cr, Rgb c, double width) {
 
 void badgeDownload(const fs::path& file) {
     Canvas c(128, 128);
-    disc(c.cr(), 128, kBlue);
+    disc(c.cr(), 128, BLUE);
     cairo_move_to(c.cr(), 64, 30);
     cairo_line_to(c.cr(), 64, 80);
     cairo_move_to(c.cr(), 42, 60);
@@ -39,26 +39,26 @@ void badgeDownload(const fs::path& file) {
     cairo_line_to(c.cr(), 86, 60);
     cairo_move_to(c.cr(), 38, 98);
     cairo_line_to(c.cr(), 90, 98);
-    stroke(c.cr(), kWhite, 11);
+    stroke(c.cr(), WHITE, 11);
     c.save(file);
 }
 
 void badgeUpdate(const fs::path& file) {
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
-    disc(cr, 128, kOrange);
+    disc(cr, 128, ORANGE);
     for (int half = 0; half < 2; ++half) {
         const double a0 = half * M_PI + 0.35, a1 = a0 + M_PI - 0.7;
         cairo_new_path(cr);
         cairo_arc(cr, 64, 64, 32, a0, a1);
-        stroke(cr, kWhite, 10);
+        stroke(cr, WHITE, 10);
         const double x = 64 + 32 * std::cos(a1), y = 64 + 32 * std::sin(a1);
         const double tx = -std::sin(a1), ty = std::cos(a1);  // direction of travel at the arc's end
         cairo_move_to(cr, x + tx * 14, y + ty * 14);
         cairo_line_to(cr, x - ty * 13, y + tx * 13);
         cairo_line_to(cr, x + ty * 13, y - tx * 13);
         cairo_close_path(cr);
-        setColour(cr, kWhite);
+        setColour(cr, WHITE);
         cairo_fill(cr);
     }
     c.save(file);
@@ -67,9 +67,9 @@ void badgeUpdate(const fs::path& file) {
 void badgeDelete(const fs::path& file) {
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
-    disc(cr, 128, kRed);
+    disc(cr, 128, RED);
     roundedRect(cr, 42, 48, 44, 50, 6);
-    stroke(cr, kWhite, 8);
+    stroke(cr, WHITE, 8);
     cairo_move_to(cr, 34, 40);
     cairo_line_to(cr, 94, 40);
     cairo_move_to(cr, 54, 32);
@@ -78,7 +78,7 @@ void badgeDelete(const fs::path& file) {
     cairo_line_to(cr, 57, 86);
     cairo_move_to(cr, 71, 60);
     cairo_line_to(cr, 71, 86);
-    stroke(cr, kWhite, 7);
+    stroke(cr, WHITE, 7);
     c.save(file);
 }
 
@@ -91,12 +91,12 @@ void kindReaders(const fs::path& file) {
         cairo_line_to(cr, 80 + side * 62, 122);
         cairo_curve_to(cr, 80 + side * 45, 114, 80 + side * 20, 114, 80, 126);
         cairo_close_path(cr);
-        fillAndStroke(cr, side < 0 ? kBlue.lighter(0.2) : kBlue, kWhite, 6);
+        fillAndStroke(cr, side < 0 ? BLUE.lighter(0.2) : BLUE, WHITE, 6);
         for (int k = 0; k < 3; ++k) {
             cairo_move_to(cr, 80 + side * 16, 64 + k * 18);
             cairo_line_to(cr, 80 + side * 48, 62 + k * 18);
         }
-        stroke(cr, kWhite, 5);
+        stroke(cr, WHITE, 5);
     }
     c.save(file);
 }
@@ -108,11 +108,11 @@ void kindFlashcards(const fs::path& file) {
     cairo_translate(cr, 80, 80);
     cairo_rotate(cr, -0.2);
     roundedRect(cr, -50, -58, 88, 110, 12);
-    fillAndStroke(cr, kOrange.lighter(0.3), kWhite, 6);
+    fillAndStroke(cr, ORANGE.lighter(0.3), WHITE, 6);
     cairo_restore(cr);
     roundedRect(c.cr(), 42, 30, 88, 110, 12);
-    fillAndStroke(cr, kOrange, kWhite, 6);
-    centredText(cr, "ab", 86, 100, 48, kWhite);
+    fillAndStroke(cr, ORANGE, WHITE, 6);
+    centredText(cr, "ab", 86, 100, 48, WHITE);
     c.save(file);
 }
 
@@ -121,16 +121,16 @@ void kindSongs(const fs::path& file) {
     cairo_t* cr = c.cr();
     ellipse(cr, 52, 118, 20, 15);
     ellipse(cr, 112, 104, 20, 15);
-    setColour(cr, kGreen);
+    setColour(cr, GREEN);
     cairo_fill(cr);
     cairo_move_to(cr, 70, 118);
     cairo_line_to(cr, 70, 40);
     cairo_line_to(cr, 130, 26);
     cairo_line_to(cr, 130, 104);
-    stroke(cr, kGreen, 9);
+    stroke(cr, GREEN, 9);
     cairo_move_to(cr, 70, 58);
     cairo_line_to(cr, 130, 44);
-    stroke(cr, kGreen, 14);
+    stroke(cr, GREEN, 14);
     c.save(file);
 }
 
@@ -139,12 +139,12 @@ void menuArrow(const fs::path& file) {
     Canvas c(96, 96);
     cairo_t* cr = c.cr();
     ellipse(cr, 48, 48, 44, 44);
-    setColour(cr, kInk, 0.55);
+    setColour(cr, INK, 0.55);
     cairo_fill(cr);
     cairo_move_to(cr, 28, 38);
     cairo_line_to(cr, 48, 60);
     cairo_line_to(cr, 68, 38);
-    stroke(cr, kWhite, 10);
+    stroke(cr, WHITE, 10);
     c.save(file);
 }
 
@@ -156,12 +156,12 @@ void star(cairo_t* cr, double cx, double cy, double outer, Rgb fill) {
         cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
-    fillAndStroke(cr, fill, kWhite, outer * 0.08);
+    fillAndStroke(cr, fill, WHITE, outer * 0.08);
 }
 
 void starFile(const fs::path& file) {
     Canvas c(128, 128);
-    star(c.cr(), 64, 68, 58, kYellow);
+    star(c.cr(), 64, 68, 58, YELLOW);
     c.save(file);
 }
 
@@ -169,10 +169,10 @@ void logo(const fs::path& file) {
     Canvas c(640, 220);
     cairo_t* cr = c.cr();
     roundedRect(cr, 6, 6, 628, 208, 60);
-    fillAndStroke(cr, kBlue, kWhite, 8);
+    fillAndStroke(cr, BLUE, WHITE, 8);
     // A small brown wren on the left, made from the creature painter's bird.
     paintCreature(cr, "hen", {0.62, 0.42, 0.25}, 110, 115, 70);
-    centredText(cr, "Wrenfold", 390, 140, 96, kWhite);
+    centredText(cr, "Wrenfold", 390, 140, 96, WHITE);
     c.save(file);
 }
 
@@ -194,11 +194,11 @@ void panel(const fs::path& file) {
     Canvas c(800, 640);
     cairo_t* cr = c.cr();
     roundedRect(cr, 10, 10, 780, 620, 70);
-    fillAndStroke(cr, {1, 0.97, 0.88}, kOrange, 14);
+    fillAndStroke(cr, {1, 0.97, 0.88}, ORANGE, 14);
     roundedRect(cr, 34, 34, 732, 572, 52);
-    stroke(cr, kYellow, 5);
+    stroke(cr, YELLOW, 5);
     for (auto [x, y] : {std::pair{70, 70}, {730, 70}, {70, 570}, {730, 570}}) {
-        star(cr, x, y, 22, kYellow);
+        star(cr, x, y, 22, YELLOW);
     }
     c.save(file);
 }
@@ -208,11 +208,11 @@ void linkImage(const fs::path& file) {
     Canvas c(190, 160);
     cairo_t* cr = c.cr();
     roundedRect(cr, 14, 26, 162, 112, 16);
-    fillAndStroke(cr, kBlue, kWhite, 8);
+    fillAndStroke(cr, BLUE, WHITE, 8);
     cairo_move_to(cr, 20, 34);
     cairo_line_to(cr, 95, 92);
     cairo_line_to(cr, 170, 34);
-    stroke(cr, kWhite, 8);
+    stroke(cr, WHITE, 8);
     c.save(file);
 }
 
@@ -221,26 +221,26 @@ void toggleRes(const fs::path& file) {
     Canvas c(128, 128);
     cairo_t* cr = c.cr();
     roundedRect(cr, 8, 8, 112, 112, 26);
-    fillAndStroke(cr, kGreen, kWhite, 7);
+    fillAndStroke(cr, GREEN, WHITE, 7);
     roundedRect(cr, 34, 28, 60, 74, 8);
-    fillAndStroke(cr, kWhite, kWhite, 2);
+    fillAndStroke(cr, WHITE, WHITE, 2);
     for (int k = 0; k < 4; ++k) {
         cairo_move_to(cr, 44, 44 + k * 14);
         cairo_line_to(cr, 84, 44 + k * 14);
     }
-    stroke(cr, kGreen, 5);
+    stroke(cr, GREEN, 5);
     c.save(file);
 }
 
 void closeImage(const fs::path& file) {
     Canvas c(120, 120);
     cairo_t* cr = c.cr();
-    disc(cr, 120, kRed);
+    disc(cr, 120, RED);
     cairo_move_to(cr, 40, 40);
     cairo_line_to(cr, 80, 80);
     cairo_move_to(cr, 80, 40);
     cairo_line_to(cr, 40, 80);
-    stroke(cr, kWhite, 12);
+    stroke(cr, WHITE, 12);
     c.save(file);
 }
 
@@ -249,18 +249,18 @@ void poster(const fs::path& file) {
     Canvas c(640, 360);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, 640, 360);
-    setColour(cr, kBlue.lighter(0.6));
+    setColour(cr, BLUE.lighter(0.6));
     cairo_fill(cr);
     ellipse(cr, 320, 420, 420, 160);
     setColour(cr, {0.45, 0.75, 0.35});
     cairo_fill(cr);
     ellipse(cr, 320, 170, 60, 60);
-    fillAndStroke(cr, kWhite, kInk, 5);
+    fillAndStroke(cr, WHITE, INK, 5);
     cairo_move_to(cr, 300, 140);
     cairo_line_to(cr, 350, 170);
     cairo_line_to(cr, 300, 200);
     cairo_close_path(cr);
-    setColour(cr, kOrange);
+    setColour(cr, ORANGE);
     cairo_fill(cr);
     c.save(file);
 }

@@ -12,10 +12,10 @@ namespace {
 
 // 2024-01-01 00:00:00 in MS-DOS form. Set directly rather than from a time_t, which libzip would
 // convert through the local time zone.
-constexpr zip_uint16_t kDosTime = 0;
-constexpr zip_uint16_t kDosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;
-constexpr zip_uint32_t kFileMode = 0100644u << 16;
-constexpr zip_uint32_t kFolderMode = 040755u << 16;
+constexpr zip_uint16_t DOS_TIME = 0;
+constexpr zip_uint16_t DOS_DATE = ((2024 - 1980) << 9) | (1 << 5) | 1;
+constexpr zip_uint32_t FILE_MODE = 0100644u << 16;
+constexpr zip_uint32_t FOLDER_MODE = 040755u << 16;
 
 bool alreadyCompressed(const std::string& name) {
     return name.ends_with(".png") || name.ends_with(".jpg") || name.ends_with(".jpeg");
@@ -67,7 +67,7 @@ void ZipWriter::write(const std::filesystem::path& target) const {
         if (!bytes) {
             index = zip_dir_add(za.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
             check(index >= 0, name);
-            check(zip_file_set_external_attributes(za.get(), index, 0, ZIP_OPSYS_UNIX, kFolderMode) == 0,
+            check(zip_file_set_external_attributes(za.get(), index, 0, ZIP_OPSYS_UNIX, FOLDER_MODE) == 0,
                   name);
         } else {
             zip_source_t* src = zip_source_buffer(za.get(), bytes->data(), bytes->size(), 0);
@@ -79,9 +79,9 @@ void ZipWriter::write(const std::filesystem::path& target) const {
             }
             const zip_int32_t method = alreadyCompressed(name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
             check(zip_set_file_compression(za.get(), index, method, 9) == 0, name);
-            check(zip_file_set_external_attributes(za.get(), index, 0, ZIP_OPSYS_UNIX, kFileMode) == 0, name);
+            check(zip_file_set_external_attributes(za.get(), index, 0, ZIP_OPSYS_UNIX, FILE_MODE) == 0, name);
         }
-        check(zip_file_set_dostime(za.get(), index, kDosTime, kDosDate, 0) == 0, name);
+        check(zip_file_set_dostime(za.get(), index, DOS_TIME, DOS_DATE, 0) == 0, name);
     }
     if (zip_close(za.get()) != 0) {
         check(false, "the central directory");

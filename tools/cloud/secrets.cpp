@@ -19,12 +19,12 @@ std::string randomHex(std::size_t bytes) {
     if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
         throw std::runtime_error("no random bytes available");
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char DIGITS[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes * 2);
     for (unsigned char b : raw) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0xf];
+        out += DIGITS[b >> 4];
+        out += DIGITS[b & 0xf];
     }
     return out;
 }

@@ -20,8 +20,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
     const auto rh = std::from_chars(begin + x + 1, end, h);
     if (rw.ec != std::errc() || rw.ptr != begin + x || rh.ec != std::errc() || rh.ptr != end)
         return std::nullopt;
-    constexpr int kMax = 16384;
-    if (w < 1 || h < 1 || w > kMax || h > kMax)
+    constexpr int MAX_SIDE = 16384;
+    if (w < 1 || h < 1 || w > MAX_SIDE || h > MAX_SIDE)
         return std::nullopt;
     return std::pair{w, h};
 }

@@ -13,10 +13,10 @@ namespace wf {
 
 namespace {
 
-const Color kCream = Color::rgb(0xFF, 0xF6, 0xE0);
-const Color kSun = Color::rgb(0xFF, 0xC9, 0x3C);
-const Color kInk = Color::rgb(0x2E, 0x2A, 0x4F);
-const Color kSky = Color::rgb(0xCF, 0xE8, 0xFF);
+const Color CREAM = Color::rgb(0xFF, 0xF6, 0xE0);
+const Color SUN = Color::rgb(0xFF, 0xC9, 0x3C);
+const Color INK = Color::rgb(0x2E, 0x2A, 0x4F);
+const Color SKY = Color::rgb(0xCF, 0xE8, 0xFF);
 
 Color hsv(float h, float s, float v) {
     const float c = v * s;
@@ -86,17 +86,17 @@ GameObject* panel(Engine& engine, GameObject* parent, const std::string& name, C
 }  // namespace
 
 GameObject* buildDemoScene(Engine& engine, int coverCount) {
-    GameObject* demo = panel(engine, nullptr, "Demo", kCream, 0);
+    GameObject* demo = panel(engine, nullptr, "Demo", CREAM, 0);
     demo->rect().stretchToParent();
 
-    GameObject* bar = panel(engine, demo, "TopBar", kSun, 0);
+    GameObject* bar = panel(engine, demo, "TopBar", SUN, 0);
     bar->rect().anchorMin = {0, 1};
     bar->rect().anchorMax = {1, 1};
     bar->rect().pivot = {0.5f, 1};
     bar->rect().size = {0, 170};
     GameObject* title =
         label(engine, bar, "Title", "<color=#E4572E>Wren</color><color=#3B5BA9>fold</color>  Let's read!", 88,
-              kInk, Alignment::MiddleLeft);
+              INK, Alignment::MiddleLeft);
     title->rect().size = {-120, 0};
 
     GameObject* buttons = engine.createObject("Buttons", demo);
@@ -108,7 +108,7 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     row->fitToContents = true;
 
     GameObject* status =
-        label(engine, demo, "Status", "Tap a button or a book!", 56, kInk, Alignment::MiddleLeft);
+        label(engine, demo, "Status", "Tap a button or a book!", 56, INK, Alignment::MiddleLeft);
     status->rect().anchorMin = {0, 1};
     status->rect().anchorMax = {1, 1};
     status->rect().pivot = {0, 1};
@@ -119,10 +119,10 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     const struct {
         const char* name;
         Color color;
-    } kButtons[] = {{"Play", Color::rgb(0x4C, 0xAF, 0x50)},
-                    {"Hello", Color::rgb(0xF2, 0x6B, 0x3A)},
-                    {"Clear", Color::rgb(0x5B, 0x6E, 0xE1)}};
-    for (const auto& button : kButtons) {
+    } BUTTONS[] = {{"Play", Color::rgb(0x4C, 0xAF, 0x50)},
+                   {"Hello", Color::rgb(0xF2, 0x6B, 0x3A)},
+                   {"Clear", Color::rgb(0x5B, 0x6E, 0xE1)}};
+    for (const auto& button : BUTTONS) {
         GameObject* b = panel(engine, buttons, button.name, button.color, 40);
         b->rect().size = {300, 124};
         label(engine, b, "Label", button.name, 56, Color{1, 1, 1, 1}, Alignment::MiddleCenter);
@@ -138,7 +138,7 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
     field->rect().pivot = {1, 1};
     field->rect().size = {700, 124};
     field->rect().anchoredPosition = {-60, -210};
-    GameObject* fieldText = label(engine, field, "Text", "", 52, kInk, Alignment::MiddleLeft);
+    GameObject* fieldText = label(engine, field, "Text", "", 52, INK, Alignment::MiddleLeft);
     fieldText->rect().size = {-60, 0};
     fieldText->getComponent<Text>()->richText = false;
     auto* input = field->addComponent<InputField>();
@@ -150,7 +150,7 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
             t->text = text.empty() ? "Tap a button or a book!" : "Hello, " + text + "!";
     };
 
-    GameObject* shelf = panel(engine, demo, "Shelf", kSky, 48);
+    GameObject* shelf = panel(engine, demo, "Shelf", SKY, 48);
     shelf->rect().anchorMin = {0, 0};
     shelf->rect().anchorMax = {1, 0};
     shelf->rect().pivot = {0.5f, 0};
@@ -176,7 +176,7 @@ GameObject* buildDemoScene(Engine& engine, int coverCount) {
         GameObject* cover = panel(engine, content, "Cover" + std::to_string(i), Color{1, 1, 1, 1}, 28);
         cover->getComponent<Image>()->texture = coverTexture(top, bottom);
         GameObject* number =
-            label(engine, cover, "Number", std::to_string(i), 64, kInk, Alignment::LowerCenter);
+            label(engine, cover, "Number", std::to_string(i), 64, INK, Alignment::LowerCenter);
         number->rect().size = {0, -24};
         cover->addComponent<Button>()->onClick = [statusText, i](GameObject*) {
             Log::info("Demo: cover " + std::to_string(i));

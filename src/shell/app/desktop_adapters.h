@@ -38,7 +38,7 @@ class DesktopAppFacts final : public AppFacts {
     std::string m_identifier;
     AppPlatform m_platform;
     ScreenSize m_screen;
-    int m_sleepTimeout = kSleepTimeoutSystemSetting;
+    int m_sleepTimeout = SLEEP_TIMEOUT_SYSTEM_SETTING;
 };
 
 // One-shot sounds that are only logged, for runs without a sound device.

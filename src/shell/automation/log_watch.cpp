@@ -4,7 +4,7 @@ namespace wf {
 
 void LogWatch::write(LogLevel level, std::string_view line) {
     (void)level;
-    if (m_lines.size() >= kMaxLines)
+    if (m_lines.size() >= MAX_LINES)
         m_lines.pop_front();
     m_lines.emplace_back(line);
 }

@@ -19,7 +19,7 @@ class LogWatch final : public LogSink {
 
   private:
     // A long run with no waits must not grow without bound.
-    static constexpr size_t kMaxLines = 100000;
+    static constexpr size_t MAX_LINES = 100000;
     std::deque<std::string> m_lines;
 };
 

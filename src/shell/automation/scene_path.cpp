@@ -13,10 +13,10 @@ std::string childList(const GameObject& parent) {
     if (parent.childCount() == 0)
         return "it has no children";
     std::string out = "children: ";
-    constexpr int kShown = 12;
-    for (int i = 0; i < parent.childCount() && i < kShown; ++i)
+    constexpr int SHOWN = 12;
+    for (int i = 0; i < parent.childCount() && i < SHOWN; ++i)
         out += (i ? ", " : "") + ("\"" + parent.child(i)->name() + "\"");
-    if (parent.childCount() > kShown)
+    if (parent.childCount() > SHOWN)
         out += ", ... (" + std::to_string(parent.childCount()) + " in all)";
     return out;
 }

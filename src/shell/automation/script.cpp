@@ -95,7 +95,7 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.seconds = *s;
     } else if (name == "wait-log") {
         cmd.kind = K::WaitLog;
-        cmd.seconds = kDefaultWaitLogTimeout;
+        cmd.seconds = DEFAULT_WAIT_LOG_TIMEOUT;
         if (!rest.empty() && rest.front() == '"') {
             if (!takeArgument(rest, cmd.text))
                 return "wait-log has an unterminated quote";

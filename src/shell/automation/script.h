@@ -41,7 +41,7 @@ struct ScriptCommand {
     std::string text;    // wait-log, type, and the file, URL or selector argument
 };
 
-inline constexpr double kDefaultWaitLogTimeout = 10.0;
+inline constexpr double DEFAULT_WAIT_LOG_TIMEOUT = 10.0;
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands;

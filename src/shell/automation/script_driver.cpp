@@ -98,10 +98,10 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
         case K::Screenshot: {
             const std::string error =
                 m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
-            if (error == kNothingDrawnYet) {
-                if (now - m_startTime + 1e-6 < kScreenshotWaitSeconds)
+            if (error == NOTHING_DRAWN_YET) {
+                if (now - m_startTime + 1e-6 < SCREENSHOT_WAIT_SECONDS)
                     return Outcome::Wait;
-                fail(cmd, error + " within " + seconds(kScreenshotWaitSeconds) + " s");
+                fail(cmd, error + " within " + seconds(SCREENSHOT_WAIT_SECONDS) + " s");
             } else if (!error.empty()) {
                 fail(cmd, error);
             } else {

@@ -22,9 +22,9 @@ class ScriptDriver {
   public:
     // What a screenshot hook answers while there is no drawn frame to take (a window that has not
     // drawn since a page changed): the driver asks again at each next frame, for up to
-    // kScreenshotWaitSeconds.
-    static constexpr std::string_view kNothingDrawnYet = "the window drew nothing";
-    static constexpr double kScreenshotWaitSeconds = 5;
+    // SCREENSHOT_WAIT_SECONDS.
+    static constexpr std::string_view NOTHING_DRAWN_YET = "the window drew nothing";
+    static constexpr double SCREENSHOT_WAIT_SECONDS = 5;
 
     struct Hooks {
         // Each returns an error text, empty on success.

@@ -14,7 +14,7 @@ namespace wf {
 namespace {
 
 // A stalled frame (a window drag, a debugger) must not throw effects far ahead in one step.
-constexpr double kLongestFrame = 0.1;
+constexpr double LONGEST_FRAME = 0.1;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ struct DesktopWindow::Handlers {
         const gint64 now = gdk_frame_clock_get_frame_time(clock);
         double dt = self->m_lastFrameTime == 0 ? 1.0 / 60.0 : (now - self->m_lastFrameTime) / 1e6;
         self->m_lastFrameTime = now;
-        dt = std::clamp(dt, 0.0, kLongestFrame);
+        dt = std::clamp(dt, 0.0, LONGEST_FRAME);
 
         const int width = gtk_widget_get_width(widget);
         const int height = gtk_widget_get_height(widget);
@@ -142,7 +142,7 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
     gtk_widget_set_focusable(m_canvas, TRUE);
     gtk_widget_set_hexpand(m_canvas, TRUE);
     gtk_widget_set_vexpand(m_canvas, TRUE);
-    gtk_widget_set_size_request(m_canvas, kMinimumWindowWidth, kMinimumWindowHeight);
+    gtk_widget_set_size_request(m_canvas, MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_canvas), Handlers::draw, this, nullptr);
     gtk_widget_add_tick_callback(m_canvas, Handlers::tick, this, nullptr);
 

@@ -111,7 +111,7 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         hooks.screenshot = [&window](const std::filesystem::path& file) -> std::string {
             const std::string error = writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
             // The driver then waits for the next drawn frame and asks again.
-            return error == kNothingDrawn ? std::string(ScriptDriver::kNothingDrawnYet) : error;
+            return error == NOTHING_DRAWN ? std::string(ScriptDriver::NOTHING_DRAWN_YET) : error;
         };
         hooks.webViewMessage = [webViews](const std::string& url) {
             return webViews->deliverMessageUrl(url);

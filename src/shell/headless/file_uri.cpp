@@ -8,7 +8,7 @@ namespace wf {
 
 namespace {
 
-constexpr std::string_view kFileScheme = "file://";
+constexpr std::string_view FILE_SCHEME = "file://";
 
 using GString = std::unique_ptr<char, decltype(&g_free)>;
 
@@ -17,8 +17,8 @@ using GString = std::unique_ptr<char, decltype(&g_free)>;
 std::string loadableUrl(const std::string& url, bool skipEncoding) {
     if (skipEncoding)
         return url;
-    if (url.compare(0, kFileScheme.size(), kFileScheme) == 0) {
-        const std::string path = url.substr(kFileScheme.size());
+    if (url.compare(0, FILE_SCHEME.size(), FILE_SCHEME) == 0) {
+        const std::string path = url.substr(FILE_SCHEME.size());
         GString uri(g_filename_to_uri(path.c_str(), nullptr, nullptr), g_free);
         if (uri)
             return uri.get();
@@ -33,7 +33,7 @@ std::filesystem::path localFileOf(const std::string& escapedUrl) {
 }
 
 std::string pageUrlForPath(const std::filesystem::path& path) {
-    return std::string(kFileScheme) + std::filesystem::absolute(path).lexically_normal().string();
+    return std::string(FILE_SCHEME) + std::filesystem::absolute(path).lexically_normal().string();
 }
 
 }  // namespace wf

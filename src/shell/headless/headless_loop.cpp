@@ -10,14 +10,14 @@
 namespace wf {
 
 void HeadlessLoop::frame() {
-    m_clock.advance(kFrameStep);
-    m_engine.tick(kFrameStep);
+    m_clock.advance(FRAME_STEP);
+    m_engine.tick(FRAME_STEP);
 }
 
 int HeadlessLoop::run(ScriptDriver* driver, const std::function<bool()>& stop) {
     using WallClock = std::chrono::steady_clock;
     const auto step =
-        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kFrameStep));
+        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(FRAME_STEP));
     auto deadline = WallClock::now();
     while (!(stop && stop())) {
         if (driver) {

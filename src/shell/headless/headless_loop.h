@@ -14,7 +14,7 @@ class ScriptDriver;
 // and when there is no script at all; then they are paced to the wall clock.
 class HeadlessLoop {
   public:
-    static constexpr double kFrameStep = 1.0 / 60.0;
+    static constexpr double FRAME_STEP = 1.0 / 60.0;
 
     HeadlessLoop(Engine& engine, ManualClock& clock) : m_engine(engine), m_clock(clock) {}
 

@@ -24,8 +24,8 @@ Text defaultFieldStyle(const InputField& field) {
     return style;
 }
 
-constexpr float kFieldInset = 24;
-constexpr float kCaretWidth = 4;
+constexpr float FIELD_INSET = 24;
+constexpr float CARET_WIDTH = 4;
 
 Rect inset(const Rect& r, float dx) {
     return {r.x + dx, r.y, std::max(0.f, r.width - 2 * dx), r.height};
@@ -173,7 +173,7 @@ void Renderer::drawFieldText(cairo_t* cr, const GameObject& obj, const InputFiel
     if (!setObjectMatrix(cr, place, base))
         return;
     const Text style = label ? *label : defaultFieldStyle(field);
-    const Rect r = labelObj ? labelObj->localRect() : inset(obj.localRect(), kFieldInset);
+    const Rect r = labelObj ? labelObj->localRect() : inset(obj.localRect(), FIELD_INSET);
     m_text.updateFor(cr);
 
     if (field.text().empty() && !field.placeholder.empty()) {
@@ -203,7 +203,7 @@ void Renderer::drawFieldText(cairo_t* cr, const GameObject& obj, const InputFiel
     cairo_save(cr);
     cairo_translate(cr, r.x, r.yMax());
     cairo_scale(cr, 1, -1);
-    cairo_rectangle(cr, cx, cy, kCaretWidth, ch);
+    cairo_rectangle(cr, cx, cy, CARET_WIDTH, ch);
     cairo_set_source_rgba(cr, style.color.r, style.color.g, style.color.b, style.color.a);
     cairo_fill(cr);
     cairo_restore(cr);

@@ -65,7 +65,7 @@ LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std
                                    Color base, float width) {
     LayoutPtr layout(pango_layout_new(context));
     PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, kFontFamily);
+    pango_font_description_set_family(font, FONT_FAMILY);
     pango_font_description_set_absolute_size(font, std::max(1.f, style.fontSize) * PANGO_SCALE);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);

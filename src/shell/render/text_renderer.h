@@ -30,7 +30,7 @@ class TextRenderer {
   public:
     // The family comes from the Debian font package that the build installs, so a fresh machine
     // draws real glyphs instead of boxes.
-    static constexpr const char* kFontFamily = "Andika";
+    static constexpr const char* FONT_FAMILY = "Andika";
 
     TextRenderer();
     ~TextRenderer();

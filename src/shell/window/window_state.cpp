@@ -8,11 +8,11 @@ namespace wf {
 
 namespace {
 
-const char* const kWidthKey = "windowWidth";
-const char* const kHeightKey = "windowHeight";
-const char* const kMaximizedKey = "windowMaximized";
+const char* const WIDTH_KEY = "windowWidth";
+const char* const HEIGHT_KEY = "windowHeight";
+const char* const MAXIMIZED_KEY = "windowMaximized";
 // Sizes beyond any screen are a damaged entry, not a window.
-constexpr std::int64_t kLargestSide = 16384;
+constexpr std::int64_t LARGEST_SIDE = 16384;
 
 int clampSide(int side, int screenSide, int minimum) {
     if (screenSide > 0)
@@ -23,22 +23,22 @@ int clampSide(int side, int screenSide, int minimum) {
 }  // namespace
 
 std::optional<WindowState> loadWindowState(const Preferences& preferences) {
-    const auto width = preferences.getInt(kWidthKey);
-    const auto height = preferences.getInt(kHeightKey);
-    if (!width || !height || *width < 1 || *height < 1 || *width > kLargestSide || *height > kLargestSide)
+    const auto width = preferences.getInt(WIDTH_KEY);
+    const auto height = preferences.getInt(HEIGHT_KEY);
+    if (!width || !height || *width < 1 || *height < 1 || *width > LARGEST_SIDE || *height > LARGEST_SIDE)
         return std::nullopt;
     return WindowState{static_cast<int>(*width), static_cast<int>(*height),
-                       preferences.getInt(kMaximizedKey, 0) != 0};
+                       preferences.getInt(MAXIMIZED_KEY, 0) != 0};
 }
 
 bool saveWindowState(Preferences& preferences, const WindowState& state) {
-    return preferences.setInt(kWidthKey, state.width) && preferences.setInt(kHeightKey, state.height) &&
-           preferences.setInt(kMaximizedKey, state.maximized ? 1 : 0);
+    return preferences.setInt(WIDTH_KEY, state.width) && preferences.setInt(HEIGHT_KEY, state.height) &&
+           preferences.setInt(MAXIMIZED_KEY, state.maximized ? 1 : 0);
 }
 
 WindowState clampWindowState(WindowState state, ScreenSize screen) {
-    state.width = clampSide(state.width, screen.width, kMinimumWindowWidth);
-    state.height = clampSide(state.height, screen.height, kMinimumWindowHeight);
+    state.width = clampSide(state.width, screen.width, MINIMUM_WINDOW_WIDTH);
+    state.height = clampSide(state.height, screen.height, MINIMUM_WINDOW_HEIGHT);
     return state;
 }
 

@@ -20,8 +20,8 @@ struct WindowState {
 
 // Below this the reference canvas (1920 x 1080, scaled to fit) draws its smallest texts too small
 // to read and its buttons too small to hit.
-constexpr int kMinimumWindowWidth = 640;
-constexpr int kMinimumWindowHeight = 360;
+constexpr int MINIMUM_WINDOW_WIDTH = 640;
+constexpr int MINIMUM_WINDOW_HEIGHT = 360;
 
 // What the last close saved; empty when nothing (or something unusable) was saved.
 std::optional<WindowState> loadWindowState(const Preferences& preferences);

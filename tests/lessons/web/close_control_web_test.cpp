@@ -25,7 +25,7 @@ namespace {
 
 using test::pumpUntil;
 
-const std::filesystem::path kAssets = std::filesystem::path(WF_BINARY_DIR) / "sample/assets";
+const std::filesystem::path ASSETS = std::filesystem::path(WF_BINARY_DIR) / "sample/assets";
 
 class CloseControlWebTest : public ::testing::Test {
   protected:
@@ -34,7 +34,7 @@ class CloseControlWebTest : public ::testing::Test {
         ASSERT_TRUE(initialised) << "web tests need a display (run them under xvfb-run)";
         const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
         window = w.window;
-        webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, kAssets, kAssets);
+        webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, ASSETS, ASSETS);
         services.appFacts = &facts;
         services.webViews = webViews.get();
         menu = buildTextMenuScene(engine, services);

@@ -17,7 +17,7 @@ namespace {
 
 using test::pumpUntil;
 
-const std::filesystem::path kFixtures = std::filesystem::path(WF_SOURCE_DIR) / "tests/shell/gtk/fixtures";
+const std::filesystem::path FIXTURES = std::filesystem::path(WF_SOURCE_DIR) / "tests/shell/gtk/fixtures";
 
 class WebKitWebViewTest : public ::testing::Test {
   protected:
@@ -27,7 +27,7 @@ class WebKitWebViewTest : public ::testing::Test {
         const test::OverlayWindow w = test::presentOverlayWindow(800, 600);
         m_window = w.window;
         m_overlay = w.overlay;
-        m_platform = std::make_unique<WebKitWebViewPlatform>(m_overlay, kFixtures, kFixtures);
+        m_platform = std::make_unique<WebKitWebViewPlatform>(m_overlay, FIXTURES, FIXTURES);
         m_view = m_platform->create();
         m_view->setAllowFileAccessFromFileURLs(true);
     }

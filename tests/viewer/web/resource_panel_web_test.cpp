@@ -7,7 +7,7 @@
 namespace wf::viewertest {
 namespace {
 
-const char* kPanelText = "document.querySelector('.modal-content').textContent";
+const char* PANEL_TEXT = "document.querySelector('.modal-content').textContent";
 
 TEST_F(ViewerWebTest, EmailFormAsksWithoutAStoredAddressAndSendsTheTypedValue) {
     prefs.setString("email", "no-at-sign");
@@ -20,7 +20,7 @@ TEST_F(ViewerWebTest, EmailFormAsksWithoutAStoredAddressAndSendsTheTypedValue) {
             "(function(){var c = document.querySelector('.modal-content #resCloseBtn'); return c.className + "
             "' ' + c.style.top + ' ' + c.style.right;})()"),
         "close resourceclose 28% 20%");
-    EXPECT_NE(eval(kPanelText).find("Please enter the email to send theTeaching Resources to:"),
+    EXPECT_NE(eval(PANEL_TEXT).find("Please enter the email to send theTeaching Resources to:"),
               std::string::npos);
 
     const std::string typed = "o'brien+tag@x.org & \"q\" #1";
@@ -49,7 +49,7 @@ TEST_F(ViewerWebTest, EmailFormConfirmsAStoredAddressAndSendsWithoutArgument) {
     prefs.setString("email", "ann@example.org");
     open("reader.html", "L/Cat");
     EXPECT_FALSE(evalTrue("document.getElementById('emailInput')"));
-    EXPECT_NE(eval(kPanelText).find("sent to the following email address:ann@example.org"),
+    EXPECT_NE(eval(PANEL_TEXT).find("sent to the following email address:ann@example.org"),
               std::string::npos);
     eval("document.getElementById('privacyBtn').click()");
     ASSERT_TRUE(pumpUntil([&] { return !screen->privacyCalls.empty(); }));
@@ -62,7 +62,7 @@ TEST_F(ViewerWebTest, HostileStoredAddressStaysText) {
     const std::string evil = "a\"b'c\\d</script><img src=x onerror=\"window.pwned=1\">\u2028@x.org";
     prefs.setString("email", evil);
     open("reader.html", "L/Cat");
-    EXPECT_NE(eval(kPanelText).find(evil), std::string::npos);
+    EXPECT_NE(eval(PANEL_TEXT).find(evil), std::string::npos);
     EXPECT_EQ(eval("String(document.querySelectorAll('.modal-content img').length)"), "0");
     pumpFor(0.2);
     EXPECT_EQ(eval("typeof window.pwned"), "undefined");
@@ -145,12 +145,12 @@ TEST_F(ViewerWebTest, SentAndFailedScriptsAndRetryAsksForAnAddress) {
     open("reader.html", "L/Cat");
     const std::string message = "On their way </script><b>bold</b> 'now' \"ok\" \\";
     eval(resourceSentScript(message, "ann@example.org"));
-    EXPECT_EQ(eval(kPanelText), "Resource request sent!" + message + "ann@example.org");
+    EXPECT_EQ(eval(PANEL_TEXT), "Resource request sent!" + message + "ann@example.org");
     EXPECT_EQ(eval("document.querySelector('.modal-content #closeResBtn').className"), "close resourceclose");
     EXPECT_EQ(eval("String(document.querySelectorAll('.modal-content b').length)"), "0");
 
     eval(resourceFailedScript("ann@example.org"));
-    EXPECT_EQ(eval(kPanelText), "There is an error sending resources toann@example.orgPlease try again.Ok");
+    EXPECT_EQ(eval(PANEL_TEXT), "There is an error sending resources toann@example.orgPlease try again.Ok");
     EXPECT_EQ(eval("document.getElementById('retrySendResource').type"), "button");
     eval("document.getElementById('retrySendResource').click()");
     ASSERT_TRUE(waitLog("refresh-resource-panel"));

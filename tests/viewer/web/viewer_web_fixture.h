@@ -21,7 +21,7 @@ namespace wf::viewertest {
 using test::pumpFor;
 using test::pumpUntil;
 
-inline const std::filesystem::path kWebFixtures =
+inline const std::filesystem::path WEB_FIXTURES =
     std::filesystem::path(WF_SOURCE_DIR) / "tests/viewer/web/fixtures";
 
 // The viewer on the real WebKit engine in a GTK window, on fixture pages.
@@ -39,7 +39,7 @@ class ViewerWebTest : public ::testing::Test {
         const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
         window = w.window;
         overlay = w.overlay;
-        webViews = std::make_unique<WebKitWebViewPlatform>(overlay, kWebFixtures, kWebFixtures);
+        webViews = std::make_unique<WebKitWebViewPlatform>(overlay, WEB_FIXTURES, WEB_FIXTURES);
 
         GameObject* screenObj = engine.createObject("home");
         screen = screenObj->addComponent<ViewerScreen>();
