@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/button.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
 #include "engine/input_field.h"
@@ -11,30 +12,39 @@ namespace wf {
 
 namespace {
 
-bool takesFocus(const GameObject& obj) {
-    if (const InputField* field = obj.getComponent<InputField>(); field && field->interactable)
-        return true;
-    const Button* button = obj.getComponent<Button>();
-    return button && button->interactable && button->onClick;
-}
-
-bool reachable(GameObject* root, GameObject* obj) {
-    const auto corners = obj->canvasCorners();
-    const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+// A press at the control's centre, inside the canvas, would reach it and not something over it.
+bool reachable(GameObject* root, GameObject& obj) {
+    const Rect r = obj.canvasRect();
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    const Vec2 canvas = obj.engine().canvasSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > canvas.x || centre.y > canvas.y)
+        return false;
     GameObject* hit = hitTest(root, centre);
-    return hit && (hit == obj || obj->isAncestorOf(hit) || hit->isAncestorOf(obj));
+    if (!hit)
+        return false;
+    if (const InputField* field = obj.getComponent<InputField>())
+        return field->interactable && hit->getComponentInParent<InputField>() == field;
+    const Button* button = obj.getComponent<Button>();
+    const Button* pressed = buttonForHit(hit);
+    // A button without a handler only keeps presses from what lies under it; nothing to focus.
+    return button && button->interactable && button->onClick && pressed == button;
 }
 
 void collect(GameObject* root, GameObject* obj, std::vector<GameObject*>& out) {
     if (!obj->activeSelf())
         return;
-    if (takesFocus(*obj) && reachable(root, obj))
+    if ((obj->getComponent<InputField>() || obj->getComponent<Button>()) && reachable(root, *obj))
         out.push_back(obj);
     for (int i = 0; i < obj->childCount(); ++i)
         collect(root, obj->child(i), out);
 }
 
 }  // namespace
+
+bool inFocusChain(GameObject* root, GameObject* obj) {
+    return root && obj && obj->activeInHierarchy() && root->isAncestorOf(obj) &&
+           (obj->getComponent<InputField>() || obj->getComponent<Button>()) && reachable(root, *obj);
+}
 
 std::vector<GameObject*> focusChain(GameObject* root) {
     std::vector<GameObject*> chain;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -77,6 +78,11 @@ struct DesktopWindow::Handlers {
     static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                                gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
+        if ((state & GDK_CONTROL_MASK) && !(state & GDK_ALT_MASK) &&
+            (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) {
+            self->pasteClipboard();
+            return TRUE;
+        }
         if (state & (GDK_CONTROL_MASK | GDK_ALT_MASK))
             return FALSE;
         if (self->handleFocusKey(keyval, (state & GDK_SHIFT_MASK) != 0))
@@ -84,6 +90,26 @@ struct DesktopWindow::Handlers {
         switch (keyval) {
             case GDK_KEY_BackSpace:
                 self->m_input.backspace();
+                return TRUE;
+            case GDK_KEY_Delete:
+            case GDK_KEY_KP_Delete:
+                self->m_input.deleteForward();
+                return TRUE;
+            case GDK_KEY_Left:
+            case GDK_KEY_KP_Left:
+                self->m_input.moveCaret(-1);
+                return TRUE;
+            case GDK_KEY_Right:
+            case GDK_KEY_KP_Right:
+                self->m_input.moveCaret(1);
+                return TRUE;
+            case GDK_KEY_Home:
+            case GDK_KEY_KP_Home:
+                self->m_input.caretToStart();
+                return TRUE;
+            case GDK_KEY_End:
+            case GDK_KEY_KP_End:
+                self->m_input.caretToEnd();
                 return TRUE;
             case GDK_KEY_Return:
             case GDK_KEY_KP_Enter:
@@ -99,6 +125,20 @@ struct DesktopWindow::Handlers {
         const int n = g_unichar_to_utf8(c, utf8);
         self->m_input.typeText(std::string_view(utf8, static_cast<size_t>(n)));
         return TRUE;
+    }
+
+    // What the input method composed (an accent, a character from a compose sequence or an IME).
+    static void imCommit(GtkIMContext*, const char* text, gpointer data) {
+        if (text)
+            static_cast<DesktopWindow*>(data)->m_input.typeText(text);
+    }
+
+    static void focusEnter(GtkEventControllerFocus*, gpointer data) {
+        gtk_im_context_focus_in(static_cast<DesktopWindow*>(data)->m_im);
+    }
+
+    static void focusLeave(GtkEventControllerFocus*, gpointer data) {
+        gtk_im_context_focus_out(static_cast<DesktopWindow*>(data)->m_im);
     }
 
     static gboolean closeRequest(GtkWindow*, gpointer data) {
@@ -155,7 +195,17 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
 
     GtkEventController* keys = gtk_event_controller_key_new();
     g_signal_connect(keys, "key-pressed", G_CALLBACK(Handlers::keyPressed), this);
+    // Printable keys reach the fields through the input method, so compose sequences and IMEs work;
+    // the keys it does not take (editing, focus) come to key-pressed.
+    m_im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(m_im, m_canvas);
+    g_signal_connect(m_im, "commit", G_CALLBACK(Handlers::imCommit), this);
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), m_im);
     gtk_widget_add_controller(m_canvas, keys);
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    g_signal_connect(focus, "enter", G_CALLBACK(Handlers::focusEnter), this);
+    g_signal_connect(focus, "leave", G_CALLBACK(Handlers::focusLeave), this);
+    gtk_widget_add_controller(m_canvas, focus);
 
     m_overlay = GTK_OVERLAY(gtk_overlay_new());
     gtk_overlay_set_child(m_overlay, m_canvas);
@@ -164,6 +214,11 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
 }
 
 DesktopWindow::~DesktopWindow() {
+    // Pastes still on their way find no window.
+    m_alive.reset();
+    g_signal_handlers_disconnect_by_data(m_im, this);
+    gtk_im_context_set_client_widget(m_im, nullptr);
+    g_object_unref(m_im);
     if (!m_closed)
         gtk_window_destroy(m_window);
     g_object_unref(m_window);
@@ -200,13 +255,31 @@ WindowState DesktopWindow::state() const {
     return state;
 }
 
+void DesktopWindow::pasteClipboard() {
+    auto* alive = new std::weak_ptr<DesktopWindow*>(m_alive);
+    gdk_clipboard_read_text_async(
+        gtk_widget_get_clipboard(m_canvas), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::weak_ptr<DesktopWindow*>> window(
+                static_cast<std::weak_ptr<DesktopWindow*>*>(data));
+            char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+            if (auto self = window->lock(); self && text)
+                (*self)->m_input.typeText(text);
+            g_free(text);
+        },
+        alive);
+}
+
 bool DesktopWindow::handleFocusKey(unsigned keyval, bool shift) {
     switch (keyval) {
         case GDK_KEY_Tab:
         case GDK_KEY_KP_Tab:
         case GDK_KEY_ISO_Left_Tab:
-            m_input.focus(nullptr);
+            if (GameObject* tapped = m_input.focusedObject())
+                m_focus.setFocused(tapped);
             m_focus.move(shift || keyval == GDK_KEY_ISO_Left_Tab);
+            // A field that gets the focus takes the typing; a button leaves none.
+            m_input.focusControl(m_focus.focused());
             m_renderer.setFocusRing(m_focus.focused());
             announceFocus();
             gtk_widget_queue_draw(m_canvas);

@@ -13,6 +13,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkOverlay GtkOverlay;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace wf {
 
@@ -55,6 +56,8 @@ class DesktopWindow {
     bool handleFocusKey(unsigned keyval, bool shift);
     // Gives the drawing area the focused button's label, so a screen reader says it.
     void announceFocus();
+    // Ctrl+V: the clipboard's text goes into the focused field when it arrives.
+    void pasteClipboard();
 
   private:
     struct Handlers;
@@ -67,6 +70,9 @@ class DesktopWindow {
     GtkWindow* m_window = nullptr;
     GtkOverlay* m_overlay = nullptr;
     GtkWidget* m_canvas = nullptr;
+    GtkIMContext* m_im = nullptr;
+    // Held weakly by work that finishes after a main-loop turn (a paste), so it finds no window.
+    std::shared_ptr<DesktopWindow*> m_alive = std::make_shared<DesktopWindow*>(this);
     long long m_lastFrameTime = 0;
     double m_dragStartX = 0;
     double m_dragStartY = 0;

@@ -5,37 +5,13 @@
 
 #include "engine/button.h"
 #include "engine/engine.h"
+#include "engine/focus_chain.h"
 #include "engine/game_object.h"
-#include "engine/hit_test.h"
 #include "engine/text.h"
 
 namespace wf {
 
 namespace {
-
-// A tap lands inside the canvas, at the button's centre, on top of whatever covers it.
-bool tapWouldPress(const Engine& engine, GameObject& obj) {
-    const Button* button = obj.getComponent<Button>();
-    if (!button || !button->interactable || !obj.activeInHierarchy())
-        return false;
-    const Rect r = obj.canvasRect();
-    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-    const Vec2 canvas = engine.canvasSize();
-    if (centre.x < 0 || centre.y < 0 || centre.x > canvas.x || centre.y > canvas.y)
-        return false;
-    GameObject* hit = hitTest(engine.root(), centre);
-    const Button* pressed = hit ? buttonForHit(hit) : nullptr;
-    return pressed && pressed->gameObject() == &obj;
-}
-
-void collect(const Engine& engine, GameObject& obj, std::vector<GameObject*>& out) {
-    if (!obj.activeSelf())
-        return;
-    if (tapWouldPress(engine, obj))
-        out.push_back(&obj);
-    for (int i = 0; i < obj.childCount(); ++i)
-        collect(engine, *obj.child(i), out);
-}
 
 std::string firstShownText(const GameObject& obj) {
     if (!obj.activeSelf())
@@ -65,10 +41,7 @@ std::string inWords(const std::string& name) {
 }  // namespace
 
 std::vector<GameObject*> ButtonFocus::reachable() const {
-    std::vector<GameObject*> out;
-    if (GameObject* root = m_engine.root())
-        collect(m_engine, *root, out);
-    return out;
+    return focusChain(m_engine.root());
 }
 
 void ButtonFocus::move(bool backwards) {
@@ -88,12 +61,12 @@ void ButtonFocus::move(bool backwards) {
 
 GameObject* ButtonFocus::focused() const {
     GameObject* obj = m_focused.get();
-    return obj && m_engine.root() && tapWouldPress(m_engine, *obj) ? obj : nullptr;
+    return inFocusChain(m_engine.root(), obj) ? obj : nullptr;
 }
 
 bool ButtonFocus::press() {
     GameObject* obj = focused();
-    if (!obj)
+    if (!obj || !obj->getComponent<Button>())
         return false;
     m_engine.queueClick(obj);
     return true;

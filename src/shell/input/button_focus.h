@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/ref.h"
 
 namespace wf {
@@ -10,23 +11,26 @@ namespace wf {
 class Engine;
 class GameObject;
 
-// A keyboard way through the screen's buttons, for people who do not use a pointer and for screen
-// readers: Tab and Shift+Tab go through the buttons a tap could press now (so a popup's buttons
-// alone while it covers the screen), Enter presses the one with the focus.
+// A keyboard way through the screen's controls, for people who do not use a pointer and for screen
+// readers: Tab and Shift+Tab go along the scene's focus chain (engine/focus_chain.h: the inputs and
+// buttons a tap could reach now, so a popup's buttons alone while it covers the screen), Enter
+// presses the focused button. The window hands a focused input field to its PointerInput.
 class ButtonFocus {
   public:
     explicit ButtonFocus(Engine& engine) : m_engine(engine) {}
 
-    // Active, interactable buttons that a tap at their centre would press, in drawing order.
+    // The focus chain: active, interactable inputs and buttons a tap at their centre would reach.
     std::vector<GameObject*> reachable() const;
     // The next (or previous) reachable button after the focused one, wrapping round; the first
     // (or last) when the focused one is gone or covered. No focus when nothing is reachable.
     void move(bool backwards);
-    // The focused button while a tap could still press it; null otherwise.
+    // The focused control while a tap could still reach it; null otherwise.
     GameObject* focused() const;
     // Clicks the focused button at the next frame's input step; false when there is none.
     bool press();
     void clear() { m_focused.reset(); }
+    // Where Tab goes on from, when the focus came by a tap.
+    void setFocused(GameObject* obj) { m_focused = obj; }
 
   private:
     Engine& m_engine;

@@ -7,6 +7,7 @@
 
 #include "engine/button.h"
 #include "engine/canvas_fit.h"
+#include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -66,6 +67,48 @@ TEST(DesktopWindowTest, PressAtAButtonsPixelsReachesItAtEveryWindowSize) {
         window.close();
         pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
     }
+}
+
+// Tab reaches a text field as well as the buttons, and Ctrl+V pastes the clipboard at its caret.
+TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
+    ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
+    auto clock = std::make_shared<ManualClock>();
+    Engine engine(clock, 1);
+    GameObject* fieldObj = engine.createObject("name");
+    fieldObj->rect().centreIn({400, 80}, {0, 100});
+    fieldObj->addComponent<Image>();
+    auto* field = fieldObj->addComponent<InputField>();
+    GameObject* send = engine.createObject("send");
+    send->rect().centreIn({200, 80}, {0, -100});
+    send->addComponent<Image>();
+    send->addComponent<Button>()->onClick = [](GameObject*) {};
+    Renderer renderer;
+    DesktopWindow window(engine, renderer, 800, 450);
+    const auto frame = [&] {
+        clock->advance(1.0 / 60);
+        engine.tick(1.0 / 60);
+    };
+
+    ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Tab, false));
+    EXPECT_EQ(window.input().focusedField(), field);
+    window.input().typeText("Ann ");
+    frame();
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(window.canvas()), "Lee");
+    window.pasteClipboard();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            frame();
+            return field->text() == "Ann Lee";
+        },
+        5.0))
+        << field->text();
+    EXPECT_EQ(field->caret(), field->text().size());
+
+    // On to the button: typing goes nowhere, and Enter presses it rather than editing.
+    ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Tab, false));
+    EXPECT_EQ(window.input().focusedField(), nullptr);
+    EXPECT_EQ(window.input().focusedObject(), send);
+    EXPECT_FALSE(field->focused);
 }
 
 }  // namespace
