@@ -35,7 +35,7 @@ demo: build
 package: build
 	cd $(BUILD_DIR) && cpack
 
-format:
+format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:

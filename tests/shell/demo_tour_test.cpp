@@ -81,6 +81,16 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     // The reader's page covers the home screen, and its quit button brings the home screen back.
     EXPECT_GT(meanDifference(installed, reader), 20.0);
     EXPECT_LT(meanDifference(installed, home), meanDifference(installed, reader) / 4);
+    // The page's frame at 1280 x 720 is 39,0 1202 x 720: the backdrop shows as a bar on each side,
+    // and the page reaches neither edge.
+    const std::uint32_t backdrop = reader.at(5, 360);
+    for (const int y : {10, 360, 710}) {
+        EXPECT_EQ(reader.at(20, y), backdrop) << "left bar, y " << y;
+        EXPECT_EQ(reader.at(1262, y), backdrop) << "right bar, y " << y;
+        EXPECT_EQ(reader.at(1275, y), backdrop) << "right bar, y " << y;
+        EXPECT_NE(reader.at(45, y), backdrop) << "page, y " << y;
+        EXPECT_NE(reader.at(1235, y), backdrop) << "page, y " << y;
+    }
 
     const std::string requests = readFile(dir / "requests.log");
     EXPECT_NE(requests.find("GET /Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip 200"), std::string::npos)
