@@ -99,9 +99,6 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
                          std::error_code& ec) const;
 
-    // The largest archive a download keeps in memory, in bytes (a setting).
-    int64_t maxPackageBytes() const;
-
     void start() override;
     void visitRefs(RefVisitor& visitor) override;
 

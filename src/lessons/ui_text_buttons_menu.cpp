@@ -193,6 +193,22 @@ void UITextButtonsMenu::onBackBtnPressed() {
     showBackForLevel();
 }
 
+void UITextButtonsMenu::showLoadUrl() {
+    if (GameObject* panel = m_loadZipUrlPanel.get())
+        panel->setActive(true);
+}
+
+void UITextButtonsMenu::closeLoadUrl() {
+    if (GameObject* panel = m_loadZipUrlPanel.get())
+        panel->setActive(false);
+}
+
+void UITextButtonsMenu::startDownload() {
+    const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
+    startRoutine(_startDownload(url));
+    closeLoadUrl();
+}
+
 void UITextButtonsMenu::setTitle(const std::string& title) {
     if (Text* text = m_titleText.get())
         text->text = title;

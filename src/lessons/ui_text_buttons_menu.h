@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -19,6 +20,7 @@ class InputField;
 class NativeObject;
 class Text;
 class UIHorizontalTabs;
+class ZipArchive;
 struct AppServices;
 
 // The text-menu lesson browser: the built-in lesson list as a tree of text entries, one level on
@@ -69,6 +71,23 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     void onMenuEntryClick(UIMenuEntry* entry);
     void onBackBtnPressed();
     void Launch(const std::string& url);
+
+    // The zip-URL panel and the download of a lesson package: the archive's entries go under the
+    // data root with a list of them beside, and the package joins the "packages" list that the
+    // lesson package browser shows. No pages are generated and no view changes.
+    void showLoadUrl();
+    void closeLoadUrl();
+    // Starts _startDownload with the field's text as it stands, then closes the panel.
+    void startDownload();
+    // Takes a package off the list and deletes the files its list names, then the list.
+    void removeLessonContents(const std::string& lessonId);
+    Routine _startDownload(std::string url);
+    static std::vector<std::string> UnZipToDestination(std::unique_ptr<ZipArchive> archive,
+                                                       const std::string& dest);
+    // Names relative to the data root; failures are reported in `ec`.
+    std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) const;
+    void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
+                         std::error_code& ec) const;
 
     void visitRefs(RefVisitor& visitor) override;
 

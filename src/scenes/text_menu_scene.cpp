@@ -3,6 +3,7 @@
 #include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input_field.h"
 #include "engine/layout_group.h"
 #include "engine/rect_mask.h"
 #include "engine/scroll_rect.h"
@@ -66,6 +67,16 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
     title->gameObject()->rect().size = {-620, 0};
     title->gameObject()->rect().anchoredPosition = {-10, 0};
     menu->m_titleText = title;
+
+    GameObject* download =
+        addTextButton(header, "download", "Download", {260, 96}, Color::rgb(13, 127, 61), [nav](GameObject*) {
+            if (UITextButtonsMenu* m = nav.get())
+                m->showLoadUrl();
+        });
+    download->rect().anchorMin = download->rect().anchorMax = {1, 0.5f};
+    download->rect().pivot = {1, 0.5f};
+    download->rect().anchoredPosition = {-40, 0};
+    menu->m_downloadBtn = download->getComponent<Button>();
 }
 
 void buildTabs(GameObject* screen, UITextButtonsMenu* menu) {
@@ -174,6 +185,41 @@ void buildList(GameObject* screen, UITextButtonsMenu* menu, const HomePictures& 
     buildEntryTemplate(content, menu, pictures);
 }
 
+void buildLoadUrlPanel(GameObject* screen, UITextButtonsMenu* menu) {
+    GameObject* panel = addImageObject(screen, "loadZipUrl", nullptr, Color{0, 0, 0, 0.6f});
+    panel->rect().stretchToParent();
+    GameObject* box = addImageObject(panel, "box", nullptr, Color::rgb(255, 248, 231));
+    box->rect().centreIn({1200, 420});
+    box->getComponent<Image>()->cornerRadius = 40;
+    addCaption(box, "prompt", "Lesson package URL", 44)->gameObject()->rect().centreIn({1100, 80}, {0, 130});
+
+    GameObject* field = addImageObject(box, "url", nullptr, Color{1, 1, 1, 1});
+    field->rect().centreIn({1100, 96}, {0, 20});
+    auto* input = field->addComponent<InputField>();
+    input->placeholder = "http://…/lesson.zip";
+    Text* shown = addCaption(field, "text", "", 36);
+    shown->alignment = Alignment::MiddleLeft;
+    shown->gameObject()->rect().stretchToParent(16);
+    input->textComponent = shown;
+    menu->m_zipUrl = input;
+
+    Ref<UITextButtonsMenu> nav(menu);
+    GameObject* ok =
+        addTextButton(box, "ok", "Download", {300, 96}, Color::rgb(13, 127, 61), [nav](GameObject*) {
+            if (UITextButtonsMenu* m = nav.get())
+                m->startDownload();
+        });
+    ok->rect().anchoredPosition = {180, -120};
+    GameObject* cancel =
+        addTextButton(box, "cancel", "Cancel", {300, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
+            if (UITextButtonsMenu* m = nav.get())
+                m->closeLoadUrl();
+        });
+    cancel->rect().anchoredPosition = {-180, -120};
+    panel->setActive(false);
+    menu->m_loadZipUrlPanel = panel;
+}
+
 }  // namespace
 
 UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& services) {
@@ -195,6 +241,8 @@ UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& service
     page->rect().size = {0, -HEADER_HEIGHT};
     page->rect().anchoredPosition = {0, -HEADER_HEIGHT / 2};
     menu->m_webViewRefRect = page;
+
+    buildLoadUrlPanel(screen, menu);
 
     return menu;
 }

@@ -1,0 +1,60 @@
+// The text menu's reduced lesson-package download: the entries and their list, and the package
+// on the list that the lesson package browser shows; no generated pages, no index list, no view
+// refreshed. And the removal of a package.
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "lessons/lesson_download.h"
+#include "lessons/lesson_packages.h"
+#include "lessons/ui_text_buttons_menu.h"
+#include "platform/preferences.h"
+#include "platform/zip_reader.h"
+#include "services/app_services.h"
+#include "services/text_files.h"
+
+namespace wf {
+
+Routine UITextButtonsMenu::_startDownload(std::string url) {
+    std::optional<std::vector<std::string>> files;
+    co_await downloadLessonPackage(m_services, url,
+                                   [&](std::vector<std::string> unpacked) { files = std::move(unpacked); });
+    if (!files)
+        co_return;
+    std::string joined;
+    for (const std::string& f : *files)
+        joined += f;
+    Log::info("Files List " + url + " -> " + joined);
+
+    const std::string name = packageNameFromUrl(url);
+    // Listed only once its file list is on disk, so that removal can always find what it put there.
+    std::error_code ec;
+    writeToTextFile(*files, packageFilesList(name), ec);
+    if (ec) {
+        Log::error("Download of " + url + " not listed: cannot write its list: " + ec.message());
+        co_return;
+    }
+    if (m_services && m_services->preferences)
+        appendPackage(*m_services->preferences, name);
+}
+
+std::vector<std::string> UITextButtonsMenu::UnZipToDestination(std::unique_ptr<ZipArchive> archive,
+                                                               const std::string& dest) {
+    return unzipLessonArchive(std::move(archive), dest);
+}
+
+void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {
+    if (m_services)
+        removeLessonPackage(*m_services, lessonId);
+}
+
+std::vector<std::string> UITextButtonsMenu::readTextFileToList(const std::string& fileName,
+                                                               std::error_code& ec) const {
+    return wf::readTextFileToList(joinPath(m_services ? m_services->dataRoot : std::string(), fileName), ec);
+}
+
+void UITextButtonsMenu::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
+                                        std::error_code& ec) const {
+    wf::writeToTextFile(L, joinPath(m_services ? m_services->dataRoot : std::string(), fileName), ec);
+}
+
+}  // namespace wf

@@ -1,0 +1,151 @@
+// The text menu's reduced download against the cloud stand-in: the entries and their list, no
+// generated pages or index list, the package on the list the lesson package browser shows, and
+// removal; failures only log.
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/text.h"
+#include "lessons/main_o.h"
+#include "lessons/ui_text_buttons_menu.h"
+#include "lessons_fixture.h"
+#include "platform/libzip_reader.h"
+#include "scenes/text_menu_scene.h"
+#include "services/text_files.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Both lesson browsers on one engine and one set of services, as two screens of one run share them.
+class TextMenuDownloadTest : public LessonsTest {
+  protected:
+    void SetUp() override {
+        build();
+        menu = buildTextMenuScene(*engine, *services);
+        frames(30);
+    }
+
+    // Through the menu's own panel, as a person would.
+    void menuDownload(const std::string& url) {
+        const size_t ended = downloadEndings();
+        tap("TextMenu/header/download");
+        ASSERT_TRUE(shown("TextMenu/loadZipUrl"));
+        engine->queueText(find("TextMenu/loadZipUrl/box/url"), url);
+        tap("TextMenu/loadZipUrl/box/ok");
+        EXPECT_FALSE(shown("TextMenu/loadZipUrl")) << "the panel closes at once";
+        runUntil([&] { return downloadEndings() > ended; }, "the download to end");
+    }
+
+    // Every file below the data root but the preferences and the lists.
+    std::set<std::string> filesOnDisk() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dataRoot)) {
+            const std::string rel = fs::relative(e.path(), dataRoot).generic_string();
+            if (e.is_regular_file() && !rel.starts_with("preferences.sqlite") && !rel.ends_with("_files.txt"))
+                out.insert(rel);
+        }
+        return out;
+    }
+
+    std::string packages() const { return prefs->getString("packages", "<absent>"); }
+
+    UITextButtonsMenu* menu = nullptr;
+};
+
+TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsThePackage) {
+    menuDownload(lessonUrl("lesson-2.zip"));
+    ASSERT_TRUE(log->contains("Files List " + lessonUrl("lesson-2.zip") + " -> ")) << log->text();
+
+    // The list holds the archive's entries in order, and nothing else was written: no pages.
+    LibzipReader reader;
+    ZipOpenResult archive = reader.openFile((bucketDir / "lessons/lesson-2.zip").string());
+    ASSERT_TRUE(archive.archive) << archive.error;
+    std::vector<std::string> entries;
+    std::set<std::string> entryFiles;
+    for (const ZipEntry& entry : archive.archive->entries()) {
+        // Resource-fork entries ("/._") are skipped by the unpacking and left off the list.
+        if (entry.name.find("/._") != std::string::npos)
+            continue;
+        entries.push_back(entry.name);
+        if (!entry.isDirectory)
+            entryFiles.insert(entry.name);
+    }
+    EXPECT_EQ(readTextFileToList((dataRoot / "lesson-2_files.txt").string()), entries);
+    EXPECT_FALSE(fs::exists(dataRoot / "lesson-2_index.txt"));
+    EXPECT_EQ(filesOnDisk(), entryFiles);
+    EXPECT_EQ(packages(), "lesson-2");
+    // The menu's own view is as it was.
+    EXPECT_EQ(menu->m_titleText->text, "Wrenfold > Level 1");
+
+    // The same package again is listed twice; the lesson browser shows both.
+    menuDownload(lessonUrl("lesson-2.zip"));
+    EXPECT_EQ(packages(), "lesson-2,lesson-2");
+    lessons->showLessonsThumbs();
+    EXPECT_EQ(labels("Lessons/lessons"), (std::vector<std::string>{"lesson-2", "lesson-2"}));
+
+    // It has no index list: opening it there takes it off once, with its files and list, and shows
+    // the list again.
+    lessons->openLesson("lesson-2");
+    EXPECT_TRUE(log->contains("Error opening Lesson lesson-2 : "));
+    EXPECT_EQ(labels("Lessons/lessons"), (std::vector<std::string>{"lesson-2"}));
+    EXPECT_EQ(packages(), "lesson-2");
+    EXPECT_TRUE(filesOnDisk().empty());
+    EXPECT_FALSE(fs::exists(dataRoot / "lesson-2_files.txt"));
+}
+
+TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames) {
+    menuDownload(lessonUrl("lesson-1.zip"));
+    menuDownload(lessonUrl("lesson-2.zip"));
+    ASSERT_EQ(packages(), "lesson-1,lesson-2");
+    const std::set<std::string> both = filesOnDisk();
+
+    menu->removeLessonContents("lesson-1");
+    EXPECT_EQ(packages(), "lesson-2");
+    EXPECT_FALSE(fs::exists(dataRoot / "lesson-1_files.txt"));
+    EXPECT_TRUE(fs::exists(dataRoot / "lesson-2_files.txt"));
+    for (const std::string& f : both)
+        EXPECT_EQ(fs::exists(dataRoot / f), !f.starts_with("Lesson 1/")) << f;
+
+    // The last package deletes the entry instead of leaving it empty; without it nothing happens.
+    menu->removeLessonContents("lesson-2");
+    EXPECT_EQ(packages(), "<absent>");
+    EXPECT_TRUE(filesOnDisk().empty());
+    menu->removeLessonContents("lesson-2");
+    EXPECT_EQ(packages(), "<absent>");
+}
+
+TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
+    // Cancel closes the panel and sends nothing.
+    tap("TextMenu/header/download");
+    engine->queueText(find("TextMenu/loadZipUrl/box/url"), lessonUrl("lesson-1.zip"));
+    tap("TextMenu/loadZipUrl/box/cancel");
+    EXPECT_FALSE(shown("TextMenu/loadZipUrl"));
+    frames(10);
+    EXPECT_FALSE(log->contains("SendingWebRequest: "));
+
+    writeFile(bucketDir / "lessons/not-a-zip.zip", "plain text");
+    struct Case {
+        std::string url;
+        std::string logged;
+    };
+    for (const Case& c : {Case{lessonUrl("missing.zip"), "Webrequest Http Error: "},
+                          Case{"http://127.0.0.1:1/lesson.zip", "Webrequest Network Error: "},
+                          Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: "}}) {
+        SCOPED_TRACE(c.url);
+        log->clear();
+        menuDownload(c.url);
+        EXPECT_TRUE(log->contains(c.logged)) << log->text();
+        EXPECT_FALSE(log->contains("Files List "));
+        EXPECT_EQ(packages(), "<absent>");
+        EXPECT_TRUE(filesOnDisk().empty());
+        EXPECT_EQ(menu->m_titleText->text, "Wrenfold > Level 1");
+    }
+}
+
+}  // namespace
+}  // namespace wf::test
