@@ -119,11 +119,17 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
                              ->getComponent<Button>();
     Text* title = addCaption(bar, "title", MainO::ROOT_TITLE, 52);
     title->color = INK;
-    title->gameObject()->rect().centreIn({1000, TOP_BAR_HEIGHT});
+    // Between the back control and the page controls; download and next share a place, since
+    // the lesson list never shows the page controls.
+    RectTransform& titleRect = title->gameObject()->rect();
+    titleRect.anchorMin = titleRect.anchorMax = titleRect.pivot = {0, 0.5f};
+    titleRect.size = {1100, TOP_BAR_HEIGHT};
+    titleRect.anchoredPosition = {300, 0};
+    title->alignment = Alignment::MiddleLeft;
     lessons->m_titleText = title;
-    lessons->m_prevBtn = addControl(bar, "prev", "< Prev", {1, 0.5f}, -520, &MainO::onPrevBtnPressed, lessons)
+    lessons->m_prevBtn = addControl(bar, "prev", "< Prev", {1, 0.5f}, -280, &MainO::onPrevBtnPressed, lessons)
                              ->getComponent<Button>();
-    lessons->m_nextBtn = addControl(bar, "next", "Next >", {1, 0.5f}, -280, &MainO::onNextBtnPressed, lessons)
+    lessons->m_nextBtn = addControl(bar, "next", "Next >", {1, 0.5f}, -40, &MainO::onNextBtnPressed, lessons)
                              ->getComponent<Button>();
     lessons->m_downloadBtn =
         addControl(bar, "download", "Download", {1, 0.5f}, -40, &MainO::showLoadUrl, lessons)

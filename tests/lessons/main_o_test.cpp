@@ -245,6 +245,16 @@ TEST_F(MainOTest, FailedDownloadsOnlyLogAndChangeNothing) {
         EXPECT_TRUE(e.path().filename().string().starts_with("preferences.sqlite")) << e.path();
 }
 
+TEST_F(MainOTest, ThePageListIsSortedInTheCultureAwareOrder) {
+    writeFile(data("p_index.txt"), "b/x.html\nB/y.html\na/Z.html\nA/z.html\n");
+    prefs->setString(PACKAGES_PREF, "p");
+    build();
+    tap("Lessons/lessons/lesson");
+    ASSERT_TRUE(lessons->currentShowingPages);
+    EXPECT_THAT(*lessons->currentShowingPages, ElementsAre("a/Z.html", "A/z.html", "b/x.html", "B/y.html"));
+    EXPECT_THAT(labels("Lessons/pages"), ElementsAre("Z.html", "z.html", "x.html", "y.html"));
+}
+
 TEST(LessonPackagesTest, NamesFromUrlsAndTheSharedList) {
     const std::vector<std::pair<std::string, std::string>> names = {
         {"http://h/b/pack.zip", "pack"},

@@ -107,6 +107,18 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     EXPECT_GT(meanDifference(group, book), 10.0);
     EXPECT_GT(meanDifference(level, root), 1.0);
     EXPECT_LT(meanDifference(level, root), meanDifference(group, book));
+
+    // The lesson package browser's tour: the downloaded package listed, its pages, a page in the
+    // web view, and the list again after back twice.
+    for (const char* shot :
+         {"lessons-0-url", "lessons-1-list", "lessons-2-pages", "lessons-3-page", "lessons-4-list-again"})
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
+    const Picture lessonList = load(dir / "lessons-1-list.png");
+    const Picture lessonPage = load(dir / "lessons-3-page.png");
+    const Picture lessonListAgain = load(dir / "lessons-4-list-again.png");
+    EXPECT_GT(meanDifference(lessonList, lessonPage), 10.0);
+    EXPECT_LT(meanDifference(lessonList, lessonListAgain), 1.0);
+    EXPECT_NE(requests.find("GET /Rivadiv/lessons/lesson-2.zip 200"), std::string::npos) << requests;
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The lesson package browser in the headless program (--scene lessons) against the cloud stand-in
+// serving the sample bucket: the archive URL typed into the panel, the download, a page opened,
+// the next page, and back twice to the lesson list; a screenshot of each view.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../platform/temp_dir.h"
+#include "../shell/program_run.h"
+#include "cloud_process.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SAMPLE = WF_BINARY_DIR "/sample";
+
+// The dump line of the object at `path` (its name is the last part), empty when absent.
+std::string dumpLine(const std::string& dump, const std::string& name) {
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(name) != std::string::npos)
+            return line;
+    return {};
+}
+
+TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
+    TempDir dir;
+    CloudProcess cloud(dir.path() / "cloud.out",
+                       {"--settings", WF_SOURCE_DIR "/config/cloud-local.json", "--port", "0", "--bucket",
+                        SAMPLE + "/bucket/Rivadiv", "--request-log", (dir.path() / "requests.log").string()});
+    ASSERT_FALSE(cloud.url().empty()) << "the stand-in did not start";
+    const std::string url = cloud.url() + "/Rivadiv/lessons/lesson-2.zip";
+    const fs::path data = dir.path() / "data";
+    const fs::path shots = dir.path() / "shots";
+    fs::create_directories(shots);
+    std::ofstream(dir.path() / "tour.txt") << "wait 0.5\n"
+                                              "tap Lessons/topBar/download\n"
+                                              "type Lessons/zipUrlPanel/panel/field "
+                                           << url
+                                           << "\n"
+                                              "tap Lessons/zipUrlPanel/panel/ok\n"
+                                              "wait-log \"Files List \" 10\n"
+                                              "wait 0.5\n"
+                                              "screenshot "
+                                           << (shots / "list.png").string()
+                                           << "\n"
+                                              "tap Lessons/lessons/lesson\n"
+                                              "wait 0.5\n"
+                                              "screenshot "
+                                           << (shots / "pages.png").string()
+                                           << "\n"
+                                              "dump-scene "
+                                           << (dir.path() / "pages.txt").string()
+                                           << "\n"
+                                              "tap Lessons/pages/#1\n"
+                                              "wait-log \"FULL URL : \" 5\n"
+                                              "wait 0.5\n"
+                                              "screenshot "
+                                           << (shots / "page.png").string()
+                                           << "\n"
+                                              "tap Lessons/topBar/next\n"
+                                              "wait 0.5\n"
+                                              "dump-scene "
+                                           << (dir.path() / "next.txt").string()
+                                           << "\n"
+                                              "tap Lessons/topBar/back\n"
+                                              "wait 0.5\n"
+                                              "tap Lessons/topBar/back\n"
+                                              "wait 0.5\n"
+                                              "dump-scene "
+                                           << (dir.path() / "end.txt").string() << "\n"
+                                           << "quit\n";
+    const ProgramRun run = runProgram("--headless --scene lessons --data-dir " + data.string() +
+                                      " --script " + (dir.path() / "tour.txt").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string& log = run.output;
+
+    EXPECT_NE(log.find("SendingWebRequest: " + url), std::string::npos) << log;
+    EXPECT_NE(readFile(dir.path() / "requests.log").find("GET /Rivadiv/lessons/lesson-2.zip 200"),
+              std::string::npos);
+    EXPECT_NE(log.find("Launch(Lesson 2/intro.html,True)"), std::string::npos) << log;
+    // Next reaches the level's index page, which has no thumbnail of its own.
+    EXPECT_NE(log.find("Launch(Lesson 2/lv1 ihtml,True)"), std::string::npos) << log;
+    // In archive order; the page list sorts it.
+    EXPECT_EQ(readFile(data / "lesson-2_index.txt"),
+              "Lesson 2/content p4.html\nLesson 2/intro.html\nLesson 2/lv1 ihtml\nLesson 2/lv1 page3.html\n"
+              "welcome.html\n");
+    EXPECT_TRUE(fs::exists(data / "Lesson 2/lv1 page3.html"));
+
+    EXPECT_NE(dumpLine(readFile(dir.path() / "pages.txt"), "title").find("lesson-2 < Larkmoor"),
+              std::string::npos);
+    EXPECT_NE(dumpLine(readFile(dir.path() / "next.txt"), "title").find("lv1 ihtml < lesson-2 < Larkmoor"),
+              std::string::npos);
+    const std::string end = readFile(dir.path() / "end.txt");
+    EXPECT_NE(dumpLine(end, "title").find("\"Larkmoor\""), std::string::npos) << end;
+
+    for (const char* shot : {"list.png", "pages.png", "page.png"})
+        EXPECT_GT(fs::file_size(shots / shot), 1000u) << shot;
+}
+
+}  // namespace
+}  // namespace wf::test
