@@ -5,37 +5,38 @@
 
 namespace wf {
 
+namespace {
+
+// The picture is larger than the button; the whole of it is the control, hence "contain".
+constexpr std::string_view CLOSE_CONTROL = R"js((function () {
+var homeBtn = document.getElementById('homebtn');
+if (homeBtn) {
+  homeBtn.onclick = null;
+  homeBtn.onclick = function () { window.location.href = {{close}}; };
+}
+var quitBtn = document.getElementById('quitbtn');
+if (!quitBtn) {
+  quitBtn = document.createElement('div');
+  quitBtn.id = 'quitbtn';
+  quitBtn.style.backgroundImage = "url('../../images/close.png')";
+  quitBtn.style.backgroundSize = 'contain';
+  quitBtn.style.display = 'block';
+  quitBtn.style.width = '60px';
+  quitBtn.style.height = '60px';
+  quitBtn.style.position = 'absolute';
+  quitBtn.style.top = '1%';
+  quitBtn.style.right = '1%';
+  document.body.appendChild(quitBtn);
+}
+quitBtn.onclick = null;
+quitBtn.onclick = function () { window.location.href = {{close}}; };
+})();
+)js";
+
+}  // namespace
+
 std::string closeControlScript() {
-    const std::string close = "function () { window.location.href = " +
-                              jsStringLiteral(std::string(MESSAGE_URL_PREFIX) + "close-web-view") + "; }";
-    return "(function () {\n"
-           "var homeBtn = document.getElementById('homebtn');\n"
-           "if (homeBtn) {\n"
-           "  homeBtn.onclick = null;\n"
-           "  homeBtn.onclick = " +
-           close +
-           ";\n"
-           "}\n"
-           "var quitBtn = document.getElementById('quitbtn');\n"
-           "if (!quitBtn) {\n"
-           "  quitBtn = document.createElement('div');\n"
-           "  quitBtn.id = 'quitbtn';\n"
-           "  quitBtn.style.backgroundImage = \"url('../../images/close.png')\";\n"
-           // The picture is larger than the button; the whole of it is the control.
-           "  quitBtn.style.backgroundSize = 'contain';\n"
-           "  quitBtn.style.display = 'block';\n"
-           "  quitBtn.style.width = '60px';\n"
-           "  quitBtn.style.height = '60px';\n"
-           "  quitBtn.style.position = 'absolute';\n"
-           "  quitBtn.style.top = '1%';\n"
-           "  quitBtn.style.right = '1%';\n"
-           "  document.body.appendChild(quitBtn);\n"
-           "}\n"
-           "quitBtn.onclick = null;\n"
-           "quitBtn.onclick = " +
-           close +
-           ";\n"
-           "})();\n";
+    return fillScript(CLOSE_CONTROL, {{"close", std::string(MESSAGE_URL_PREFIX) + "close-web-view"}});
 }
 
 }  // namespace wf

@@ -35,6 +35,16 @@ TEST(ScriptTextTest, LiteralsEscapeEverythingThatCouldEndTheStringOrTheScript) {
     }
 }
 
+TEST(ScriptTextTest, FilledScriptsCarryEveryValueAsALiteral) {
+    EXPECT_EQ(fillScript("a({{x}}, {{y}}, {{x}});", {{"x", "it's"}, {"y", "</script>\"+"}}),
+              "a(\"it's\", \"<\\/script>\\\"+\", \"it's\");");
+    EXPECT_EQ(fillScript("f({{x}})", {{"x", "{{y}}"}}), "f(\"{{y}}\")") << "a value is never filled again";
+    EXPECT_EQ(fillScript("no values; { a: 1 }", {}), "no values; { a: 1 }");
+    EXPECT_EQ(fillScript("{{x}}", {{"x", ""}}), "\"\"");
+    EXPECT_THROW(fillScript("f({{missing}})", {{"x", "1"}}), std::invalid_argument);
+    EXPECT_THROW(fillScript("f({{x)", {{"x", "1"}}), std::invalid_argument);
+}
+
 TEST(ScriptTextTest, HtmlEscapeCoversMarkupAndBothQuotes) {
     EXPECT_EQ(htmlEscape("<b a=\"1\" c='2'>&amp;</b>"),
               "&lt;b a=&quot;1&quot; c=&#39;2&#39;&gt;&amp;amp;&lt;/b&gt;");

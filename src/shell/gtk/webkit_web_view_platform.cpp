@@ -71,8 +71,10 @@ std::string WebKitWebViewPlatform::clickInOpenView(const std::string& selector) 
     WebKitWebViewAdapter* view = openView();
     if (!view)
         return "no web view is open";
-    const std::string script = "(function(){var e=document.querySelector(" + jsStringLiteral(selector) +
-                               ");if(!e)return 'missing';e.click();return 'clicked';})()";
+    const std::string script = fillScript(
+        "(function(){var e=document.querySelector({{selector}});if(!e)return 'missing';e.click();return "
+        "'clicked';})()",
+        {{"selector", selector}});
     view->evaluateJavaScript(script, [selector](const std::string& result) {
         if (result != "clicked")
             Log::error("automation: webview-click: nothing on the page matches " + selector);
