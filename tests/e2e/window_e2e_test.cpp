@@ -11,6 +11,7 @@
 #include "../platform/temp_dir.h"
 #include "../shell/program_run.h"
 #include "child_process.h"
+#include "cloud_process.h"
 #include "platform/sqlite_preferences.h"
 
 namespace wf::test {
@@ -76,6 +77,34 @@ TEST(ProgramWindow, OpensAtTheSizeItWasClosedAtFittedToTheScreen) {
         // What the close saved is what the next start opens at.
         EXPECT_EQ(windowSize(data / "preferences.sqlite"), c.opened) << c.name;
     }
+}
+
+// Whatever the machine lacks (a session bus, a sound card), a start to the grid in the window
+// prints no warnings: what the program cannot do is an info line of its own.
+TEST(ProgramWindow, StartsToTheGridWithoutWarnings) {
+    TempDir dir;
+    TestDisplay display(dir.path());
+    ASSERT_FALSE(display.name().empty()) << readFile(dir / "xvfb.out.err");
+    CloudProcess cloud(dir / "cloud.out", {"--settings", WF_SOURCE_DIR "/config/cloud-local.json", "--port",
+                                           "0", "--bucket", WF_BINARY_DIR "/sample/bucket/Rivadiv"});
+    ASSERT_FALSE(cloud.url().empty()) << "the stand-in did not start";
+    std::ofstream(dir / "wrenfold.json") << settingsFor(cloud.url());
+    // Past the splash and its jingle.
+    std::ofstream(dir / "run.txt") << "wait-log \"showMenuItems: Level 1\" 30\nwait 5\nquit\n";
+    const fs::path log = dir / "app.log";
+    const ProgramRun run = runExecutable("env DISPLAY=" + display.name() + " " WF_BINARY_DIR "/wrenfold",
+                                         "--config " + (dir / "wrenfold.json").string() + " --data-dir " +
+                                             (dir / "data").string() + " --log " + log.string() +
+                                             " --script " + (dir / "run.txt").string(),
+                                         90);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string logged = readFile(log);
+    EXPECT_NE(logged.find("Window: "), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("[warning]"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("[error]"), std::string::npos) << logged;
+    // GLib's warnings and the sound library's device errors go straight to the terminal.
+    for (const char* noise : {"WARNING", "CRITICAL", "ALSA lib", "(EE)"})
+        EXPECT_EQ(run.output.find(noise), std::string::npos) << noise << " in\n" << run.output;
 }
 
 TEST(ProgramWindow, ASecondStartBringsTheFirstWindowForwardButScriptedRunsRunOnTheirOwn) {
