@@ -111,6 +111,9 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     Ref<SettingsPanelView> settingsPanel;
 
     void showMenuItems(const DataTree* parentItem);
+    // Real-time budget of one frame's share of filling the grid, in seconds: a small share of a frame,
+    // since each new cell costs about as much again in the same frame's layout and drawing.
+    static constexpr double GRID_FILL_BUDGET = 0.004;
     void singleRowDisplay();
     void doubleRowsDisplay();
     // The reader folder of a child of a level; empty when the names give no safe folder.
@@ -197,6 +200,25 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     UIMenuIcon* iconShowingReader(const ReaderData* reader) const;
     // After a refill: each cell shows the download progress of its own reader, or none.
     void showDownloadProgressInCells();
+    // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
+    int fillGridCells(const DataTree* parentItem, int from, double started);
+    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
+                  const std::string& coversDir);
+    // How many cells, from the first, lie within a screen of the grid's start.
+    int cellsOnFirstScreen() const;
+    // Cells near the viewport hold their covers, the others let go of them.
+    void updateCoversOnScreen();
+    // A level whose cells are still being filled, over the frames that follow showMenuItems.
+    struct GridFill {
+        const DataTree* level;
+        int next;
+        double started;  // frame time of the showMenuItems
+    };
+    std::optional<GridFill> m_gridFill;
+    void continueGridFill();
+    int64_t m_lastFillFrame = -1;
+    Rect m_coversView;  // the viewport as the cells' covers were last matched against it
+    float m_coversContentX = 0;
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
     int m_deleteBounceRun = 0;
@@ -211,6 +233,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     ReaderViewHost readerViewHost();
 
     void start() override;
+    void update() override;
     void visitRefs(RefVisitor& visitor) override;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "catalogue/naming_rules.h"
@@ -11,6 +12,7 @@
 #include "engine/layout_group.h"
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
+#include "engine/time.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
@@ -78,47 +80,9 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
             halt();
     }
 
-    const std::string coversDir = coversFolder(dataRoot);
+    m_gridFill.reset();  // a fill still under way for the previous level stops here
+
     const int count = static_cast<int>(parentItem->subItems.size());
-    for (int idx = 0; idx < count; ++idx) {
-        const DataTree& item = *parentItem->subItems[static_cast<size_t>(idx)];
-        GameObject* cell =
-            idx < container->childCount() ? container->child(idx) : instantiate(tmpl, container);
-        cell->setActive(true);
-        UIMenuIcon* icon = cell->getComponent<UIMenuIcon>();
-        if (!icon)
-            continue;
-
-        const ReaderData* reader = item.readerData ? &*item.readerData : nullptr;
-        const std::string cover = reader && reader->cover ? *reader->cover : std::string();
-        if (coverPathInside(cover)) {
-            icon->setImageFromLocalFile(joinPath(coversDir, cover));
-        } else {
-            Log::warning("Image file not found! : " + joinPath(coversDir, cover));
-            icon->showPlaceholder();
-        }
-        icon->setLabelText("");
-
-        const std::string folder = readerFolderOf(*parentItem, item);
-        const bool installed = !folder.empty() && isInstalled(folder);
-        icon->showReaderSongBtn(!folder.empty() && fileExists(folder + READER_SONG_PAGE));
-
-        int status = UIMenuIcon::STATUS_DOWNLOADED;
-        if (reader && std::find(isDownloading.begin(), isDownloading.end(), reader) != isDownloading.end())
-            status = UIMenuIcon::STATUS_DOWNLOADED;
-        else if (!installed || !reader)
-            status = UIMenuIcon::STATUS_CANDOWNLOAD;
-        else if (deleteMode)
-            status = UIMenuIcon::STATUS_CANDELETE;
-        else if (!preferences || !matchStoredReaderVerWithManifest(*reader, *preferences))
-            status = UIMenuIcon::STATUS_CANUPDATE;
-        else if (isShowing == CONTENT_SONGS)
-            status = UIMenuIcon::STATUS_SHOWSONGBTNS;
-        icon->setStatus(status);
-
-        if (cell->childCount() > 0)
-            thumbFxHaltFns.push_back(popInFx(cell->child(0), static_cast<float>(idx) * 0.1f, 1, 2, nullptr));
-    }
     for (int i = count; i < container->childCount(); ++i) {
         GameObject* surplus = container->child(i);
         surplus->setActive(false);
@@ -126,10 +90,143 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         if (UIMenuIcon* icon = surplus->getComponent<UIMenuIcon>())
             icon->showPlaceholder();
     }
-
     currentMenuItem = parentItem;
-    showDownloadProgressInCells();
     resetGridScroll();
+
+    // The cells are filled under the frame budget; a large level goes on over the next frames,
+    // well ahead of the staggered entrances, which reach one cell every 0.1 s.
+    GridFill fill{parentItem, 0, time().time()};
+    fill.next = fillGridCells(parentItem, 0, fill.started);
+    if (fill.next >= count)
+        showDownloadProgressInCells();
+    else
+        m_gridFill = fill;
+}
+
+void UIIconsMenu::continueGridFill() {
+    if (!m_gridFill)
+        return;
+    GridFill& fill = *m_gridFill;
+    fill.next = fillGridCells(fill.level, fill.next, fill.started);
+    if (fill.next < static_cast<int>(fill.level->subItems.size()))
+        return;
+    m_gridFill.reset();
+    showDownloadProgressInCells();
+}
+
+int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double started) {
+    GameObject* tmpl = templateIcon.get();
+    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    const int count = static_cast<int>(parentItem->subItems.size());
+    if (!container)
+        return count;
+    const std::string coversDir = coversFolder(dataRoot);
+    const int onScreen = cellsOnFirstScreen();
+    const FrameBudget budget(time(), GRID_FILL_BUDGET);
+    m_lastFillFrame = time().frameCount();
+    m_coversView = {};  // matched again once the layout has placed the cells
+    int idx = from;
+    while (idx < count) {
+        const DataTree& item = *parentItem->subItems[static_cast<size_t>(idx)];
+        GameObject* cell =
+            idx < container->childCount() ? container->child(idx) : instantiate(tmpl, container);
+        cell->setActive(true);
+        UIMenuIcon* icon = cell->getComponent<UIMenuIcon>();
+        if (icon) {
+            // Until the layout has placed it, a cell counts as on screen by its position.
+            icon->setOnScreen(idx < onScreen);
+            fillCell(*icon, *parentItem, item, coversDir);
+        }
+        if (cell->childCount() > 0) {
+            const double delay = std::max(0.0, idx * 0.1 - (time().time() - started));
+            thumbFxHaltFns.push_back(popInFx(cell->child(0), static_cast<float>(delay), 1, 2, nullptr));
+        }
+        ++idx;
+        if (budget.spent())
+            break;
+    }
+    return idx;
+}
+
+void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
+                           const std::string& coversDir) {
+    const ReaderData* reader = item.readerData ? &*item.readerData : nullptr;
+    const std::string cover = reader && reader->cover ? *reader->cover : std::string();
+    if (coverPathInside(cover)) {
+        icon.setImageFromLocalFile(joinPath(coversDir, cover));
+    } else {
+        Log::warning("Image file not found! : " + joinPath(coversDir, cover));
+        icon.showPlaceholder();
+    }
+    icon.setLabelText("");
+
+    const std::string folder = readerFolderOf(level, item);
+    const bool installed = !folder.empty() && isInstalled(folder);
+    icon.showReaderSongBtn(!folder.empty() && fileExists(folder + READER_SONG_PAGE));
+
+    int status = UIMenuIcon::STATUS_DOWNLOADED;
+    if (reader && std::find(isDownloading.begin(), isDownloading.end(), reader) != isDownloading.end())
+        status = UIMenuIcon::STATUS_DOWNLOADED;
+    else if (!installed || !reader)
+        status = UIMenuIcon::STATUS_CANDOWNLOAD;
+    else if (deleteMode)
+        status = UIMenuIcon::STATUS_CANDELETE;
+    else if (!preferences || !matchStoredReaderVerWithManifest(*reader, *preferences))
+        status = UIMenuIcon::STATUS_CANUPDATE;
+    else if (isShowing == CONTENT_SONGS)
+        status = UIMenuIcon::STATUS_SHOWSONGBTNS;
+    icon.setStatus(status);
+}
+
+int UIIconsMenu::cellsOnFirstScreen() const {
+    const GridLayout* grid = gridLayout.get();
+    const ScrollRect* scroll = gridScroll.get();
+    if (!grid || !scroll)
+        return std::numeric_limits<int>::max();
+    const float pitch = grid->cellSize.x + grid->spacing.x;
+    const float width = scroll->gameObject()->canvasRect().width;
+    // The viewport and as much again beyond it, in whole columns.
+    const int columns = pitch > 0 ? static_cast<int>(2 * width / pitch) + 2 : 1;
+    return columns * std::max(1, grid->constraintCount);
+}
+
+void UIIconsMenu::update() {
+    // Before the step pass, not a step of it: the pop-ins the fill starts go to the front of the
+    // list, which would make a pass under way skip the ones already running.
+    updateCoversOnScreen();
+    continueGridFill();
+    BaseUtilsMono::update();
+}
+
+void UIIconsMenu::updateCoversOnScreen() {
+    GameObject* tmpl = templateIcon.get();
+    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    const ScrollRect* scroll = gridScroll.get();
+    // Cells filled lately may not have been placed by a layout pass yet (one that runs between
+    // frames is placed only at the end of the next one); until then their index decides.
+    if (!container || !scroll || time().frameCount() - m_lastFillFrame < 2)
+        return;
+    // Only when the grid has moved or changed since the last match.
+    const Rect viewport = scroll->gameObject()->canvasRect();
+    const float contentX = container->canvasRect().x;
+    if (viewport == m_coversView && contentX == m_coversContentX)
+        return;
+    m_coversView = viewport;
+    m_coversContentX = contentX;
+    // The viewport widened by its own width on either side: covers just out of view are decoded
+    // before a scroll brings them in.
+    Rect view = viewport;
+    view.x -= view.width;
+    view.width *= 3;
+    for (int i = 0; i < container->childCount(); ++i) {
+        GameObject* cell = container->child(i);
+        if (!cell->activeSelf())
+            continue;
+        if (UIMenuIcon* icon = cell->getComponent<UIMenuIcon>()) {
+            const Rect r = cell->canvasRect();
+            icon->setOnScreen(r.x < view.xMax() && r.xMax() > view.x);
+        }
+    }
 }
 
 void UIIconsMenu::singleRowDisplay() {

@@ -32,6 +32,10 @@ void UIMenuIcon::setLabelText(const std::string& txt) {
 
 void UIMenuIcon::showPlaceholder() {
     m_shownCover.clear();
+    showPlaceholderPicture();
+}
+
+void UIMenuIcon::showPlaceholderPicture() {
     if (Image* cover = coverImage.get()) {
         cover->texture = placeholderCover();
         cover->region = {};
@@ -47,6 +51,14 @@ void UIMenuIcon::showPicture(const std::shared_ptr<const Texture>& picture) {
     }
 }
 
+void UIMenuIcon::askForCover() {
+    std::shared_ptr<const Texture> picture = spritesCache ? spritesCache->show(m_shownCover, this) : nullptr;
+    if (picture)
+        showPicture(picture);
+    else
+        showPlaceholderPicture();
+}
+
 void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
     std::error_code ec;
     if (localFileLoc.empty() || !std::filesystem::is_regular_file(localFileLoc, ec)) {
@@ -54,18 +66,27 @@ void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
         showPlaceholder();
         return;
     }
-    std::shared_ptr<const Texture> picture = spritesCache ? spritesCache->show(localFileLoc, this) : nullptr;
-    if (picture) {
-        m_shownCover = localFileLoc;
-        showPicture(picture);
-    } else {
-        showPlaceholder();
-        m_shownCover = localFileLoc;
-    }
+    m_shownCover = localFileLoc;
+    if (m_onScreen)
+        askForCover();
+    else
+        showPlaceholderPicture();
+}
+
+void UIMenuIcon::setOnScreen(bool onScreen) {
+    if (onScreen == m_onScreen)
+        return;
+    m_onScreen = onScreen;
+    if (m_shownCover.empty())
+        return;
+    if (onScreen)
+        askForCover();
+    else
+        showPlaceholderPicture();
 }
 
 void UIMenuIcon::coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture) {
-    if (picture && localFileLoc == m_shownCover)
+    if (picture && m_onScreen && localFileLoc == m_shownCover)
         showPicture(picture);
 }
 

@@ -52,6 +52,10 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
     // Shows the cover at once when it is decoded already; otherwise the placeholder until the
     // cache hands the picture over at the start of a later frame.
     void setImageFromLocalFile(const std::string& localFileLoc);
+    // Whether the cell is near enough to the grid's viewport to hold its cover; a cell away from
+    // it shows the placeholder and asks for its cover again when it comes near.
+    void setOnScreen(bool onScreen);
+    bool onScreen() const { return m_onScreen; }
     // From the cache: the picture of `localFileLoc` is ready. Ignored unless that is still the
     // cover this cell was last asked to show.
     void coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture);
@@ -74,8 +78,11 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
   private:
     void playSong(const Ref<GameObject>& btn, int songId);
     void showPicture(const std::shared_ptr<const Texture>& picture);
+    void showPlaceholderPicture();
+    void askForCover();
 
     std::string m_shownCover;
+    bool m_onScreen = true;
 };
 
 }  // namespace wf

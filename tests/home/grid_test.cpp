@@ -5,6 +5,7 @@
 #include "catalogue/data_tree.h"
 #include "engine/game_object.h"
 #include "engine/layout_group.h"
+#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
@@ -200,6 +201,95 @@ TEST_F(GridTest, ACellGetsTheCoverItWasLastAskedForAndAHiddenCellLetsGoOfItsCove
     menu->showMenuItems(level(0));
     EXPECT_NE(cell(0)->coverImage->texture, UIMenuIcon::placeholderCover()) << "kept covers show at once";
     EXPECT_EQ(cell(1)->coverImage->texture, shown);
+}
+
+// Each reading moves on by `step`: a frame budget runs out after a set number of checks.
+class SteppingClock final : public Clock {
+  public:
+    explicit SteppingClock(double step) : m_step(step) {}
+    double now() const override { return m_now += m_step; }
+
+  private:
+    double m_step;
+    mutable double m_now = 0;
+};
+
+std::vector<FixtureReader> readers(const std::string& level, int count, bool ownCovers = false) {
+    std::vector<FixtureReader> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(
+            {level + "/r" + std::to_string(i), ownCovers ? "c" + std::to_string(i) + ".png" : "c.png"});
+    return out;
+}
+
+class LargeGridTest : public GridTest {
+  protected:
+    void SetUp() override {
+        // 1/1024 s a reading (exact in binary) against the 0.004 s budget: five cells a frame.
+        budgetClock = std::make_shared<SteppingClock>(1.0 / 1024);
+        GridTest::SetUp();
+    }
+};
+
+TEST_F(LargeGridTest, ALargeLevelIsFilledOverFramesAndKeepsItsEntrancesApart) {
+    writeFile(data("Covers/c.png"), pngBytes(8, 8, 1, 2, 3));
+    std::vector<FixtureReader> all = readers("L", 30);
+    for (const FixtureReader& r : readers("M", 2))
+        all.push_back(r);
+    useCatalogue(all);
+    menu->showMenuItems(level(0));
+    EXPECT_EQ(activeCells(), 5) << "one frame's budget";
+    EXPECT_EQ(menu->currentMenuItem, level(0));
+    std::vector<int> entrance(30, -1);
+    for (int frame = 1; frame <= 80; ++frame) {
+        frames(1, 0.05);
+        for (int i = 0; i < gridContent()->childCount() && i < 30; ++i)
+            if (entrance[static_cast<size_t>(i)] < 0 && gridContent()->child(i)->child(0)->localScale().x > 0)
+                entrance[static_cast<size_t>(i)] = frame;
+    }
+    EXPECT_EQ(activeCells(), 30);
+    // 0.1 s apart from the first, to the frame: a cell made in a later frame counts its delay from
+    // that frame's time.
+    for (int i : {0, 1, 9, 20, 29})
+        EXPECT_NEAR(entrance[static_cast<size_t>(i)], 2 * i, 1) << "cell " << i;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(cell(i)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD) << i;
+
+    // A level shown while another is still being filled stops that fill.
+    all = readers("L", 40);
+    for (const FixtureReader& r : readers("M", 2))
+        all.push_back(r);
+    useCatalogue(all);
+    menu->showMenuItems(level(0));
+    frames(1);
+    menu->showMenuItems(level(1));
+    frames(20);
+    EXPECT_EQ(activeCells(), 2);
+    EXPECT_EQ(gridContent()->childCount(), 30) << "no cells made for the level no longer shown";
+}
+
+TEST_F(GridTest, OnlyCellsNearTheViewportHoldTheirCovers) {
+    for (int i = 0; i < 40; ++i)
+        writeFile(data("Covers/c" + std::to_string(i) + ".png"),
+                  pngBytes(8, 8, static_cast<uint8_t>(i), 0, 0));
+    useCatalogue(readers("L", 40, true));
+    menu->showMenuItems(level(0));
+    frames(1);
+    handOverCovers();
+    auto holdsCover = [&](int i) { return cell(i)->coverImage->texture != UIMenuIcon::placeholderCover(); };
+    const size_t asked = log->count("Create thumbnail sprite w=637 h=905");
+    EXPECT_GT(asked, 4u) << "the first screen and the next";
+    EXPECT_LT(asked, 40u) << "not the far end of the level";
+    EXPECT_TRUE(holdsCover(0));
+    EXPECT_FALSE(holdsCover(39));
+
+    menu->gridScroll->setHorizontalNormalizedPosition(1);
+    frames(1);
+    frames(1);
+    handOverCovers();
+    EXPECT_TRUE(holdsCover(39)) << "scrolled into view";
+    EXPECT_FALSE(holdsCover(0)) << "scrolled far out of view";
+    EXPECT_FALSE(cell(0)->onScreen());
 }
 
 }  // namespace

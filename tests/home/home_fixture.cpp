@@ -140,7 +140,7 @@ size_t HomeTest::requestsMatching(const std::string& fragment) const {
 
 void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak) {
     engine.reset();
-    engine = std::make_unique<Engine>(clock, 42);
+    engine = std::make_unique<Engine>(clock, 42, budgetClock);
     CurlHttpClient* client = http.get();
     engine->addPollHook([client] { client->poll(); });
     config = AppConfig();

@@ -104,6 +104,8 @@ class HomeTest : public ::testing::Test {
     std::filesystem::path picturesDir;
     ScopedMemoryLog log;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    // The clock frame budgets read; null: the manual clock above, which never spends one.
+    std::shared_ptr<Clock> budgetClock;
     std::unique_ptr<SqlitePreferences> prefs;
     TestAppFacts facts;
     StbImageDecoder decoder;
