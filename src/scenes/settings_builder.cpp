@@ -129,16 +129,16 @@ void buildGatePage(GameObject* p, UISettingsPanel* panel) {
     label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 270});
     panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 180});
     GameObject* keypad = p->createChild("keypad");
-    keypad->rect().centreIn({3 * 150 + 2 * 20, 4 * 100 + 3 * 16}, {0, -110});
+    keypad->rect().centreIn({3 * 150 + 2 * 20, 4 * 90 + 3 * 14}, {0, -95});
     auto* grid = keypad->addComponent<GridLayout>();
     grid->constraintCount = 4;
-    grid->cellSize = {150, 100};
-    grid->spacing = {20, 16};
+    grid->cellSize = {150, 90};
+    grid->spacing = {20, 14};
     // The grid fills columns top to bottom: 1 4 7 C, then 2 5 8 0, then 3 6 9 OK.
     for (const char* sym : {"1", "4", "7", "C", "2", "5", "8", "0", "3", "6", "9", "OK"}) {
         const std::string s = sym;
         const bool digit = s.size() == 1 && s[0] >= '0' && s[0] <= '9';
-        button(keypad, s, s, {150, 100}, digit ? Color::rgb(255, 224, 130) : Color::rgb(144, 202, 249), 48,
+        button(keypad, s, s, {150, 90}, digit ? Color::rgb(255, 224, 130) : Color::rgb(144, 202, 249), 48,
                [s](UISettingsPanel& panel) { panel.adultVerificationBtnPressed(s); });
     }
     p->setActive(false);

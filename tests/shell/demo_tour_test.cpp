@@ -64,8 +64,9 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     const int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << readFile(dir / "demo.out");
 
-    const char* shots[] = {"1-start",     "2-grid",        "3-download-question", "4-progress",
-                           "5-installed", "6-reader-open", "7-home-again"};
+    const char* shots[] = {
+        "1-start",       "2-grid",       "3-download-question", "4-progress",       "5-installed",
+        "6-reader-open", "7-home-again", "8-settings-question", "9-settings-links", "10-settings-display"};
     for (const char* shot : shots)
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
 
@@ -91,6 +92,9 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
         EXPECT_NE(reader.at(45, y), backdrop) << "page, y " << y;
         EXPECT_NE(reader.at(1235, y), backdrop) << "page, y " << y;
     }
+
+    // Past the grown-ups' question the links page replaces the keypad.
+    EXPECT_GT(meanDifference(load(dir / "8-settings-question.png"), load(dir / "9-settings-links.png")), 2.0);
 
     const std::string requests = readFile(dir / "requests.log");
     EXPECT_NE(requests.find("GET /Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip 200"), std::string::npos)

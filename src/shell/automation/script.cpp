@@ -145,6 +145,10 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.kind = K::WebViewBack;
         if (!rest.empty())
             return "webview-back takes no arguments";
+    } else if (name == "answer-gate") {
+        cmd.kind = K::AnswerGate;
+        if (!takeRest(rest, cmd.path) || cmd.path.empty())
+            return "answer-gate needs the path of the question's page";
     } else if (name == "quit") {
         cmd.kind = K::Quit;
         if (!rest.empty())
@@ -177,6 +181,8 @@ std::string_view commandName(ScriptCommand::Kind kind) {
             return "webview-click";
         case ScriptCommand::Kind::WebViewBack:
             return "webview-back";
+        case ScriptCommand::Kind::AnswerGate:
+            return "answer-gate";
         case ScriptCommand::Kind::Quit:
             return "quit";
     }

@@ -19,6 +19,8 @@ namespace wf {
 //   webview-message URL           what the open page would send through the message scheme
 //   webview-click SELECTOR        a click on the open page's first element matching the CSS selector
 //   webview-back                  the platform's back action inside the open page (Escape, a phone's Back)
+//   answer-gate PATH              reads the grown-ups' question shown by PATH/question ("24 ÷ 6 = ")
+//                                 and taps its answer's digits and OK on PATH/keypad, as a grown-up would
 //   quit
 // PATH is object names from the scene root joined by "/"; "#N" picks the child at index N (from 0).
 struct ScriptCommand {
@@ -32,12 +34,13 @@ struct ScriptCommand {
         WebViewMessage,
         WebViewClick,
         WebViewBack,
+        AnswerGate,
         Quit
     };
     Kind kind = Kind::Quit;
     int line = 0;
     double seconds = 0;  // wait: the time; wait-log: the time-out
-    std::string path;    // tap, type
+    std::string path;    // tap, type, answer-gate
     std::string text;    // wait-log, type, and the file, URL or selector argument
 };
 

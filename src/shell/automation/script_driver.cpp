@@ -1,12 +1,14 @@
 #include "shell/automation/script_driver.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
 #include "engine/input_field.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "shell/automation/log_watch.h"
 #include "shell/automation/scene_dump.h"
 #include "shell/automation/scene_path.h"
@@ -149,6 +151,8 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
                 Log::info("automation: webview-back");
             return Outcome::Yield;
         }
+        case K::AnswerGate:
+            return answerGate(cmd);
         case K::Quit:
             Log::info("automation: quit");
             m_finished = true;
@@ -185,6 +189,42 @@ ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
     Log::info("automation: tap " + cmd.path);
     m_input.tap(centre);
     return Outcome::Yield;
+}
+
+ScriptDriver::Outcome ScriptDriver::answerGate(const ScriptCommand& cmd) {
+    const PathLookup found = findByPath(m_engine.root(), cmd.path + "/question");
+    const Text* question = found.object ? found.object->getComponent<Text>() : nullptr;
+    if (!question) {
+        fail(cmd, "no question text at \"" + cmd.path + "/question\"");
+        return Outcome::Done;
+    }
+    // "24  ÷  6  =  ": the dividend, the sign, the divisor.
+    std::istringstream in(question->text);
+    long dividend = 0, divisor = 0;
+    std::string sign;
+    if (!(in >> dividend >> sign >> divisor) || sign != "\xC3\xB7" || divisor == 0) {
+        fail(cmd, "\"" + question->text + "\" is no division");
+        return Outcome::Done;
+    }
+    Log::info("automation: answer-gate " + cmd.path);
+    // The answer is typed as taps on the keypad, each a command of its own after this one.
+    std::vector<ScriptCommand> taps;
+    std::string keys = std::to_string(dividend / divisor);
+    for (const char digit : keys) {
+        ScriptCommand tapKey;
+        tapKey.kind = ScriptCommand::Kind::Tap;
+        tapKey.line = cmd.line;
+        tapKey.path = cmd.path + "/keypad/" + std::string(1, digit);
+        taps.push_back(std::move(tapKey));
+    }
+    ScriptCommand ok;
+    ok.kind = ScriptCommand::Kind::Tap;
+    ok.line = cmd.line;
+    ok.path = cmd.path + "/keypad/OK";
+    taps.push_back(std::move(ok));
+    // `cmd` lives in the list that grows here; it is not used after this.
+    m_commands.insert(m_commands.begin() + static_cast<std::ptrdiff_t>(m_next) + 1, taps.begin(), taps.end());
+    return Outcome::Done;
 }
 
 ScriptDriver::Outcome ScriptDriver::type(const ScriptCommand& cmd) {
