@@ -83,11 +83,6 @@ void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
     auto* input = field->addComponent<InputField>();
     input->placeholder = "https://.../lesson.zip";
     input->textComponent = fieldText;
-    // Enter in the field confirms, as the OK button does.
-    input->onEndEdit = [self = Ref<MainO>(lessons)](const std::string&) {
-        if (MainO* s = self.get())
-            s->startDownload();
-    };
     lessons->m_zipUrl = input;
 
     addControl(panel, "ok", "Download", {0.5f, 0.5f}, 160, &MainO::startDownload, lessons)

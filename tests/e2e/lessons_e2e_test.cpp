@@ -38,11 +38,17 @@ TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
     const fs::path data = dir.path() / "data";
     const fs::path shots = dir.path() / "shots";
     fs::create_directories(shots);
+    // Cancel first: the panel closes and nothing is sent, although the field lost its focus.
     std::ofstream(dir.path() / "tour.txt") << "wait 0.5\n"
                                               "tap Lessons/topBar/download\n"
                                               "type Lessons/zipUrlPanel/panel/field "
                                            << url
                                            << "\n"
+                                              "tap Lessons/zipUrlPanel/panel/cancel\n"
+                                              "wait 0.5\n"
+                                              "tap Lessons/topBar/download\n"
+                                              // The text stays in the field; an edit of its end.
+                                              "type Lessons/zipUrlPanel/panel/field \\b\\b\\bzip\n"
                                               "tap Lessons/zipUrlPanel/panel/ok\n"
                                               "wait-log \"Files List \" 10\n"
                                               "wait 0.5\n"
@@ -80,7 +86,13 @@ TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
 
-    EXPECT_NE(log.find("SendingWebRequest: " + url), std::string::npos) << log;
+    // One request: the OK press alone starts it.
+    size_t sent = 0;
+    for (size_t at = log.find("SendingWebRequest: "); at != std::string::npos;
+         at = log.find("SendingWebRequest: ", at + 1))
+        ++sent;
+    EXPECT_EQ(sent, 1u) << log;
+    EXPECT_NE(log.find("SendingWebRequest: " + url + "\n"), std::string::npos) << log;
     EXPECT_NE(readFile(dir.path() / "requests.log").find("GET /Rivadiv/lessons/lesson-2.zip 200"),
               std::string::npos);
     EXPECT_NE(log.find("Launch(Lesson 2/intro.html,True)"), std::string::npos) << log;
