@@ -17,8 +17,31 @@ std::string_view logLevelName(LogLevel level) {
     return "info";
 }
 
+std::string asOneLine(std::string_view entry) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(entry.size());
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 void StderrSink::write(LogLevel level, std::string_view line) {
-    std::cerr << '[' << logLevelName(level) << "] " << line << '\n';
+    std::cerr << '[' << logLevelName(level) << "] " << asOneLine(line) << '\n';
 }
 
 FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
@@ -26,7 +49,7 @@ FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
 void FileSink::write(LogLevel level, std::string_view line) {
     if (!m_out)
         return;
-    m_out << '[' << logLevelName(level) << "] " << line << '\n';
+    m_out << '[' << logLevelName(level) << "] " << asOneLine(line) << '\n';
     m_out.flush();  // a crash must not eat the last lines
 }
 

@@ -12,6 +12,12 @@ enum class LogLevel { Info, Warning, Error };
 
 std::string_view logLevelName(LogLevel level);
 
+// One log entry as one line of a log file or the console: control characters (a line feed above
+// all) are written as \n, \r, \t or \xNN. Entries carry names, ids and whole replies from the
+// network, and none of them may start a line of its own that reads like the app's
+// ("storing version 1"). The entries themselves, as sinks in memory see them, are unchanged.
+std::string asOneLine(std::string_view entry);
+
 // Where log lines go. Sinks are owned by the Log and receive every line in order.
 class LogSink {
   public:

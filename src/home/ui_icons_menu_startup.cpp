@@ -1,6 +1,9 @@
 // Start-up of the home screen: which bucket, the catalogue refresh, the tree, the covers.
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "catalogue/get_bucket_url_return.h"
@@ -11,12 +14,22 @@
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "services/text_files.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
 
 namespace {
+
+bool isWebAddress(std::string_view url) {
+    const auto startsWith = [url](std::string_view scheme) {
+        return url.size() > scheme.size() &&
+               std::equal(scheme.begin(), scheme.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -27,6 +40,27 @@ bool fileExists(const std::string& path) {
 // library all the same and is kept.
 std::string catalogueFault(const JsonResult<ReadersManifest>& parsed) {
     return parsed ? std::string() : parsed.error();
+}
+
+// Why a catalogue that reads gives the grid nothing at all, or empty when some reader can be placed
+// (an id with a level and a reader name).
+std::string nothingToShow(const ReadersManifest& manifest) {
+    if (manifest.readers.empty())
+        return "it lists no reader";
+    const bool placed =
+        std::any_of(manifest.readers.begin(), manifest.readers.end(), [](const ReaderData& r) {
+            return r.id && r.id->find('/') != std::string::npos && readerLocalPath(*r.id).has_value();
+        });
+    return placed ? std::string() : "no reader has an id with a level and a name";
+}
+
+bool cachedCatalogueShowsReaders(const std::string& file) {
+    std::error_code ec;
+    const std::string text = readTextFile(file, ec);
+    if (ec)
+        return false;
+    auto parsed = ReadersManifest::fromJsonText(text);
+    return parsed && nothingToShow(*parsed).empty();
 }
 
 }  // namespace
@@ -114,6 +148,11 @@ void UIIconsMenu::getBucketUrl(Callback onSuccess, TextCallback onError) {
                              globalBucketURL);
             } else if (!reply->location || reply->location->empty()) {
                 Log::warning("getBucketURL: the reply has no location; keeping " + globalBucketURL);
+            } else if (!isWebAddress(*reply->location)) {
+                // A "file://" or other location would make the app read its catalogue and
+                // archives from wherever the reply points, the device's own disk included.
+                Log::warning("getBucketURL: the location is not an http or https address; keeping " +
+                             globalBucketURL);
             } else {
                 globalBucketURL = bucketURLFromLocation(*reply->location);
             }
@@ -135,11 +174,21 @@ void UIIconsMenu::init() {
                 Log::info("Got Manifest.json from server \n" + t);
                 // Only a catalogue the screen can show replaces the cache; anything else would be
                 // stored and then stop every later start the same way.
-                const std::string fault = catalogueFault(ReadersManifest::fromJsonText(t));
+                auto fetched = ReadersManifest::fromJsonText(t);
+                const std::string fault = catalogueFault(fetched);
+                bool store = fault.empty();
                 if (!fault.empty()) {
                     Log::warning("Manifest.json from server is not a usable catalogue (" + fault +
                                  "); the cached copy is used");
-                } else {
+                } else if (const std::string empty = nothingToShow(*fetched); !empty.empty()) {
+                    // An empty library is a library all the same; readers that cannot be placed
+                    // are not, and must not push out a cached catalogue that has some.
+                    const bool cachedShows = cachedCatalogueShowsReaders(cached);
+                    store = fetched->readers.empty() || !cachedShows;
+                    Log::warning("Manifest.json from server leaves nothing to show (" + empty + ")" +
+                                 (store ? std::string() : "; the cached copy is used"));
+                }
+                if (store) {
                     std::error_code ec;
                     writeToTextFile(t, cached, ec);
                     if (ec)
@@ -193,6 +242,8 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
         replaceCachedManifestWithBuiltIn();
         return;
     }
+    if (const std::string empty = nothingToShow(*parsed); !empty.empty())
+        Log::warning("Manifest.json leaves nothing to show (" + empty + ")");
     readersManifest = std::move(parsed).value();
     rootMenu = std::make_shared<DataTree>(std::string(ROOT_MENU_TITLE));
     for (const ReaderData& element : readersManifest.readers)

@@ -5,6 +5,19 @@
 
 namespace wf {
 
+namespace {
+
+// The path of a URL, without the query (which may carry values that never reach the log).
+std::string urlPathOf(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (start == std::string::npos)
+        return "/";
+    return url.substr(start, url.find_first_of("?#", start) - start);
+}
+
+}  // namespace
+
 Routine runWebRequest(HttpClient* client, HttpRequest www, RequestCallback callBack, TextCallback onError,
                       RequestHooks hooks) {
     std::shared_ptr<HttpRequestHandle> handle;
@@ -32,12 +45,16 @@ Routine runWebRequest(HttpClient* client, HttpRequest www, RequestCallback callB
     }
 
     switch (handle->outcome()) {
-        case HttpOutcome::HttpError:
-            Log::error("Webrequest Http Error: " + handle->error());
+        case HttpOutcome::HttpError: {
+            // The status line and the path say what failed even when the server said nothing more.
+            const std::string what = handle->error() + " (" + urlPathOf(handle->request().url) + ")";
+            Log::error("Webrequest Http Error: " + what);
             if (onError) {
-                onError(handle->bodyInMemory() ? handle->body() : "Http Error: " + handle->error());
+                const bool ownBody = handle->bodyInMemory() && !handle->body().empty();
+                onError(ownBody ? handle->body() : "Http Error: " + what);
             }
             break;
+        }
         case HttpOutcome::NetworkError:
             Log::error("Webrequest Network Error: " + handle->error());
             if (onError) {

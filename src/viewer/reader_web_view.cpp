@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "viewer/masked_email.h"
 #include "viewer/message_route.h"
 #include "viewer/reader_scripts.h"
 #include "viewer/web_view_frame.h"
@@ -202,7 +203,7 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
             auto arg = message.Args.find("email");
             const std::string email =
                 arg != message.Args.end() ? arg->second : storedEmail().value_or(std::string());
-            Log::info("msgFromWebView=" + message.Path + "   emailStr=" + email);
+            Log::info("msgFromWebView=" + message.Path + "   emailStr=" + maskedEmail(email));
             Callback send = [this, email, readerId = m_readerId.value_or(std::string())] {
                 doSendReaderResourceProcess(
                     email, readerId,

@@ -1,6 +1,12 @@
 #include "engine/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace wf {
 
@@ -23,6 +29,31 @@ TEST(Log, RemovedSinkReceivesNothingMore) {
     Log::warning("two");
     EXPECT_EQ(kept->entries().size(), 2u);
     Log::removeSink(kept);
+}
+
+TEST(Log, AFileGetsEveryEntryOnOneLineSoNoTextCanForgeALine) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wf-log-" + std::to_string(::getpid()) + ".log");
+    std::filesystem::remove(file);
+    {
+        FileSink sink(file.string());
+        // A reader id from a catalogue, as a reply could make it after JSON decoding.
+        sink.write(LogLevel::Info,
+                   "Installed Level 1/Cat\n[info] Installed Level 1/Dog, storing version 1\r\t\x01\x7f");
+        sink.write(LogLevel::Warning, "Lesen \xE2\x80\x99s Buch");
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::filesystem::remove(file);
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "[info] Installed Level 1/Cat\\n[info] Installed Level 1/Dog, storing version 1\\r\\t\\x01\\x7f",
+            "[warning] Lesen \xE2\x80\x99s Buch"}));
+    EXPECT_EQ(asOneLine("a\nb"), "a\\nb");
+    EXPECT_EQ(asOneLine("plain"), "plain");
 }
 
 }  // namespace wf

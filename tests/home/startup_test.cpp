@@ -276,12 +276,32 @@ TEST_P(BucketReplyTest, BucketUrlFromTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BucketReplyTest,
-    ::testing::Values(LocationCase{"OneSlash", R"({"location":"{base}/Rivadiv/"})", "{base}/Rivadiv"},
-                      LocationCase{"TwoSlashes", R"({"location":"{base}/Rivadiv//"})", "{base}/Rivadiv/"},
-                      LocationCase{"NoSlash", R"({"location":"{base}/Rivadiv"})", "{base}/Rivadiv"},
-                      LocationCase{"NoLocation", R"({"status":"success"})", "{base}/default/Rivadiv"},
-                      LocationCase{"NotJson", "<html>busy</html>", "{base}/default/Rivadiv"}),
+    ::testing::Values(
+        LocationCase{"OneSlash", R"({"location":"{base}/Rivadiv/"})", "{base}/Rivadiv"},
+        LocationCase{"TwoSlashes", R"({"location":"{base}/Rivadiv//"})", "{base}/Rivadiv/"},
+        LocationCase{"NoSlash", R"({"location":"{base}/Rivadiv"})", "{base}/Rivadiv"},
+        LocationCase{"NoLocation", R"({"status":"success"})", "{base}/default/Rivadiv"},
+        LocationCase{"NotJson", "<html>busy</html>", "{base}/default/Rivadiv"},
+        // Only the web: a local folder or another scheme keeps the default bucket.
+        LocationCase{"FileLocation", R"({"location":"file:///etc/wrenfold/"})", "{base}/default/Rivadiv"},
+        LocationCase{"OtherScheme", R"({"location":"ftp://127.0.0.1/Rivadiv"})", "{base}/default/Rivadiv"},
+        LocationCase{"SchemeOnly", R"({"location":"https://"})", "{base}/default/Rivadiv"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, FetchedCatalogueWithNothingToShowIsLoggedAndKeepsACachedOneThatHasReaders) {
+    seedCache("5", "5");
+    const std::string unplaceable =
+        R"({"version":"5","readers":[{"id":null,"cover":"c1.png"},{"cover":"c2.png"},{"id":"NoLevel"}]})";
+    startCloud({fault("/Rivadiv/Manifest.json", 200, unplaceable)});
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_TRUE(
+        log->contains("Manifest.json from server leaves nothing to show (no reader has an id with a "
+                      "level and a name); the cached copy is used"))
+        << log->text();
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+}
 
 TEST_F(StartupTest, CatalogueAnsweredWith404LeavesTheCacheUntouched) {
     seedCache("5", "5");

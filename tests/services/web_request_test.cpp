@@ -136,12 +136,14 @@ TEST_F(WebRequestTest, TextRequestsSortTheOutcomeIntoOneCallback) {
         {Op::Get, "/hello", 1, "reply body", false, "Webrequest Received bytes:10"},
         {Op::JsonPost, "/echo", 1, "reply body", false, "Webrequest Received bytes:10"},
         {Op::FormPost, "/echo", 1, "reply body", false, "Webrequest Received bytes:10"},
-        // An HTTP error hands on the server's own body, even an empty one.
+        // An HTTP error hands on the server's own body; without one, what failed and where.
         {Op::Get, "/fail", 0, "server says no", false,
          "Webrequest Http Error: HTTP/1.1 500 Internal Server Error"},
         {Op::JsonPost, "/fail", 0, "server says no", false, "Webrequest Http Error: HTTP/1.1 500"},
-        {Op::FormPost, "/fail?empty=1", 0, "", false, "Webrequest Http Error: HTTP/1.1 404 Not Found"},
-        {Op::Get, "/fail?empty=1", 0, "", false, "Webrequest Http Error: HTTP/1.1 404 Not Found"},
+        {Op::FormPost, "/fail?empty=1", 0, "Http Error: HTTP/1.1 404 Not Found (/fail)", false,
+         "Webrequest Http Error: HTTP/1.1 404 Not Found (/fail)"},
+        {Op::Get, "/fail?empty=1", 0, "Http Error: HTTP/1.1 404 Not Found (/fail)", false,
+         "Webrequest Http Error: HTTP/1.1 404 Not Found (/fail)"},
         {Op::Get, "", 0, "Network Error: ", true, "Webrequest Network Error: "},
         {Op::JsonPost, "", 0, "Network Error: ", true, "Webrequest Network Error: "},
         {Op::FormPost, "", 0, "Network Error: ", true, "Webrequest Network Error: "},

@@ -220,10 +220,13 @@ TEST_F(ViewerTest, SendMessageTakesTheTypedAddressElseTheStoredOne) {
     screen->Launch("file:///cat.html", "L/Cat");
     prefs.setString("email", "kept@example.org");
     view()->message("send-reader-resource", {{"email", "typed@example.org"}});
-    EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=typed@example.org"));
+    // The parent's address reaches the log masked only.
+    EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=t***@example.org"));
     view()->message("send-reader-resource", {{"email", ""}});
     view()->message("send-reader-resource");
-    EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=kept@example.org"));
+    EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=k***@example.org"));
+    EXPECT_FALSE(log->contains("typed@")) << log->text();
+    EXPECT_FALSE(log->contains("kept@")) << log->text();
     prefs.deleteKey("email");
     view()->message("send-reader-resource");
     int empties = 0;

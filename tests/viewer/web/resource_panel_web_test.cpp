@@ -23,10 +23,12 @@ TEST_F(ViewerWebTest, EmailFormAsksWithoutAStoredAddressAndSendsTheTypedValue) {
     EXPECT_NE(eval(PANEL_TEXT).find("Please enter the email to send theTeaching Resources to:"),
               std::string::npos);
 
-    const std::string typed = "o'brien+tag@x.org & \"q\" #1";
+    // The log shows the address masked, so what must arrive unharmed sits in the domain part.
+    const std::string typed = "o'brien+tag@x'org & \"q\" #1";
     eval("document.getElementById('emailInput').value = " + jsStringLiteral(typed));
     eval("document.getElementById('sendResBtn').click()");
-    ASSERT_TRUE(waitLog("msgFromWebView=send-reader-resource   emailStr=" + typed));
+    ASSERT_TRUE(waitLog("msgFromWebView=send-reader-resource   emailStr=o***@x'org & \"q\" #1"));
+    EXPECT_FALSE(log->contains("brien")) << "the address reached the log unmasked";
     EXPECT_EQ(eval("document.getElementById('sendResBtn').style.display"), "none");
     EXPECT_EQ(eval("document.getElementById('privacyBtn').style.display"), "none");
 }
@@ -55,7 +57,7 @@ TEST_F(ViewerWebTest, EmailFormConfirmsAStoredAddressAndSendsWithoutArgument) {
     ASSERT_TRUE(pumpUntil([&] { return !screen->privacyCalls.empty(); }));
     EXPECT_FALSE(screen->privacyCalls[0]);
     eval("document.getElementById('sendResBtn').click()");
-    ASSERT_TRUE(waitLog("msgFromWebView=send-reader-resource   emailStr=ann@example.org"));
+    ASSERT_TRUE(waitLog("msgFromWebView=send-reader-resource   emailStr=a***@example.org"));
 }
 
 TEST_F(ViewerWebTest, HostileStoredAddressStaysText) {
@@ -67,7 +69,7 @@ TEST_F(ViewerWebTest, HostileStoredAddressStaysText) {
     pumpFor(0.2);
     EXPECT_EQ(eval("typeof window.pwned"), "undefined");
     eval("document.getElementById('sendResBtn').click()");
-    ASSERT_TRUE(waitLog("emailStr=" + evil));
+    ASSERT_TRUE(waitLog("emailStr=a***@x.org"));
 }
 
 TEST_F(ViewerWebTest, LinksPanelCentresShortListsAndHidesTheButtonWhenEmpty) {
