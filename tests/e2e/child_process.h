@@ -32,8 +32,8 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds) {
 }
 
 // A program running beside the test (found on PATH unless the name has a slash), its standard
-// output in `outFile` and its errors beside it. It gets SIGTERM and is waited for when the test
-// is done with it. Servers announce where to reach them on their first line of output.
+// output in `outFile` and its errors beside it. It gets SIGTERM when the test is done with it. Servers
+// announce where to reach them on their first line of output.
 class ChildProcess {
   public:
     ChildProcess(const std::filesystem::path& outFile, std::vector<std::string> argv) : m_outFile(outFile) {
@@ -50,9 +50,13 @@ class ChildProcess {
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+    // One that does not end within 10 s of SIGTERM is killed, so the wait cannot hang the suite.
     ~ChildProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        if (!waitUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, 10)) {
+            kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
     }
