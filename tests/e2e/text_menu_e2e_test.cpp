@@ -75,6 +75,10 @@ TEST(TextMenuEndToEnd, IntoAGroupOpenAndCloseABookAndBackToTheRoot) {
 
     const std::string& log = run.output;
     size_t at = expectAfter(log, "Launch(file://" + ASSETS + "/RovazovOdodud/index.html)", 0);
+    // Content debugging is on for the making of this view only, so no later view gets it.
+    at = expectAfter(log, "WebView: contents debugging on", at);
+    at = expectAfter(log, "WebView #1: create", at);
+    at = expectAfter(log, "WebView: contents debugging off", at);
     at = expectAfter(log, "allow file access from file URLs on", at);
     // The close script after the load, then the page's close message hides the view.
     at = expectAfter(log, "evaluate script", at);
