@@ -63,21 +63,7 @@ void writeZip(const std::filesystem::path& file,
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 HomeTest::HomeTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::random_device random;
-    root = std::filesystem::temp_directory_path() /
-           ("wf-home-" + std::string(info ? info->name() : "test") + "-" + std::to_string(random()));
     dataRoot = root / "data";
     assetsRoot = root / "assets";
     bucketDir = root / "bucket";
@@ -101,8 +87,6 @@ HomeTest::~HomeTest() {
     http.reset();
     if (cloud)
         cloud->stop();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 void HomeTest::writeBuiltIn(const std::string& version, const std::vector<FixtureReader>& readers) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/temp_dir.h"
 #include "cloud/cloud_server.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -59,8 +60,6 @@ std::string pngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 // A ZIP archive of these (name, bytes) entries, in order.
 void writeZip(const std::filesystem::path& file,
               const std::vector<std::pair<std::string, std::string>>& entries);
-void writeFile(const std::filesystem::path& file, const std::string& bytes);
-std::string readFile(const std::filesystem::path& file);
 
 // A home screen on a real engine with a manual clock, real SQLite preferences, real curl and, when
 // started, the cloud stand-in in-process on a port of its own serving `bucketDir`.
@@ -97,7 +96,8 @@ class HomeTest : public ::testing::Test {
     bool grownUpsQuestionShown() const;
     std::filesystem::path data(const std::string& rel) const { return dataRoot / rel; }
 
-    std::filesystem::path root;
+    test::TempDir temp;
+    const std::filesystem::path root = temp.path();
     std::filesystem::path dataRoot;
     std::filesystem::path assetsRoot;
     std::filesystem::path bucketDir;

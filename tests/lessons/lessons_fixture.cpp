@@ -37,21 +37,7 @@ void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-void writeFile(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 LessonsTest::LessonsTest() {
-    std::random_device random;
-    root = fs::temp_directory_path() /
-           ("wf-lessons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(random()));
     dataRoot = root / "data";
     bucketDir = root / "bucket";
     fs::create_directories(dataRoot);
@@ -73,8 +59,6 @@ LessonsTest::~LessonsTest() {
     engine.reset();
     http.reset();
     cloud->stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 void LessonsTest::build() {

@@ -33,8 +33,6 @@ using viewertest::TestAppFacts;
 
 void writeZip(const std::filesystem::path& file,
               const std::vector<std::pair<std::string, std::string>>& entries);
-void writeFile(const std::filesystem::path& file, const std::string& bytes);
-std::string readFile(const std::filesystem::path& file);
 
 // The lesson browser's scene on a real engine with a manual clock, real SQLite preferences, curl
 // and libzip, the scripted web view, and the cloud stand-in in-process serving `bucketDir`, which
@@ -66,7 +64,8 @@ class LessonsTest : public ::testing::Test {
     ScriptedWebView* view() { return webViews.live.empty() ? nullptr : webViews.live.back(); }
     std::filesystem::path data(const std::string& rel) const { return dataRoot / rel; }
 
-    std::filesystem::path root;
+    test::TempDir temp;
+    const std::filesystem::path root = temp.path();
     std::filesystem::path dataRoot;
     std::filesystem::path bucketDir;
     ScopedMemoryLog log;

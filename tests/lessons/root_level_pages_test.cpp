@@ -20,16 +20,11 @@ namespace fs = std::filesystem;
 class RootLevelPagesTest : public ::testing::Test {
   protected:
     RootLevelPagesTest() {
-        std::random_device random;
-        base = fs::temp_directory_path() / ("wf-rootpages-" + std::to_string(random()));
         root = base / "data";
         fs::create_directories(root);
     }
-    ~RootLevelPagesTest() override {
-        std::error_code ec;
-        fs::remove_all(base, ec);
-    }
-    fs::path base;
+    test::TempDir temp;
+    const fs::path base = temp.path();
     fs::path root;
     ScopedMemoryLog log;
 };

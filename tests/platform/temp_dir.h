@@ -10,14 +10,15 @@
 
 namespace wf::test {
 
-// A fresh folder per test, removed afterwards.
+// The one temporary folder of the tests: a fresh folder per test (or per suite, held by the
+// suite), named after the test, removed with everything in it when the helper goes.
 class TempDir {
   public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::random_device random;
         m_path = std::filesystem::temp_directory_path() /
-                 ("wf-platform-" + std::string(info != nullptr ? info->name() : "test") + "-" +
+                 ("wf-test-" + std::string(info != nullptr ? info->name() : "test") + "-" +
                   std::to_string(random()));
         std::filesystem::create_directories(m_path);
     }

@@ -1,3 +1,4 @@
+#include "../platform/temp_dir.h"
 #include "services/text_files.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ namespace fs = std::filesystem;
 
 class TextFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            fs::temp_directory_path() / ("wf_text_files_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
@@ -39,7 +32,8 @@ class TextFilesTest : public ::testing::Test {
         return names;
     }
 
-    fs::path m_dir;
+    test::TempDir m_temp;
+    const fs::path m_dir = m_temp.path();
 };
 
 // "Aé€😀" in each encoding; the emoji needs a surrogate pair in UTF-16.

@@ -174,16 +174,9 @@ class WebTest : public ::testing::Test {
         hostObj = engine.createObject("host");
         host = hostObj->addComponent<WebHost>();
         host->setWebServices(http, zip);
-        std::random_device random;
-        dir = std::filesystem::temp_directory_path() /
-              ("wf-web-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(random()));
-        std::filesystem::create_directories(dir);
     }
     ~WebTest() override {
         server.stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     OverlayProbe* makeOverlay(const std::string& name) {
@@ -220,7 +213,8 @@ class WebTest : public ::testing::Test {
     std::shared_ptr<LibzipReader> zip;
     GameObject* hostObj = nullptr;
     WebHost* host = nullptr;
-    std::filesystem::path dir;
+    test::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     TestServer server;
 };
 

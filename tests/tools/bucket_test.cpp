@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "../platform/temp_dir.h"
 #include "catalogue/naming_rules.h"
 #include "catalogue/readers_manifest.h"
 #include "catalogue/storage_layout.h"
@@ -125,9 +126,8 @@ fs::path archivePath(const fs::path& bucket, const ReaderData& r) {
 class BucketTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        s_root = fs::temp_directory_path() / ("wf-bucket-test-" + std::to_string(getpid()));
-        fs::remove_all(s_root);
-        fs::create_directories(s_root);
+        s_temp = std::make_unique<test::TempDir>();
+        s_root = s_temp->path();
         const std::string art = " --art " + quoted(ART);
         for (const char* out : {"first", "again"}) {
             ASSERT_EQ(
@@ -138,7 +138,7 @@ class BucketTest : public ::testing::Test {
                 .exitCode,
             0);
     }
-    static void TearDownTestSuite() { fs::remove_all(s_root); }
+    static void TearDownTestSuite() { s_temp.reset(); }
 
     static fs::path bucket(const char* build) { return s_root / build / "bucket" / "Rivadiv"; }
     static fs::path assets(const char* build) { return s_root / build / "assets"; }
@@ -149,6 +149,7 @@ class BucketTest : public ::testing::Test {
         return dir;
     }
 
+    static inline std::unique_ptr<test::TempDir> s_temp;
     static inline fs::path s_root;
 };
 

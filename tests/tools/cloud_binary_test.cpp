@@ -111,7 +111,7 @@ class CloudProcess {
 };
 
 TEST(CloudBinaryTest, RunsFromSettingsAndFlagsAndPrintsItsUrlFirst) {
-    CloudTempDir dir;
+    TempDir dir;
     writeSampleBucket(dir / "bucket/Rivadiv");
     // The flag must win over the file's access code; the file's secrets must work.
     writeFile(dir / "settings.json",
@@ -152,7 +152,7 @@ TEST(CloudBinaryTest, RunsFromSettingsAndFlagsAndPrintsItsUrlFirst) {
 }
 
 TEST(CloudBinaryTest, RequestLogGoesToStandardOutputAfterTheUrl) {
-    CloudTempDir dir;
+    TempDir dir;
     writeSampleBucket(dir / "bucket/Rivadiv");
     CloudProcess cloud({"--port", "0", "--bucket", (dir / "bucket/Rivadiv").string()});
     const std::string baseUrl = cloud.readLine();

@@ -87,7 +87,7 @@ TEST_F(CloudBucketTest, TraversalOverHttpIsRefused) {
 
 // The same rules below HTTP, where no client can tidy a path before it arrives.
 TEST(BucketPathTest, RefusesEveryWayOutOfTheFolder) {
-    CloudTempDir dir;
+    TempDir dir;
     const auto root = dir / "bucket";
     writeFile(root / "Level 1/a.zip", "a");
     writeFile(dir / "secret.txt", "s");

@@ -12,29 +12,6 @@
 
 namespace wf::test {
 
-CloudTempDir::CloudTempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() /
-             ("wf-cloud-" + std::string(info ? info->name() : "test") + "-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-CloudTempDir::~CloudTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpRequest request,
                                               std::chrono::seconds guard) {
     auto handle = client.send(std::move(request));

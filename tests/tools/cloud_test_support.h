@@ -7,31 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/temp_dir.h"
 #include "cloud/cloud_config.h"
 #include "cloud/cloud_server.h"
 #include "platform/curl_http_client.h"
 
 namespace wf::test {
 
-// A fresh folder per test, removed afterwards.
-class CloudTempDir {
-  public:
-    CloudTempDir();
-    ~CloudTempDir();
-    CloudTempDir(const CloudTempDir&) = delete;
-    CloudTempDir& operator=(const CloudTempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const {
-        return m_path / std::filesystem::u8path(name);
-    }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-std::string readFile(const std::filesystem::path& file);
-void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
 // Polls the client the way the frame loop does until the request ends; a guard fails a hang.
 std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpRequest request,
@@ -69,7 +51,7 @@ class CloudTest : public ::testing::Test {
         return run(HttpRequest::get(url(target)));
     }
 
-    CloudTempDir dir;
+    TempDir dir;
     std::filesystem::path bucketDir;
     CloudConfig config;
     std::unique_ptr<CloudServer> server;

@@ -6,7 +6,7 @@ namespace wf::test {
 namespace {
 
 TEST(CloudTlsTest, SpeaksHttpsWithTheGivenCertificate) {
-    CloudTempDir dir;
+    TempDir dir;
     const auto bucketDir = dir / "bucket/Rivadiv";
     writeSampleBucket(bucketDir);
     writeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
@@ -38,7 +38,7 @@ TEST(CloudTlsTest, SpeaksHttpsWithTheGivenCertificate) {
 }
 
 TEST(CloudTlsTest, StartFailsClearlyWithoutAUsableCertificate) {
-    CloudTempDir dir;
+    TempDir dir;
     writeFile(dir / "cert.pem", "not a certificate");
     writeFile(dir / "key.pem", "not a key");
     CloudConfig config = testConfig(dir / "bucket");

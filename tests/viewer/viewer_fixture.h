@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -148,16 +149,6 @@ class ViewerScreen : public Cloneable<ViewerScreen, BaseUtilsMono> {
     }
 };
 
-inline std::filesystem::path freshTempDir(const std::string& tag) {
-    std::random_device random;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("wf-viewer-" + tag + "-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(random()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // An engine on a manual clock with the viewer's screen, its popup, backdrop and home controls.
 class ViewerTest : public ::testing::Test {
   protected:
@@ -165,7 +156,7 @@ class ViewerTest : public ::testing::Test {
 
     ViewerTest()
         : clock(std::make_shared<ManualClock>(10.0)),
-          dir(freshTempDir("unit")),
+          dir(temp.path()),
           prefs(dir / "prefs.sqlite"),
           engine(clock, 3) {
         GameObject* screenObj = engine.createObject("home");
@@ -181,15 +172,11 @@ class ViewerTest : public ::testing::Test {
         screen->viewer.configure(services);
         engine.tick(FRAME_DT);
     }
-    ~ViewerTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     PopupProbe& popup() { return static_cast<PopupProbe&>(*screen->popup.get()); }
     ScriptedWebView* view() { return webViews.live.empty() ? nullptr : webViews.live.back(); }
 
     std::shared_ptr<ManualClock> clock;
+    test::TempDir temp;
     std::filesystem::path dir;
     SqlitePreferences prefs;
     TestAppFacts facts;

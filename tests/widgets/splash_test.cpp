@@ -1,3 +1,4 @@
+#include "../platform/temp_dir.h"
 #include "widgets/ri_radediz_arer_avarad.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +56,11 @@ struct Timeline {
 class SplashTest : public ::testing::Test {
   protected:
     SplashTest() {
-        folder =
-            std::filesystem::temp_directory_path() / ("wf-splash-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
         services.appFacts = &facts;
         services.pictureFolders = {folder.string()};
     }
     ~SplashTest() override {
         engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     void build(bool withJingle) {
@@ -121,7 +117,8 @@ class SplashTest : public ::testing::Test {
     };
 
     static constexpr double DT = 1.0 / 60;
-    std::filesystem::path folder;
+    test::TempDir temp;
+    const std::filesystem::path folder = temp.path();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     AppConfig config;
     AppServices services{config};

@@ -1,3 +1,4 @@
+#include "../../platform/temp_dir.h"
 #include "shell/gtk/gtk_sound_player.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@ void writeTone(const std::filesystem::path& path, int milliseconds) {
 
 TEST(GtkSoundPlayer, OverlappingOneShotsAreReleasedWhenTheyEndAndMissingFilesAreLogged) {
     ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
-    const auto dir = std::filesystem::temp_directory_path() / "wf-sound-test";
-    std::filesystem::create_directories(dir);
+    const test::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
     writeTone(dir / "pop.wav", 150);
 
     ScopedMemoryLog log;

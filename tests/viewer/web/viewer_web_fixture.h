@@ -29,7 +29,7 @@ class ViewerWebTest : public ::testing::Test {
   protected:
     ViewerWebTest()
         : clock(std::make_shared<ManualClock>(10.0)),
-          dir(freshTempDir("web")),
+          dir(temp.path()),
           prefs(dir / "prefs.sqlite"),
           engine(clock, 3) {}
 
@@ -61,8 +61,6 @@ class ViewerWebTest : public ::testing::Test {
         if (window)
             gtk_window_destroy(GTK_WINDOW(window));
         pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     WebView* view() const {
@@ -98,6 +96,7 @@ class ViewerWebTest : public ::testing::Test {
     }
 
     std::shared_ptr<ManualClock> clock;
+    test::TempDir temp;
     std::filesystem::path dir;
     SqlitePreferences prefs;
     TestAppFacts facts;
