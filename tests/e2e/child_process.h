@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 
 extern char** environ;
@@ -21,14 +22,10 @@ namespace wf::test {
 
 // Polls `done` until it holds or `seconds` pass, so a wait on another process fails instead of
 // hanging the suite.
-inline bool waitUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+inline ::testing::AssertionResult waitUntil(const std::function<bool()>& done, double seconds,
+                                            std::source_location where = std::source_location::current()) {
+    return waitFor(
+        {}, done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, seconds, where);
 }
 
 // A program running beside the test (found on PATH unless the name has a slash), its standard

@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "../platform/guarded_wait.h"
 #include "engine/game_object.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
@@ -169,17 +170,14 @@ void HomeTest::handOverCovers(double dt) {
 }
 
 bool HomeTest::runUntil(const std::function<bool()>& done, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "timed out waiting for " << what << "\n" << log->text();
-            return false;
-        }
+    const auto result = waitFor(what, done, [&] {
         frames(1);
         if (http->activeCount() > 0)
             http->waitForActivity(std::chrono::milliseconds(5));
-    }
-    return true;
+    });
+    if (!result)
+        ADD_FAILURE() << result.message() << "\n" << log->text();
+    return static_cast<bool>(result);
 }
 
 bool HomeTest::gridShown() const {

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "../platform/guarded_wait.h"
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/input_field.h"
@@ -19,7 +20,7 @@ namespace wf::test {
 
 namespace fs = std::filesystem;
 
-const fs::path kSampleLessons = fs::path(WF_BINARY_DIR) / "sample/bucket/Rivadiv/lessons";
+const fs::path SAMPLE_LESSONS = fs::path(WF_BINARY_DIR) / "sample/bucket/Rivadiv/lessons";
 
 void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
     fs::create_directories(file.parent_path());
@@ -43,8 +44,8 @@ LessonsTest::LessonsTest() {
     fs::create_directories(dataRoot);
     fs::create_directories(bucketDir / "lessons");
     for (const char* name : {"lesson-1.zip", "lesson-2.zip"}) {
-        EXPECT_TRUE(fs::exists(kSampleLessons / name)) << "build the sample_bucket target";
-        fs::copy_file(kSampleLessons / name, bucketDir / "lessons" / name);
+        EXPECT_TRUE(fs::exists(SAMPLE_LESSONS / name)) << "build the sample_bucket target";
+        fs::copy_file(SAMPLE_LESSONS / name, bucketDir / "lessons" / name);
     }
     prefs = std::make_unique<SqlitePreferences>(dataRoot / "preferences.sqlite");
     CloudConfig cloudConfig;
@@ -85,16 +86,13 @@ void LessonsTest::frames(int n) {
 }
 
 bool LessonsTest::runUntil(const std::function<bool()>& done, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "timed out waiting for " << what << "\n" << log->text();
-            return false;
-        }
+    const auto result = waitFor(what, done, [&] {
         frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
+    if (!result)
+        ADD_FAILURE() << result.message() << "\n" << log->text();
+    return static_cast<bool>(result);
 }
 
 size_t LessonsTest::downloadEndings() const {

@@ -29,7 +29,7 @@ class RootLevelPagesTest : public ::testing::Test {
     ScopedMemoryLog log;
 };
 
-constexpr const char* kPage =
+constexpr const char* PAGE =
     R"(<link href="lesson.css"><img src="pic.svg"><a href="#top">up</a><a href="http://x.org/">x</a>)"
     R"(<img src='single.png'>)";
 
@@ -63,7 +63,7 @@ TEST_F(RootLevelPagesTest, CopiesNamesAndRewrittenLinks) {
     for (const Row& row : rows) {
         paths.push_back(row.path);
         if (!row.path.ends_with("/"))
-            writeFile(root / row.path, kPage);
+            writeFile(root / row.path, PAGE);
     }
     const std::vector<std::string> result = MainO::autoGenerateRootLevelHtmls(root.string(), paths);
 
@@ -78,7 +78,7 @@ TEST_F(RootLevelPagesTest, CopiesNamesAndRewrittenLinks) {
         }
         // The source page itself is never changed.
         if (!row.path.ends_with("/")) {
-            EXPECT_EQ(readFile(root / row.path), kPage);
+            EXPECT_EQ(readFile(root / row.path), PAGE);
         }
     }
     EXPECT_EQ(result, expected);
@@ -86,7 +86,7 @@ TEST_F(RootLevelPagesTest, CopiesNamesAndRewrittenLinks) {
 
 TEST_F(RootLevelPagesTest, NamesThatLeaveTheDataFolderAreNeitherReadNorWritten) {
     const fs::path outside = base / "outside";
-    writeFile(outside / "level_1/p.html", kPage);
+    writeFile(outside / "level_1/p.html", PAGE);
     fs::create_directory_symlink(outside, root / "link");
     const std::vector<std::string> paths = {
         "../outside/level_1/p.html",

@@ -21,9 +21,9 @@ inline ::testing::AssertionResult waitFor(std::string_view what, const std::func
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::ostringstream message;
-            message << "never happened within " << seconds << " s: "
-                    << (what.empty() ? std::string_view("the awaited condition") : what) << " (waited at "
-                    << where.file_name() << ":" << where.line() << ")";
+            message << "never happened within " << seconds
+                    << " s: " << (what.empty() ? std::string_view("the awaited condition") : what)
+                    << " (waited at " << where.file_name() << ":" << where.line() << ")";
             return ::testing::AssertionFailure() << message.str();
         }
         step();

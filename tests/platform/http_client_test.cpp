@@ -1,6 +1,7 @@
 #include "platform/curl_http_client.h"
 
 #include "file_size_limit.h"
+#include "guarded_wait.h"
 #include "silent_server.h"
 #include "temp_dir.h"
 #include "test_server.h"
@@ -27,19 +28,18 @@ using test::TestServer;
 // Polls like the frame loop does, with a guard that fails a hang instead of waiting forever.
 // Returns the number of polls ("frames") it took.
 int pollUntilDone(CurlHttpClient& client, const HttpRequestHandle& handle, std::chrono::seconds guard = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
     int frames = 0;
-    while (!handle.done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "request to " << handle.request().url << " did not finish";
-            return frames;
-        }
-        client.poll();
-        ++frames;
-        if (!handle.done()) {
-            client.waitForActivity(5ms);
-        }
-    }
+    const auto result = test::waitFor(
+        "the request to " + handle.request().url + " finishing", [&] { return handle.done(); },
+        [&] {
+            client.poll();
+            ++frames;
+            if (!handle.done())
+                client.waitForActivity(5ms);
+        },
+        std::chrono::duration<double>(guard).count());
+    if (!result)
+        ADD_FAILURE() << result.message();
     return frames;
 }
 
@@ -362,14 +362,15 @@ TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
 
     CurlHttpClient client;
     auto handle = client.send(request);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
     std::vector<float> seenProgress;
-    while (!handle->done()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "download hung";
-        client.poll();
-        seenProgress.push_back(handle->progress());
-        client.waitForActivity(2ms);
-    }
+    ASSERT_TRUE(test::waitFor(
+        "the download finishing", [&] { return handle->done(); },
+        [&] {
+            client.poll();
+            seenProgress.push_back(handle->progress());
+            client.waitForActivity(2ms);
+        },
+        60.0));
 
     ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
     EXPECT_EQ(handle->bytesReceived(), SIZE);

@@ -16,12 +16,14 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 #include "../platform/test_server.h"
 #include "engine/engine.h"
@@ -175,9 +177,7 @@ class WebTest : public ::testing::Test {
         host = hostObj->addComponent<WebHost>();
         host->setWebServices(http, zip);
     }
-    ~WebTest() override {
-        server.stop();
-    }
+    ~WebTest() override { server.stop(); }
 
     OverlayProbe* makeOverlay(const std::string& name) {
         return engine.createObject(name)->addComponent<OverlayProbe>();
@@ -185,19 +185,20 @@ class WebTest : public ::testing::Test {
 
     // Ticks frames until `done` holds; a guard fails a hang instead of waiting forever. Returns
     // the number of frames ticked.
-    int frameUntil(const std::function<bool()>& done, std::chrono::seconds guard = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + guard;
+    int frameUntil(const std::function<bool()>& done, std::chrono::seconds guard = std::chrono::seconds(20),
+                   std::source_location where = std::source_location::current()) {
         int frames = 0;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "gave up waiting after " << frames << " frames";
-                return frames;
-            }
-            engine.tick(FRAME_DT);
-            ++frames;
-            if (!done())
-                http->waitForActivity(std::chrono::milliseconds(2));
-        }
+        const auto result = test::waitFor(
+            {}, done,
+            [&] {
+                engine.tick(FRAME_DT);
+                ++frames;
+                if (!done())
+                    http->waitForActivity(std::chrono::milliseconds(2));
+            },
+            std::chrono::duration<double>(guard).count(), where);
+        if (!result)
+            ADD_FAILURE() << result.message() << ", after " << frames << " frames";
         return frames;
     }
     void frames(int n) {

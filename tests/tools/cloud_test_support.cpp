@@ -15,16 +15,17 @@ namespace wf::test {
 std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpRequest request,
                                               std::chrono::seconds guard) {
     auto handle = client.send(std::move(request));
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (!handle->done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "request to " << handle->request().url << " did not finish";
-            client.abort(*handle);
-            break;
-        }
-        client.poll();
-        if (!handle->done())
-            client.waitForActivity(std::chrono::milliseconds(5));
+    const auto finished = waitFor(
+        "the request to " + handle->request().url + " finishing", [&] { return handle->done(); },
+        [&] {
+            client.poll();
+            if (!handle->done())
+                client.waitForActivity(std::chrono::milliseconds(5));
+        },
+        std::chrono::duration<double>(guard).count());
+    if (!finished) {
+        ADD_FAILURE() << finished.message();
+        client.abort(*handle);
     }
     return handle;
 }

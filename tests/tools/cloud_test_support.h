@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 #include "cloud/cloud_config.h"
 #include "cloud/cloud_server.h"
 #include "platform/curl_http_client.h"
 
 namespace wf::test {
-
 
 // Polls the client the way the frame loop does until the request ends; a guard fails a hang.
 std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpRequest request,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../platform/guarded_wait.h"
 #include "cloud/cloud_server.h"
 #include "engine/log.h"
 #include "platform/curl_http_client.h"
@@ -75,16 +76,16 @@ class CloudSendTest : public ViewerTest {
     }
 
     // Steps frames until `done` holds; a hang fails the test after ten real seconds.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            clock->advance(FRAME_DT);
-            engine.tick(FRAME_DT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    ::testing::AssertionResult runUntil(const std::function<bool()>& done,
+                                        std::source_location where = std::source_location::current()) {
+        return test::waitFor(
+            {}, done,
+            [&] {
+                clock->advance(FRAME_DT);
+                engine.tick(FRAME_DT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            10.0, where);
     }
     // Lets every request in flight finish.
     bool settle() {

@@ -4,18 +4,17 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
+
+#include "../../platform/guarded_wait.h"
 
 namespace wf::test {
 
 // Runs the GLib main loop until `done` holds; a hang fails the test instead of blocking CI.
-inline bool pumpUntil(const std::function<bool()>& done, double seconds = 20.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
+inline ::testing::AssertionResult pumpUntil(const std::function<bool()>& done, double seconds = 20.0,
+                                            std::source_location where = std::source_location::current()) {
+    return waitFor(
+        {}, done, [] { g_main_context_iteration(nullptr, FALSE); }, seconds, where);
 }
 
 // Lets queued work run for a moment, for checks that something did not happen.
