@@ -245,6 +245,21 @@ TEST_F(MainOTest, FailedDownloadsOnlyLogAndChangeNothing) {
         EXPECT_TRUE(e.path().filename().string().starts_with("preferences.sqlite")) << e.path();
 }
 
+TEST_F(MainOTest, APackageWhoseIndexListCannotBeWrittenIsNotListed) {
+    // A folder where the index list goes: the list cannot replace it.
+    fs::create_directories(data("lesson-1_index.txt/x"));
+    build();
+    download(lessonUrl("lesson-1.zip"));
+    EXPECT_TRUE(
+        log->contains("Download of " + lessonUrl("lesson-1.zip") + " not listed: cannot write its lists"))
+        << log->text();
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    // What was unpacked stays named in the files list, which the same package's next download
+    // rewrites before it is listed, so its removal finds these files too.
+    EXPECT_TRUE(fs::exists(data("lesson-1_files.txt")));
+}
+
 TEST_F(MainOTest, ThePageListIsSortedInTheCultureAwareOrder) {
     writeFile(data("p_index.txt"), "b/x.html\nB/y.html\na/Z.html\nA/z.html\n");
     prefs->setString(PACKAGES_PREF, "p");
