@@ -38,6 +38,8 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
         {"webview-message wrenfold://close-web-view", K::WebViewMessage, 0, "", "wrenfold://close-web-view"},
         {"webview-click #quitbtn", K::WebViewClick, 0, "", "#quitbtn"},
         {"webview-back", K::WebViewBack, 0, "", ""},
+        {"answer-gate Home/Settings/overlay/panel/pages/gate", K::AnswerGate, 0,
+         "Home/Settings/overlay/panel/pages/gate", ""},
         // A "#" standing alone starts a comment; "#N" in a path and "#id" in a selector do not.
         {"wait 0.5  # frame time", K::Wait, 0.5, "", ""},
         {"tap Home/grid/content/#0       # child 0", K::Tap, 0, "Home/grid/content/#0", ""},
@@ -102,6 +104,7 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
         {"wait-log \"open", "line 1: wait-log has an unterminated quote"},
         {"wait-log \"x\" later", "line 1: wait-log time-out is not a number"},
         {"tap", "line 1: tap needs an object path"},
+        {"answer-gate", "line 1: answer-gate needs the path of the question's page"},
         {"type", "line 1: type needs an object path"},
         {"screenshot shot.jpg", "line 1: screenshot writes PNG files"},
         {"dump-scene", "line 1: dump-scene needs a file name"},
