@@ -58,6 +58,10 @@ struct AppConfig {
     // spare, and add up to at most this many times the archive's own size (beyond 64 MB).
     int unpackSpareMegabytes = 50;
     int unpackMaxRatio = 100;
+    // A PEM file of the CA certificates that server certificates are checked against instead of
+    // the system's, for a private deployment or a test CA; empty: the system's. Never switches
+    // the check off.
+    std::string caFile;
     // The lesson browser holds a whole package archive in memory; a larger download is refused.
     int lessonPackageMaxMegabytes = 512;
 
@@ -99,6 +103,7 @@ struct AppConfig {
         visit("lowSpeedTimeSeconds", self.lowSpeedTimeSeconds);
         visit("unpackSpareMegabytes", self.unpackSpareMegabytes);
         visit("unpackMaxRatio", self.unpackMaxRatio);
+        visit("caFile", self.caFile);
         visit("lessonPackageMaxMegabytes", self.lessonPackageMaxMegabytes);
     }
 

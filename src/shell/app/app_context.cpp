@@ -62,7 +62,8 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     Log::info("Assets: " + ctx.assetsRoot.string());
 
     ctx.http = std::make_unique<CurlHttpClient>(
-        CurlHttpClientOptions{.connectTimeoutSeconds = ctx.config.connectTimeoutSeconds,
+        CurlHttpClientOptions{.caFile = ctx.config.caFile,
+                              .connectTimeoutSeconds = ctx.config.connectTimeoutSeconds,
                               .lowSpeedLimitBytesPerSecond = ctx.config.lowSpeedLimitBytesPerSecond,
                               .lowSpeedTimeSeconds = ctx.config.lowSpeedTimeSeconds});
     ctx.zip = std::make_unique<LibzipReader>();
