@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,46 @@
 #include "engine/input_field.h"
 #include "home/ui_icons_menu.h"
 #include "home_fixture.h"
+#include "platform/web_view.h"
 #include "widgets/ui_popup.h"
 
 namespace wf::test {
 namespace {
+
+// A page that only remembers whether it is shown.
+class PlainWebView final : public WebView {
+  public:
+    std::vector<std::string> calls;
+    void setAllowFileAccessFromFileURLs(bool) override {}
+    void setBouncesEnabled(bool) override {}
+    void setBackgroundColor(WebViewColor) override {}
+    void setFrame(ScreenRect) override {}
+    void setReferenceRect(std::function<std::optional<ScreenRect>()>) override {}
+    void load(const std::string&, bool, const std::string&) override {}
+    void show(const WebViewTransition&) override { calls.push_back("show"); }
+    void hide(const WebViewTransition&) override { calls.push_back("hide"); }
+    void evaluateJavaScript(const std::string&, std::function<void(const std::string&)>) override {}
+    bool isClosed() const override { return false; }
+    std::string description() const override { return "plain"; }
+};
+
+class PlainWebViewPlatform final : public WebViewPlatform {
+  public:
+    PlainWebView* last = nullptr;
+    void setWebContentsDebuggingEnabled(bool) override {}
+    void setAllowAutoPlay(bool) override {}
+    void setAllowInlinePlay(bool) override {}
+    bool isWebViewSupported() const override { return true; }
+    std::unique_ptr<WebView> create() override {
+        auto view = std::make_unique<PlainWebView>();
+        last = view.get();
+        return view;
+    }
+    std::string persistentDataUrl(const std::string& relativePath) const override {
+        return "file:///" + relativePath;
+    }
+    std::string assetUrl(const std::string& relativePath) const override { return "file:///" + relativePath; }
+};
 
 struct WayOut {
     const char* name;
@@ -41,7 +79,8 @@ class ExitGateTest : public HomeTest {
     }
     void start(bool gateEveryExit) {
         withNetwork = false;
-        build([gateEveryExit](AppConfig& c, AppServices&) {
+        build([this, gateEveryExit](AppConfig& c, AppServices& s) {
+            s.webViews = &pages;
             c.gateEveryExit = gateEveryExit;
             c.supportEmail = "help@example.org";
         });
@@ -64,6 +103,8 @@ class ExitGateTest : public HomeTest {
         engine->queueClick(find("Home/Settings/overlay/panel/pages/contact/send"));
         frames(1);
     }
+
+    PlainWebViewPlatform pages;
 };
 
 TEST_F(ExitGateTest, EveryWayOutWaitsForACorrectAnswer) {
@@ -98,6 +139,32 @@ TEST_F(ExitGateTest, ClosingTheQuestionKeepsTheAppClosedAndTheHomeScreenUsable) 
     menu->openSettingsPanel();
     frames(1);
     EXPECT_TRUE(find("Home/Settings/overlay/panel/tabs")->activeSelf());
+}
+
+TEST_F(ExitGateTest, TheOpenReadersPageStepsAsideWhileTheQuestionIsUp) {
+    start(true);
+    menu->Launch("file:///reader/index.html", 1.67f, std::string("L/A"));
+    frames(2);
+    PlainWebView* page = pages.last;
+    ASSERT_NE(page, nullptr);
+    page->calls.clear();
+    // The page's own privacy link: the page hides, the question comes up over the screen.
+    menu->onPrivacyPolicyClicked(false);
+    EXPECT_EQ(page->calls, std::vector<std::string>{"hide"});
+    frames(45);
+    answerGrownUpsQuestion(true);
+    EXPECT_EQ(page->calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(facts.opened, std::vector<std::string>{"https://example.org/privacy"});
+
+    // Closed unanswered: the page comes back and nothing opens.
+    facts.opened.clear();
+    page->calls.clear();
+    menu->onPrivacyPolicyClicked(false);
+    frames(45);
+    engine->queueClick(find("Home/Settings/overlay/panel/close"));
+    frames(20);
+    EXPECT_EQ(page->calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_TRUE(facts.opened.empty());
 }
 
 TEST_F(ExitGateTest, WithoutTheSettingOnlyTheLinksPageAsks) {
