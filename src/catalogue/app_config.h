@@ -107,12 +107,11 @@ struct AppConfig {
         visit("lessonPackageMaxMegabytes", self.lessonPackageMaxMegabytes);
     }
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 
-    static JsonResult<AppConfig> fromJsonText(std::string_view text);
+    static Result<AppConfig> fromJsonText(std::string_view text);
     // The error names the file and the fault; a missing file is an error, not the defaults.
-    static JsonResult<AppConfig> load(const std::string& path);
+    static Result<AppConfig> load(const std::string& path);
 };
 
 }  // namespace wf

@@ -2,19 +2,13 @@
 
 namespace wf {
 
-void GetBucketURLReturn::readJson(JsonReader& r) {
-    r.optional("status", status);
-    r.optional("statusCode", statusCode);
-    r.optional("location", location);
+void GetBucketURLReturn::fields(JsonFields& f) {
+    f.optional("status", status);
+    f.optional("statusCode", statusCode);
+    f.optional("location", location);
 }
 
-void GetBucketURLReturn::writeJson(JsonWriter& w) const {
-    w.member("status", status);
-    w.member("statusCode", statusCode);
-    w.member("location", location);
-}
-
-JsonResult<GetBucketURLReturn> GetBucketURLReturn::fromJsonText(std::string_view text) {
+Result<GetBucketURLReturn> GetBucketURLReturn::fromJsonText(std::string_view text) {
     return parseJsonRecord<GetBucketURLReturn>(text);
 }
 

@@ -14,10 +14,9 @@ struct GetBucketURLReturn {
     std::optional<std::string> statusCode;
     std::optional<std::string> location;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 
-    static JsonResult<GetBucketURLReturn> fromJsonText(std::string_view text);
+    static Result<GetBucketURLReturn> fromJsonText(std::string_view text);
 
     bool operator==(const GetBucketURLReturn&) const = default;
 };

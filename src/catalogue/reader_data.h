@@ -18,8 +18,7 @@ struct ReaderData {
     std::optional<std::vector<std::string>> includedResources;
     std::optional<std::vector<std::string>> resourceTargets;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 
     bool operator==(const ReaderData&) const = default;
 };

@@ -21,12 +21,11 @@ struct ReadersManifest {
     std::optional<std::string> customerServiceEmail;
     std::vector<ReaderData> readers;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 
     // A text that is not JSON, has no `readers` or has a member of the wrong type gives a
     // failure whose error names the fault.
-    static JsonResult<ReadersManifest> fromJsonText(std::string_view text);
+    static Result<ReadersManifest> fromJsonText(std::string_view text);
 
     bool operator==(const ReadersManifest&) const = default;
 };

@@ -18,8 +18,7 @@ struct AppCheckAppVer {
     std::optional<int32_t> app_ver;
     std::optional<std::string> app_display_ver;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 };
 
 struct AppCheckAppVersions {
@@ -28,8 +27,7 @@ struct AppCheckAppVersions {
     std::optional<AppCheckAppVer> windows;
     std::optional<AppCheckAppVer> mac;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 };
 
 struct AppCheckData {
@@ -42,17 +40,15 @@ struct AppCheckData {
     std::optional<std::string> app_change_log_path_contents;
     std::optional<AppCheckAppVersions> app_versions;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 };
 
 struct AppCheckReturn {
     std::optional<AppCheckData> app;
 
-    void readJson(JsonReader& r);
-    void writeJson(JsonWriter& w) const;
+    void fields(JsonFields& f);
 
-    static JsonResult<AppCheckReturn> fromJsonText(std::string_view text);
+    static Result<AppCheckReturn> fromJsonText(std::string_view text);
 };
 
 }  // namespace wf

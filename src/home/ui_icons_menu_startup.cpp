@@ -38,7 +38,7 @@ bool fileExists(const std::string& path) {
 
 // A catalogue the home screen can show is one that reads as a catalogue; an empty library is a
 // library all the same and is kept.
-std::string catalogueFault(const JsonResult<ReadersManifest>& parsed) {
+std::string catalogueFault(const Result<ReadersManifest>& parsed) {
     return parsed ? std::string() : parsed.error();
 }
 

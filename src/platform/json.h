@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/result.h"
+
 namespace wf {
 
 // The one JSON type of the app; records read and write themselves through it.
@@ -19,52 +21,16 @@ using Json = nlohmann::json;
 // order the record declares them (peers and people reading the files both expect that).
 using OrderedJson = nlohmann::ordered_json;
 
-// A record read from JSON, or the reason it could not be read. Reading never throws.
-template <typename T>
-class JsonResult {
-  public:
-    static JsonResult success(T value) {
-        JsonResult r;
-        r.m_value = std::move(value);
-        return r;
-    }
-    static JsonResult failure(std::string error) {
-        JsonResult r;
-        r.m_error = std::move(error);
-        return r;
-    }
-
-    bool ok() const { return m_value.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const T& value() const& { return *m_value; }
-    T& value() & { return *m_value; }
-    T&& value() && { return std::move(*m_value); }
-    const T& operator*() const& { return *m_value; }
-    T& operator*() & { return *m_value; }
-    const T* operator->() const { return &*m_value; }
-    T* operator->() { return &*m_value; }
-    // Empty when ok(); otherwise a sentence naming the member at fault. It never quotes values
-    // from the text, so it is safe to log even for settings files that hold credentials.
-    const std::string& error() const { return m_error; }
-
-  private:
-    std::optional<T> m_value;
-    std::string m_error;
-};
-
 class JsonReader;
 class JsonWriter;
+class JsonFields;
 
-// A record takes part by naming its members once in each direction:
-//   void readJson(JsonReader& r) { r.optional("id", id); r.required("readers", readers); }
-//   void writeJson(JsonWriter& w) const { w.member("id", id); w.member("readers", readers); }
+// A record takes part by listing its members once, in one method that serves reading and
+// writing alike:
+//   void fields(JsonFields& f) { f.optional("id", id); f.required("readers", readers); }
 template <typename T>
-concept JsonReadable = std::is_default_constructible_v<T> && requires(T& t, JsonReader& r) {
-    t.readJson(r);
-};
-template <typename T>
-concept JsonWritable = requires(const T& t, JsonWriter& w) {
-    t.writeJson(w);
+concept JsonRecord = std::is_default_constructible_v<T> && requires(T& t, JsonFields& f) {
+    t.fields(f);
 };
 
 namespace json_detail {
@@ -176,6 +142,48 @@ class JsonWriter {
     OrderedJson m_object = OrderedJson::object();
 };
 
+// A record's member list walked in one direction: filling the record from a JSON object, or
+// writing its members out in the order they are listed. Absent optional members stay absent both
+// ways.
+class JsonFields {
+  public:
+    explicit JsonFields(JsonReader& reader) : m_reader(&reader) {}
+    explicit JsonFields(JsonWriter& writer) : m_writer(&writer) {}
+
+    // Absent or null reads as empty and an empty one is left out; a present member of another
+    // type is an error.
+    template <typename T>
+    void optional(std::string_view name, std::optional<T>& value) {
+        if (m_reader)
+            m_reader->optional(name, value);
+        else
+            m_writer->member(name, value);
+    }
+    // Absent or null is an error when reading.
+    template <typename T>
+    void required(std::string_view name, T& value) {
+        if (m_reader)
+            m_reader->required(name, value);
+        else
+            m_writer->member(name, value);
+    }
+    // Absent or null keeps the value the record was made with; always written.
+    template <typename T>
+    void withDefault(std::string_view name, T& value) {
+        if (m_reader)
+            m_reader->withDefault(name, value);
+        else
+            m_writer->member(name, value);
+    }
+
+    // The object being read, for rules a record checks itself; null while writing.
+    JsonReader* reading() { return m_reader; }
+
+  private:
+    JsonReader* m_reader = nullptr;
+    JsonWriter* m_writer = nullptr;
+};
+
 namespace json_detail {
 
 template <typename T>
@@ -240,14 +248,15 @@ bool readValue(const Json& j, const std::string& path, T& out, std::string& erro
         }
         out = std::move(items);
         return true;
-    } else if constexpr (JsonReadable<T>) {
+    } else if constexpr (JsonRecord<T>) {
         if (!j.is_object()) {
             error = mismatch(path, "an object", j);
             return false;
         }
         T record{};
         JsonReader reader(j, path);
-        record.readJson(reader);
+        JsonFields fields(reader);
+        record.fields(fields);
         if (!reader.ok()) {
             error = reader.error();
             return false;
@@ -270,9 +279,11 @@ OrderedJson writeValue(const T& value) {
         for (const auto& item : value)
             items.push_back(writeValue(item));
         return items;
-    } else if constexpr (JsonWritable<T>) {
+    } else if constexpr (JsonRecord<T>) {
         JsonWriter writer;
-        value.writeJson(writer);
+        JsonFields fields(writer);
+        // The member list is one method for both directions; writing only reads the members.
+        const_cast<T&>(value).fields(fields);
         return std::move(writer.object());
     } else {
         static_assert(sizeof(T) == 0, "this member type has no JSON writing rule");
@@ -284,27 +295,29 @@ Json parse(std::string_view text, std::string& error);
 
 }  // namespace json_detail
 
-// Reads a record from an already parsed value.
-template <JsonReadable T>
-JsonResult<T> readJsonRecord(const Json& json) {
+// Reads a record from an already parsed value. Reading never throws; the error names the member
+// at fault and never quotes values from the text, so it is safe to log even for settings files
+// that hold credentials.
+template <JsonRecord T>
+Result<T> readJsonRecord(const Json& json) {
     T record{};
     std::string error;
     if (!json_detail::readValue(json, std::string(), record, error))
-        return JsonResult<T>::failure(error);
-    return JsonResult<T>::success(std::move(record));
+        return Error{error};
+    return record;
 }
 
 // Parses text and reads a record from it; text that is not JSON fails like a wrong member does.
-template <JsonReadable T>
-JsonResult<T> parseJsonRecord(std::string_view text) {
+template <JsonRecord T>
+Result<T> parseJsonRecord(std::string_view text) {
     std::string error;
     Json json = json_detail::parse(text, error);
     if (!error.empty())
-        return JsonResult<T>::failure(error);
+        return Error{error};
     return readJsonRecord<T>(json);
 }
 
-template <JsonWritable T>
+template <JsonRecord T>
 OrderedJson writeJsonRecord(const T& record) {
     return json_detail::writeValue(record);
 }
@@ -314,7 +327,7 @@ OrderedJson writeJsonRecord(const T& record) {
 std::string dumpJson(const OrderedJson& json, int indent = -1);
 std::string dumpJson(const Json& json, int indent = -1);
 
-template <JsonWritable T>
+template <JsonRecord T>
 std::string toJsonText(const T& record, int indent = -1) {
     return dumpJson(writeJsonRecord(record), indent);
 }

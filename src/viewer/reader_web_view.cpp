@@ -2,9 +2,6 @@
 
 #include "viewer/reader_web_view.h"
 
-#include <exception>
-#include <stdexcept>
-
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -151,19 +148,16 @@ void ReaderWebView::onPageFinished(WebView& view, int statusCode, const std::str
     view.show({});
     Log::info(" webView.OnPageFinished(" + view.description() + "," + std::to_string(statusCode) + "," +
               m_url + ")");
-    try {
-        adaptLoadedPage();
-    } catch (const std::exception& e) {
-        showPopup("Error onPageFinished!", std::string("Error:") + e.what());
-    }
+    if (const Result<> adapted = adaptLoadedPage(); !adapted)
+        showPopup("Error onPageFinished!", "Error:" + adapted.error());
 }
 
-void ReaderWebView::adaptLoadedPage() {
+Result<> ReaderWebView::adaptLoadedPage() {
     const bool android = m_services->appFacts && m_services->appFacts->platform() == AppPlatform::Android;
     evaluate(pageFinishedScript(android));
 
     if (!m_host.readersManifest)
-        throw std::runtime_error("no catalogue is loaded");
+        return Error{"no catalogue is loaded"};
     // The last entry with the id decides, as the catalogue's later entries override earlier ones.
     const ReaderData* reader = nullptr;
     for (const ReaderData& entry : m_host.readersManifest->readers) {
@@ -174,6 +168,7 @@ void ReaderWebView::adaptLoadedPage() {
         javascriptSetResourceLinksInReader(*reader);
     else
         javascriptSetResourcePanelInReader();
+    return {};
 }
 
 void ReaderWebView::onPageErrorReceived(WebView& view, int errorCode, const std::string& errorText) {

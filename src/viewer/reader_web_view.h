@@ -10,6 +10,7 @@
 #include "catalogue/reader_data.h"
 #include "catalogue/readers_manifest.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
 #include "services/base_utils_mono.h"
@@ -98,7 +99,7 @@ class ReaderWebView {
     void showPopup(const std::string& title, const std::string& body);
     void setHomeControlsShown(bool shown);
     std::optional<std::string> storedEmail() const;
-    void adaptLoadedPage();
+    Result<> adaptLoadedPage();
     bool isChinaEdition() const;
 
     const AppServices* m_services = nullptr;

@@ -2,22 +2,22 @@
 
 namespace wf {
 
-void GetTokenResponse::readJson(JsonReader& r) {
-    r.withDefault("access_token", access_token);
-    r.withDefault("accessCode", accessCode);
-    r.withDefault("expiryAt", expiryAt);
-    r.withDefault("deviceId", deviceId);
+void GetTokenResponse::fields(JsonFields& f) {
+    f.withDefault("access_token", access_token);
+    f.withDefault("accessCode", accessCode);
+    f.withDefault("expiryAt", expiryAt);
+    f.withDefault("deviceId", deviceId);
 }
 
-JsonResult<GetTokenResponse> GetTokenResponse::fromJsonText(std::string_view text) {
+Result<GetTokenResponse> GetTokenResponse::fromJsonText(std::string_view text) {
     return parseJsonRecord<GetTokenResponse>(text);
 }
 
-void SendResourceResponse::readJson(JsonReader& r) {
-    r.withDefault("message", message);
+void SendResourceResponse::fields(JsonFields& f) {
+    f.withDefault("message", message);
 }
 
-JsonResult<SendResourceResponse> SendResourceResponse::fromJsonText(std::string_view text) {
+Result<SendResourceResponse> SendResourceResponse::fromJsonText(std::string_view text) {
     return parseJsonRecord<SendResourceResponse>(text);
 }
 

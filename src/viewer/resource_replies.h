@@ -15,16 +15,16 @@ struct GetTokenResponse {
     int64_t expiryAt = 0;
     std::string deviceId;
 
-    void readJson(JsonReader& r);
-    static JsonResult<GetTokenResponse> fromJsonText(std::string_view text);
+    void fields(JsonFields& f);
+    static Result<GetTokenResponse> fromJsonText(std::string_view text);
 };
 
 // The app service's reply to the resource e-mail request.
 struct SendResourceResponse {
     std::string message;
 
-    void readJson(JsonReader& r);
-    static JsonResult<SendResourceResponse> fromJsonText(std::string_view text);
+    void fields(JsonFields& f);
+    static Result<SendResourceResponse> fromJsonText(std::string_view text);
 };
 
 }  // namespace wf

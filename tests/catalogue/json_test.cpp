@@ -7,8 +7,7 @@ namespace {
 
 struct Child {
     std::optional<int> count;
-    void readJson(JsonReader& r) { r.optional("count", count); }
-    void writeJson(JsonWriter& w) const { w.member("count", count); }
+    void fields(JsonFields& f) { f.optional("count", count); }
 };
 
 // Declared out of alphabetical order on purpose: writing must keep this order.
@@ -23,27 +22,16 @@ struct Sample {
     std::optional<std::int32_t> small;
     std::optional<std::uint8_t> byte;
 
-    void readJson(JsonReader& r) {
-        r.required("name", name);
-        r.optional("title", title);
-        r.optional("enabled", enabled);
-        r.optional("tags", tags);
-        r.optional("child", child);
-        r.optional("children", children);
-        r.optional("ratio", ratio);
-        r.optional("small", small);
-        r.optional("byte", byte);
-    }
-    void writeJson(JsonWriter& w) const {
-        w.member("name", name);
-        w.member("title", title);
-        w.member("enabled", enabled);
-        w.member("tags", tags);
-        w.member("child", child);
-        w.member("children", children);
-        w.member("ratio", ratio);
-        w.member("small", small);
-        w.member("byte", byte);
+    void fields(JsonFields& f) {
+        f.required("name", name);
+        f.optional("title", title);
+        f.optional("enabled", enabled);
+        f.optional("tags", tags);
+        f.optional("child", child);
+        f.optional("children", children);
+        f.optional("ratio", ratio);
+        f.optional("small", small);
+        f.optional("byte", byte);
     }
 };
 
