@@ -25,6 +25,10 @@ test: build
 unit-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L unit --timeout 600
 
+# The fuzz targets, a short fixed-seed run of each over its corpus (clang, libFuzzer, ASan + UBSan).
+fuzz: deps
+	@scripts/fuzz-smoke.sh
+
 bench: build
 	@scripts/run-bench.sh $(BUILD_DIR)
 
