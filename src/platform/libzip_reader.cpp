@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace wf {
 
@@ -69,9 +73,14 @@ class LibzipArchive final : public ZipArchive {
     const std::vector<ZipEntry>& entries() const override { return m_entries; }
     std::uint64_t byteSize() const override { return m_byteSize; }
     ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override;
+    std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
+                                                     const std::filesystem::path& folder) override;
 
   private:
-    void writeFile(zip_uint64_t index, ZipExtractResult& result);
+    friend class LibzipEntryExtraction;
+    // The checks and folders before any data: a result when the entry ends there (refused, a
+    // folder entry, an existing file), nothing when its data is to be written.
+    std::optional<ZipExtractResult> prepare(std::size_t index, const std::filesystem::path& folder);
 
     zip_t* m_archive;
     std::vector<std::uint8_t> m_bytes;  // backs an archive opened from memory
@@ -106,7 +115,104 @@ std::string LibzipArchive::readDirectory() {
     return {};
 }
 
-ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
+// Writes one file entry a piece at a time into an AtomicFileWriter, committed after the last one.
+class LibzipEntryExtraction final : public ZipEntryExtraction {
+  public:
+    LibzipEntryExtraction(LibzipArchive& archive, std::size_t index, const std::filesystem::path& folder)
+        : m_archive(archive), m_index(index) {
+        if (auto early = archive.prepare(index, folder)) {
+            m_result = std::move(*early);
+            m_finished = true;
+            return;
+        }
+        m_result.target = folder / archive.m_entries[index].name;
+        m_result.fault = ZipFault::Entry;
+    }
+    ~LibzipEntryExtraction() override {
+        if (m_in != nullptr)
+            zip_fclose(m_in);
+    }
+    LibzipEntryExtraction(const LibzipEntryExtraction&) = delete;
+    LibzipEntryExtraction& operator=(const LibzipEntryExtraction&) = delete;
+
+    const ZipExtractResult& result() const override { return m_result; }
+
+    bool step() override {
+        if (m_finished)
+            return true;
+        const ZipEntry& entry = m_archive.m_entries[m_index];
+        if (m_in == nullptr && !open(entry))
+            return finish();
+        m_buffer.resize(ZipArchive::kPieceBytes);
+        const zip_int64_t got = zip_fread(m_in, m_buffer.data(), m_buffer.size());
+        if (got < 0) {
+            m_result.error = "Damaged entry " + entry.name + ": " + zip_file_strerror(m_in);
+            return finish();
+        }
+        if (got == 0) {
+            // Keep: an existing file is never replaced, even one that appeared while this entry
+            // was written.
+            if (!m_out.commit(AtomicFileWriter::Existing::Keep)) {
+                m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+                m_result.error = m_out.error();
+            } else {
+                m_result.ok = true;
+                m_result.fault = ZipFault::None;
+            }
+            return finish();
+        }
+        // The declared size is what the free-space check counted on; data beyond it is a lie.
+        if (m_out.bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
+            m_result.fault = ZipFault::Oversized;
+            m_result.error = "Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
+                             " bytes it declares";
+            return finish();
+        }
+        if (!m_out.write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)))) {
+            m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+            m_result.error = m_out.error();
+            return finish();
+        }
+        return false;
+    }
+
+  private:
+    bool open(const ZipEntry& entry) {
+        m_in = zip_fopen_index(m_archive.m_archive, m_index, 0);
+        if (m_in == nullptr) {
+            m_result.error = "Cannot read " + entry.name + ": " + zip_strerror(m_archive.m_archive);
+            return false;
+        }
+        if (!m_out.open(m_result.target)) {
+            m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
+            m_result.error = m_out.error();
+            return false;
+        }
+        return true;
+    }
+    bool finish() {
+        if (!m_result.ok)
+            m_out.discard();
+        if (m_in != nullptr) {
+            zip_fclose(m_in);
+            m_in = nullptr;
+        }
+        m_buffer = {};
+        m_finished = true;
+        return true;
+    }
+
+    LibzipArchive& m_archive;
+    std::size_t m_index;
+    zip_file_t* m_in = nullptr;
+    AtomicFileWriter m_out;
+    std::vector<char> m_buffer;
+    ZipExtractResult m_result;
+    bool m_finished = false;
+};
+
+std::optional<ZipExtractResult> LibzipArchive::prepare(std::size_t index,
+                                                       const std::filesystem::path& folder) {
     ZipExtractResult result;
     result.fault = ZipFault::Entry;
     if (index >= m_entries.size()) {
@@ -150,60 +256,19 @@ ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem
         result.error = "Cannot create folder " + result.target.parent_path().string() + ": " + ec.message();
         return result;
     }
-    writeFile(index, result);
-    return result;
+    return std::nullopt;
 }
 
-void LibzipArchive::writeFile(zip_uint64_t index, ZipExtractResult& result) {
-    const ZipEntry& entry = m_entries[index];
-    zip_file_t* in = zip_fopen_index(m_archive, index, 0);
-    if (in == nullptr) {
-        result.error = "Cannot read " + entry.name + ": " + zip_strerror(m_archive);
-        return;
+std::unique_ptr<ZipEntryExtraction> LibzipArchive::beginExtract(std::size_t index,
+                                                                const std::filesystem::path& folder) {
+    return std::make_unique<LibzipEntryExtraction>(*this, index, folder);
+}
+
+ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
+    LibzipEntryExtraction extraction(*this, index, folder);
+    while (!extraction.step()) {
     }
-    AtomicFileWriter out;
-    if (!out.open(result.target)) {
-        zip_fclose(in);
-        result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-        result.error = out.error();
-        return;
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const zip_int64_t got = zip_fread(in, buffer, sizeof buffer);
-        if (got < 0) {
-            result.error = "Damaged entry " + entry.name + ": " + zip_file_strerror(in);
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        // The declared size is what the free-space check counted on; data beyond it is a lie.
-        if (out.bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
-            result.fault = ZipFault::Oversized;
-            result.error = "Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
-                           " bytes it declares";
-            break;
-        }
-        if (!out.write(std::string_view(buffer, static_cast<std::size_t>(got)))) {
-            result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-            result.error = out.error();
-            break;
-        }
-    }
-    zip_fclose(in);
-    if (!result.error.empty()) {
-        out.discard();
-        return;
-    }
-    // Keep: an existing file is never replaced, even one that appeared while this entry was written.
-    if (!out.commit(AtomicFileWriter::Existing::Keep)) {
-        result.fault = out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-        result.error = out.error();
-        return;
-    }
-    result.ok = true;
-    result.fault = ZipFault::None;
+    return extraction.result();
 }
 
 ZipOpenResult finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize) {

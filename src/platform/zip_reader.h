@@ -33,6 +33,18 @@ struct ZipExtractResult {
     std::string error;
 };
 
+// One entry's extraction a piece at a time, so that a large entry can be spread over frames. The
+// file appears under its name only when the last piece is written; an extraction dropped before
+// that leaves nothing behind.
+class ZipEntryExtraction {
+  public:
+    virtual ~ZipEntryExtraction() = default;
+    // Writes the next piece (at most `ZipArchive::kPieceBytes`); true once the entry is finished,
+    // and then result() holds its outcome.
+    virtual bool step() = 0;
+    virtual const ZipExtractResult& result() const = 0;
+};
+
 // An opened archive. Entries keep archive order.
 class ZipArchive {
   public:
@@ -45,6 +57,12 @@ class ZipArchive {
     // folder (absolute, "..", a symbolic link) is refused. The file appears under its name only
     // once it is complete and synced (AtomicFileWriter).
     virtual ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) = 0;
+    // The same as extract, in pieces. Without an override, the whole of extract in the first piece.
+    virtual std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
+                                                             const std::filesystem::path& folder);
+
+    // The most one piece of an extraction inflates and writes.
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
 };
 
 struct ZipOpenResult {

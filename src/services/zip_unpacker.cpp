@@ -32,20 +32,20 @@ bool ZipUnpacker::isSkipped(std::string_view storedName) {
 bool ZipUnpacker::step(const Time& time) {
     if (m_idx >= m_entries.size() || !m_stopReason.empty()) {
         // Closed before the caller hears of the end, so it may delete the archive file at once.
+        m_current.reset();
         m_archive.reset();
         return true;
     }
     const FrameBudget budget(time, FRAME_BATCH_SECONDS);
     do {
-        handle(m_idx);
-        ++m_idx;
+        advance();
     } while (!budget.spent() && m_idx < m_entries.size() && m_stopReason.empty());
     return false;
 }
 
 void ZipUnpacker::runToEnd() {
-    for (; m_idx < m_entries.size() && m_stopReason.empty(); ++m_idx) {
-        handle(m_idx);
+    while (m_idx < m_entries.size() && m_stopReason.empty()) {
+        advance();
     }
 }
 
@@ -56,15 +56,29 @@ float ZipUnpacker::progress() const {
     return static_cast<float>(m_idx) / static_cast<float>(m_entries.size());
 }
 
-void ZipUnpacker::handle(std::size_t index) {
-    const std::string& name = m_entries[index].name;
-    if (isSkipped(name)) {
+void ZipUnpacker::advance() {
+    if (!m_current) {
+        const std::string& name = m_entries[m_idx].name;
+        if (isSkipped(name)) {
+            ++m_idx;
+            return;
+        }
+        // Listed before it is written, so an entry that fails still names a file the installation
+        // may have touched, and a later removal looks for it.
+        m_fileNames.push_back(name);
+        m_current = m_archive->beginExtract(m_idx, m_dest);
+    }
+    if (!m_current->step()) {
         return;
     }
-    // Listed before it is written, so an entry that fails still names a file the installation
-    // may have touched, and a later removal looks for it.
-    m_fileNames.push_back(name);
-    const ZipExtractResult result = m_archive->extract(index, m_dest);
+    const ZipExtractResult result = m_current->result();
+    m_current.reset();
+    finishEntry(result);
+    ++m_idx;
+}
+
+void ZipUnpacker::finishEntry(const ZipExtractResult& result) {
+    const std::string& name = m_entries[m_idx].name;
     if (m_log) {
         m_log(name, m_dest, result);
     }

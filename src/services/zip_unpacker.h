@@ -35,9 +35,10 @@ class ZipUnpacker {
     static bool isSkipped(std::string_view storedName);
 
     // One step run. When every entry has been handled already, or the unpacking has stopped,
-    // returns true and does nothing else (so the last entry is always followed by one more frame). Otherwise
-    // handles entries until the budget, measured on `time`'s budget clock after each entry, is used up or
-    // none are left, at least one, and returns false.
+    // returns true and does nothing else (so the last entry is always followed by one more frame).
+    // Otherwise works until the budget, measured on `time`'s budget clock after each piece of an
+    // entry (ZipEntryExtraction), is used up or no entry is left, at least one piece, and returns
+    // false. A large entry goes on over as many frames as it needs.
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
@@ -55,9 +56,13 @@ class ZipUnpacker {
     const std::string& stopReason() const { return m_stopReason; }
 
   private:
-    void handle(std::size_t index);
+    // One piece of work: starts the next entry, or writes the next piece of the one under way.
+    void advance();
+    void finishEntry(const ZipExtractResult& result);
 
     std::unique_ptr<ZipArchive> m_archive;
+    // The entry being written; declared after the archive, so it goes first.
+    std::unique_ptr<ZipEntryExtraction> m_current;
     std::string m_dest;
     EntryLog m_log;
     std::vector<ZipEntry> m_entries;

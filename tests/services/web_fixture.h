@@ -142,6 +142,47 @@ class ClockedArchive final : public ZipArchive {
     double m_perEntry;
 };
 
+// Moves the clock on by `perPiece` for every piece an extraction writes, so the unpacker's frame
+// budget runs out inside one large entry.
+class PieceClockedArchive final : public ZipArchive {
+  public:
+    // `pieces` counts the pieces written; it outlives the archive, which goes when unpacking ends.
+    PieceClockedArchive(std::unique_ptr<ZipArchive> inner, ManualClock& clock, double perPiece, int& pieces)
+        : m_inner(std::move(inner)), m_clock(clock), m_perPiece(perPiece), m_pieces(pieces) {}
+    const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
+    std::uint64_t byteSize() const override { return m_inner->byteSize(); }
+    ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override {
+        return m_inner->extract(index, folder);
+    }
+    std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
+                                                     const std::filesystem::path& folder) override {
+        struct Clocked final : ZipEntryExtraction {
+            std::unique_ptr<ZipEntryExtraction> inner;
+            ManualClock* clock;
+            double perPiece;
+            int* pieces;
+            bool step() override {
+                clock->advance(perPiece);
+                ++*pieces;
+                return inner->step();
+            }
+            const ZipExtractResult& result() const override { return inner->result(); }
+        };
+        auto clocked = std::make_unique<Clocked>();
+        clocked->inner = m_inner->beginExtract(index, folder);
+        clocked->clock = &m_clock;
+        clocked->perPiece = m_perPiece;
+        clocked->pieces = &m_pieces;
+        return clocked;
+    }
+
+  private:
+    std::unique_ptr<ZipArchive> m_inner;
+    ManualClock& m_clock;
+    double m_perPiece;
+    int& m_pieces;
+};
+
 class ClockedZipReader final : public ZipReader {
   public:
     ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}

@@ -7,6 +7,7 @@
 
 #include "../platform/file_size_limit.h"
 #include "catalogue/storage_layout.h"
+#include "platform/atomic_file.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
 #include "web_fixture.h"
@@ -186,6 +187,64 @@ TEST_F(WebUnzipTest, BatchesStopAfterTenMillisecondsOfRealTimeWithAtLeastOneEntr
         EXPECT_TRUE(shared->endedHidden());
         EXPECT_EQ(stepCount(), 0u);
     }
+}
+
+TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenamedAtItsEnd) {
+    // 1 MB of noise and 1 MB of text: sixteen pieces each, three pieces a frame at 0.004 s a piece.
+    std::string big(1 << 20, '\0');
+    unsigned seed = 7;
+    for (char& c : big) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const std::string text(1 << 20, 'a');
+    for (bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated);
+        const std::string& content = deflated ? text : big;
+        const std::string bytes = zipBytes({{"small.html", "p"}, {"media/big.bin", content}});
+        auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(opened.archive);
+        int pieces = 0;
+        auto clocked =
+            std::make_unique<PieceClockedArchive>(std::move(opened.archive), *clock, 0.004, pieces);
+        const fs::path dest = dir / (deflated ? "deflated" : "stored");
+        const fs::path target = dest / "media/big.bin";
+        std::optional<std::vector<std::string>> list;
+        shared->calls.clear();
+        host->UnZipToDestination(std::move(clocked), dest.string(),
+                                 [&](const std::vector<std::string>& names) { list = names; });
+        int framesWithPartial = 0;
+        for (int frame = 0; frame < 40 && !list; ++frame) {
+            frames(1);
+            if (!list && !fs::exists(target) && fs::exists(AtomicFileWriter::temporaryNameFor(target)))
+                ++framesWithPartial;
+        }
+        ASSERT_TRUE(list.has_value());
+        EXPECT_GE(framesWithPartial, 4) << "the entry went on over several frames";
+        EXPECT_EQ(*list, (std::vector<std::string>{"small.html", "media/big.bin"}));
+        EXPECT_EQ(readFile(target), content);
+        EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(target)));
+        EXPECT_GE(pieces, 17);
+        EXPECT_TRUE(log->contains("unzipped to " + joinPath(dest.string(), "media/big.bin")));
+        EXPECT_TRUE(shared->endedHidden());
+    }
+
+    // Stopped halfway through the entry (its screen goes): nothing under the name, no leftover.
+    const std::string bytes = zipBytes({{"media/big.bin", big}});
+    auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(opened.archive);
+    const fs::path dest = dir / "stopped";
+    int pieces = 0;
+    host->UnZipToDestination(
+        std::make_unique<PieceClockedArchive>(std::move(opened.archive), *clock, 0.004, pieces),
+        dest.string(),
+        [](const std::vector<std::string>&) { ADD_FAILURE() << "finished after its screen went"; });
+    frames(2);
+    ASSERT_TRUE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
+    engine.destroy(hostObj);
+    frames(2);
+    EXPECT_FALSE(fs::exists(dest / "media/big.bin"));
+    EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
 }
 
 TEST_F(WebUnzipTest, AStreamThatIsNoArchiveStartsNothing) {
