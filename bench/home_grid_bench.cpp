@@ -93,7 +93,7 @@ struct Screen {
         const wf::GameObject* content = menu->templateIcon->parent();
         for (int i = 0; i < count && i < content->childCount(); ++i) {
             auto* icon = content->child(i)->getComponent<wf::UIMenuIcon>();
-            if (icon && icon->coverImage->texture == wf::UIMenuIcon::placeholderCover())
+            if (icon && icon->onScreen() && icon->coverImage->texture == wf::UIMenuIcon::placeholderCover())
                 return false;
         }
         return true;
@@ -151,6 +151,40 @@ FillResult fillLevel(const fs::path& root, int covers) {
     return r;
 }
 
+// Resident bytes a shown cover adds, over the bytes of its decoded picture: a level of covers
+// shown after another one, once every cover near the viewport is on screen and drawn.
+double memoryPerCover(const fs::path& root) {
+    Screen screen(root);
+    auto manifest = wf::ReadersManifest::fromJsonText(catalogue(2, 24));
+    screen.menu->readersManifest = *manifest;
+    screen.menu->rootMenu = std::make_shared<wf::DataTree>(wf::buildDataTree(screen.menu->readersManifest));
+    auto showAndSettle = [&](int level) {
+        screen.menu->showMenuItems(screen.menu->rootMenu->subItems[static_cast<size_t>(level)].get());
+        for (int f = 0; f < 3000; ++f) {
+            screen.frame();
+            if (f > 5 && screen.loader.waitUntilIdle(std::chrono::milliseconds(0)) && screen.coversShown(24))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int f = 0; f < 5; ++f)
+            screen.frame();
+    };
+    showAndSettle(0);
+    const long before = residentBytes();
+    showAndSettle(1);
+    const long after = residentBytes();
+    int held = 0;
+    const wf::GameObject* content = screen.menu->templateIcon->parent();
+    for (int i = 0; i < content->childCount(); ++i) {
+        auto* icon = content->child(i)->getComponent<wf::UIMenuIcon>();
+        held += icon && content->child(i)->activeSelf() &&
+                icon->coverImage->texture != wf::UIMenuIcon::placeholderCover();
+    }
+    const double picture =
+        static_cast<double>(wf::UIMenuIcon::COVER_WIDTH) * wf::UIMenuIcon::COVER_HEIGHT * 4;
+    return held > 0 ? static_cast<double>(after - before) / held / picture : 0;
+}
+
 }  // namespace
 
 int main() {
@@ -186,6 +220,11 @@ int main() {
             "longest later frame until its first covers show, " + std::to_string(covers) + " covers",
             "16.7 ms frame budget", wf::bench::summarise(after), "<= 1.0x");
     }
+    std::vector<double> memory;
+    for (int rep = 0; rep < 3; ++rep)
+        memory.push_back(memoryPerCover(root));
+    wf::bench::row("resident memory per shown 637 x 905 cover", "its decoded picture (2.3 MB)",
+                   wf::bench::summarise(memory), "<= 1.1x");
     fs::remove_all(root);
     return 0;
 }

@@ -1,34 +1,35 @@
-// Loopback download of 50 MB through the HTTP adapter, against `curl -o` fetching the same URL
-// from the same in-process server in the same run. Prints the ratio of the best times.
-#include "platform/curl_http_client.h"
-
+// Loopback download of 50 MB through the HTTP adapter (multi interface, polled as the frame loop
+// polls it, body streamed to a file that is synced and renamed into place), against an in-process
+// libcurl easy transfer of the same URL from the same server into a file, in interleaved pairs.
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "paired.h"
+#include "platform/curl_http_client.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
+size_t toFile(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
 }
 
 }  // namespace
 
 int main() {
-    constexpr std::size_t SIZE = 50u << 20;
-    constexpr int RUNS = 5;
-    std::string payload(SIZE, '\0');
-    for (std::size_t i = 0; i < SIZE; ++i) {
+    constexpr std::size_t kSize = 50u << 20;
+    constexpr int kPairs = 9;
+    std::string payload(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i)
         payload[i] = static_cast<char>((i * 131) >> 7);
-    }
 
     httplib::Server server;
     server.Get("/big.zip", [&payload](const httplib::Request&, httplib::Response& res) {
@@ -47,47 +48,49 @@ int main() {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/big.zip";
     const auto dir = std::filesystem::temp_directory_path() / ("wf-http-bench-" + std::to_string(port));
     std::filesystem::create_directories(dir);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    double bestAdapter = 1e9;
-    double bestCurl = 1e9;
     int failures = 0;
-    for (int run = 0; run < RUNS; ++run) {
-        {
+    const auto ratio = wf::bench::paired(
+        kPairs,
+        [&] {
+            std::filesystem::remove(dir / "adapter.zip");
             wf::CurlHttpClient client;
             wf::HttpRequest request = wf::HttpRequest::get(url);
             request.bodyFile = (dir / "adapter.zip").string();
-            const auto start = Clock::now();
-            auto handle = client.send(request);
-            const auto deadline = start + std::chrono::seconds(120);
-            while (!handle->done() && Clock::now() < deadline) {
-                client.poll();
-                client.waitForActivity(std::chrono::milliseconds(5));
-            }
-            const double elapsed = seconds(Clock::now() - start);
-            if (!handle->done() || handle->outcome() != wf::HttpOutcome::Success ||
-                std::filesystem::file_size(dir / "adapter.zip") != SIZE) {
-                ++failures;
-            }
-            bestAdapter = std::min(bestAdapter, elapsed);
-        }
-        {
-            const std::string command = "curl -s -o '" + (dir / "curl.zip").string() + "' '" + url + "'";
-            const auto start = Clock::now();
-            const int rc = std::system(command.c_str());
-            const double elapsed = seconds(Clock::now() - start);
-            if (rc != 0 || std::filesystem::file_size(dir / "curl.zip") != SIZE) {
-                ++failures;
-            }
-            bestCurl = std::min(bestCurl, elapsed);
-        }
-    }
+            return wf::bench::timed([&] {
+                auto handle = client.send(request);
+                const auto deadline = Clock::now() + std::chrono::seconds(120);
+                while (!handle->done() && Clock::now() < deadline) {
+                    client.poll();
+                    client.waitForActivity(std::chrono::milliseconds(5));
+                }
+                if (!handle->done() || handle->outcome() != wf::HttpOutcome::Success ||
+                    std::filesystem::file_size(dir / "adapter.zip") != kSize)
+                    ++failures;
+            });
+        },
+        [&] {
+            return wf::bench::timed([&] {
+                std::FILE* file = std::fopen((dir / "easy.zip").c_str(), "wb");
+                CURL* easy = curl_easy_init();
+                curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &toFile);
+                curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+                if (curl_easy_perform(easy) != CURLE_OK)
+                    ++failures;
+                curl_easy_cleanup(easy);
+                std::fclose(file);
+                if (std::filesystem::file_size(dir / "easy.zip") != kSize)
+                    ++failures;
+            });
+        });
     server.stop();
     serverThread.join();
     std::filesystem::remove_all(dir);
-
-    std::printf("http: 50 MB loopback, best of %d: adapter %.3f s, curl -o %.3f s\n", RUNS, bestAdapter,
-                bestCurl);
-    std::printf("http: adapter / curl -o = %.2fx\n", bestAdapter / bestCurl);
+    curl_global_cleanup();
+    wf::bench::row("50 MB download over loopback", "in-process libcurl easy transfer to a file", ratio,
+                   "<= 1.1x");
     if (failures != 0) {
         std::printf("http: %d downloads failed\n", failures);
         return 1;

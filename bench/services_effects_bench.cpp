@@ -1,84 +1,72 @@
-// One step pass over 1,000 running effects against a plain loop of 1,000 std::function calls, in
-// the same run. Prints the best time of each and their ratio.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+// One step pass over 1,000 running bounceFx against a plain loop doing the same work for 1,000
+// objects (the frame's time step, the delay, the weak reference, the curve and the scale written),
+// each through a std::function as the step list calls it, in interleaved pairs.
+#include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/ref.h"
 #include "engine/time.h"
+#include "paired.h"
 #include "services/base_utils_mono.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class Host : public wf::Cloneable<Host, wf::BaseUtilsMono> {};
 
-constexpr int EFFECTS = 1000;
-constexpr int PASSES = 2000;
-constexpr int ROUNDS = 7;
-
-template <typename F>
-double bestSeconds(F&& body) {
-    double best = std::numeric_limits<double>::max();
-    for (int r = 0; r < ROUNDS; ++r) {
-        const auto start = Clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-volatile float g_sink = 0;
+constexpr int kEffects = 1000;
+constexpr int kPasses = 500;
 
 }  // namespace
 
 int main() {
-    wf::Engine engine(std::make_shared<wf::SteadyClock>(), 1);
+    wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
     auto* host = engine.createObject("host")->addComponent<Host>();
     std::vector<wf::GameObject*> objects;
-    for (int i = 0; i < EFFECTS; ++i)
+    for (int i = 0; i < kEffects; ++i)
         objects.push_back(engine.createObject("obj"));
     // Bounces that never end: each pass computes the full curve and writes a scale.
-    for (int i = 0; i < EFFECTS; ++i)
+    for (int i = 0; i < kEffects; ++i)
         host->bounceFx(objects[static_cast<size_t>(i)], 0, 1, 1e9f, {});
-    engine.tick(1.0 / 60);  // a frame time for the passes below (and their first pass)
+    engine.tick(1.0 / 60);  // a frame time for the passes below
 
-    const double pass = bestSeconds([&] {
-        for (int p = 0; p < PASSES; ++p)
-            host->runStepFns();
-    });
-
-    // The reference: the same number of calls through std::function with a trivial body each.
+    // The same work without the scheduler: what each bounce step does, written out.
     std::vector<std::function<void()>> plain;
-    for (int i = 0; i < EFFECTS; ++i)
-        plain.emplace_back([i] { g_sink = g_sink + static_cast<float>(i); });
-    const double loop = bestSeconds([&] {
-        for (int p = 0; p < PASSES; ++p) {
-            for (auto& f : plain)
-                f();
-        }
-    });
-
-    // Waiting delayed calls: the scheduler's own cost per step (a subtraction and a test).
-    host->clearAllFx();
-    for (int i = 0; i < EFFECTS; ++i)
-        host->delayedCall(1e9f, {});
-    const double waiting = bestSeconds([&] {
-        for (int p = 0; p < PASSES; ++p)
-            host->runStepFns();
-    });
-
-    const double perPass = 1e6 / PASSES;
-    std::printf("step pass, %d running bounceFx:      %.2f us per pass\n", EFFECTS, pass * perPass);
-    std::printf("step pass, %d waiting delayedCall:   %.2f us per pass\n", EFFECTS, waiting * perPass);
-    std::printf("plain loop, %d std::function calls:  %.2f us per pass\n", EFFECTS, loop * perPass);
-    std::printf("ratio running effects / plain loop: %.2f\n", pass / loop);
-    std::printf("ratio waiting steps / plain loop:   %.2f\n", waiting / loop);
+    for (wf::GameObject* obj : objects) {
+        plain.emplace_back([&engine, target = wf::Ref<wf::GameObject>(obj), delay = 0.f, t = 0.f]() mutable {
+            const float dt = engine.time().deltaTime();
+            delay -= dt;
+            if (delay >= 0)
+                return;
+            wf::GameObject* o = target.get();
+            if (!o)
+                return;
+            o->setActive(true);
+            const float ttl = 1e9f;
+            const float a = std::sin(2 * wf::BaseUtilsMono::PI * t / ttl) * (1 - t / ttl) * 0.2f;
+            o->setLocalScale({1 + a, 1 - a, 1});
+            t += dt;
+        });
+    }
+    const auto ratio = wf::bench::paired(
+        31,
+        [&] {
+            return wf::bench::timed([&] {
+                for (int p = 0; p < kPasses; ++p)
+                    host->runStepFns();
+            });
+        },
+        [&] {
+            return wf::bench::timed([&] {
+                for (int p = 0; p < kPasses; ++p) {
+                    for (auto& f : plain)
+                        f();
+                }
+            });
+        });
+    wf::bench::row("step pass, 1,000 running bounceFx", "plain loop doing the same work", ratio, "<= 1.5x");
     return 0;
 }

@@ -1,15 +1,16 @@
-// UnZipToDestination over a 500-entry, about 30 MB reader archive, frames ticked back to back with
-// the real clock, against `unzip -q` of the same archive in the same run. Prints the best total
-// time of each and their ratio, and the longest frame against the 10 ms batch budget plus the
-// slowest single entry.
+// UnZipToDestination with frames ticked back to back on the real clock: a 500-entry, about 30 MB
+// reader archive against libzip extracting the same archive in a plain loop (interleaved pairs),
+// the longest frame of the same unpacking in an engine whose frames run on a manual clock as the
+// headless program's do, and the longest frame while one 100 MB entry is unpacked, stored and
+// deflated, against the 16.7 ms frame budget.
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "paired.h"
 #include "platform/libzip_reader.h"
 #include "services/base_utils_mono.h"
 
@@ -26,27 +28,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class Host : public wf::Cloneable<Host, wf::BaseUtilsMono> {};
 
-constexpr int ENTRIES = 500;
-constexpr int ROUNDS = 5;
-
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+constexpr int kEntries = 500;
+constexpr double kBudget = 1.0 / 60;
 
 // Like a reader: ten page folders of pictures, sounds and pages; text-like entries deflated,
 // noise-like ones (already compressed media) stored. About 30 MB.
-bool makeArchive(const fs::path& file, std::vector<std::string>& contents) {
+bool makeReaderArchive(const fs::path& file) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr)
         return false;
-    contents.reserve(ENTRIES);
+    std::vector<std::string> contents;
+    contents.reserve(kEntries);
     unsigned seed = 4711;
-    for (int i = 0; i < ENTRIES; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         const std::string folder = "assets/page" + std::to_string(i / 50) + "/";
         if (i % 50 == 0) {
             zip_dir_add(archive, folder.c_str(), 0);
@@ -71,27 +68,81 @@ bool makeArchive(const fs::path& file, std::vector<std::string>& contents) {
     return zip_close(archive) == 0;
 }
 
-// Times each entry, to know what "one entry" costs at most.
-class TimedArchive final : public wf::ZipArchive {
-  public:
-    TimedArchive(std::unique_ptr<wf::ZipArchive> inner, double& slowest)
-        : m_inner(std::move(inner)), m_slowest(slowest) {}
-    const std::vector<wf::ZipEntry>& entries() const override { return m_inner->entries(); }
-    std::uint64_t byteSize() const override { return m_inner->byteSize(); }
-    wf::ZipExtractResult extract(std::size_t index, const fs::path& folder) override {
-        const auto start = Clock::now();
-        wf::ZipExtractResult result = m_inner->extract(index, folder);
-        m_slowest = std::max(m_slowest, seconds(Clock::now() - start));
-        if (!result.ok)
-            ++failures;
-        return result;
+// One 100 MB entry: noise stored, or text deflated.
+bool makeBigArchive(const fs::path& file, bool deflated) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        return false;
+    std::string data(100u << 20, '\0');
+    unsigned seed = 99;
+    for (char& c : data) {
+        seed = seed * 1103515245u + 12345u;
+        c = deflated ? static_cast<char>('a' + (seed >> 16) % 12) : static_cast<char>(seed >> 16);
     }
-    int failures = 0;
+    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, "media/big.bin", source, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                             deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    return index >= 0 && zip_close(archive) == 0;
+}
 
-  private:
-    std::unique_ptr<wf::ZipArchive> m_inner;
-    double& m_slowest;
+struct Unpacked {
+    double seconds = 0, longestFrame = 0;
+    std::size_t listed = 0;
 };
+
+// Frames ticked back to back until the list arrives; `engine` decides which clocks run them.
+Unpacked unpackOverFrames(wf::Engine& engine, const fs::path& archiveFile, const fs::path& out,
+                          const fs::path& log) {
+    Unpacked u;
+    wf::LibzipReader reader;
+    // The app logs every entry; so does the bench, to a file as the desktop app does.
+    wf::FileSink* sink = wf::Log::addSink<wf::FileSink>(log.string());
+    Host* host = engine.createObject("host")->addComponent<Host>();
+    std::optional<std::size_t> done;
+    u.seconds = wf::bench::timed([&] {
+        wf::ZipOpenResult opened = reader.openFile(archiveFile);
+        if (!opened.archive)
+            return;
+        host->UnZipToDestination(std::move(opened.archive), out.string(),
+                                 [&](const std::vector<std::string>& names) { done = names.size(); });
+        for (long frames = 0; !done && frames < 1000000; ++frames)
+            u.longestFrame = std::max(u.longestFrame, wf::bench::timed([&] { engine.tick(kBudget); }));
+    });
+    wf::Log::removeSink(sink);
+    engine.destroy(host->gameObject());
+    u.listed = done.value_or(0);
+    fs::remove_all(out);
+    return u;
+}
+
+// The reference: every entry read with libzip and written to its file, in one loop.
+double plainExtract(const fs::path& archiveFile, const fs::path& out) {
+    const double seconds = wf::bench::timed([&] {
+        int error = 0;
+        zip_t* archive = zip_open(archiveFile.c_str(), ZIP_RDONLY, &error);
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        std::vector<char> buffer(64 * 1024);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+            const fs::path target = out / name;
+            if (name.back() == '/') {
+                fs::create_directories(target);
+                continue;
+            }
+            fs::create_directories(target.parent_path());
+            zip_file_t* in = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+            std::ofstream file(target, std::ios::binary);
+            for (zip_int64_t got; (got = zip_fread(in, buffer.data(), buffer.size())) > 0;)
+                file.write(buffer.data(), got);
+            zip_fclose(in);
+        }
+        zip_discard(archive);
+    });
+    fs::remove_all(out);
+    return seconds;
+}
 
 }  // namespace
 
@@ -99,78 +150,57 @@ int main() {
     const fs::path root = fs::temp_directory_path() / ("wf-unzip-bench-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    const fs::path archiveFile = root / "readerArchive.zip";
-    {
-        std::vector<std::string> contents;
-        if (!makeArchive(archiveFile, contents)) {
-            std::fprintf(stderr, "cannot build the archive\n");
+    const fs::path readerArchive = root / "reader.zip";
+    if (!makeReaderArchive(readerArchive)) {
+        std::fprintf(stderr, "cannot build the archive\n");
+        return 1;
+    }
+    int failures = 0;
+
+    const auto whole = wf::bench::paired(
+        7,
+        [&] {
+            wf::Engine engine;  // the steady clock: the batches measure real time
+            const Unpacked u = unpackOverFrames(engine, readerArchive, root / "app", root / "log.txt");
+            failures += u.listed != static_cast<std::size_t>(kEntries);
+            return u.seconds;
+        },
+        [&] { return plainExtract(readerArchive, root / "plain"); });
+    wf::bench::row("UnZipToDestination, 500 entries, 30 MB, frames back to back",
+                   "libzip extracting it in a plain loop", whole, "<= 1.3x");
+
+    std::vector<double> headless;
+    for (int run = 0; run < 5; ++run) {
+        // Frames on a manual clock that stands still inside a frame, batches on the real one.
+        wf::Engine engine(std::make_shared<wf::ManualClock>(), 1, std::make_shared<wf::SteadyClock>());
+        const Unpacked u = unpackOverFrames(engine, readerArchive, root / "headless", root / "log.txt");
+        failures += u.listed != static_cast<std::size_t>(kEntries);
+        headless.push_back(u.longestFrame / kBudget);
+    }
+    wf::bench::row("longest frame, headless engine, 500-entry archive", "16.7 ms frame budget",
+                   wf::bench::summarise(headless), "<= 1.0x");
+
+    for (bool deflated : {false, true}) {
+        const fs::path big = root / "big.zip";
+        if (!makeBigArchive(big, deflated)) {
+            std::fprintf(stderr, "cannot build the 100 MB archive\n");
             return 1;
         }
-    }
-
-    double bestApp = 1e9;
-    double bestUnzip = 1e9;
-    double longestFrame = 0;
-    double slowestEntry = 0;
-    long frames = 0;
-    std::size_t listed = 0;
-    int failures = 0;
-    wf::LibzipReader reader;
-    for (int round = 0; round < ROUNDS; ++round) {
-        const fs::path appOut = root / ("app" + std::to_string(round));
-        const fs::path unzipOut = root / ("unzip" + std::to_string(round));
-        {
-            wf::Engine engine;  // the steady clock: the batches measure real time
-            // The app logs every entry; so does the bench, to a file as the desktop app does.
-            wf::FileSink* sink = wf::Log::addSink<wf::FileSink>((root / "log.txt").string());
-            Host* host = engine.createObject("host")->addComponent<Host>();
-            const auto start = Clock::now();
-            wf::ZipOpenResult opened = reader.openFile(archiveFile);
-            if (!opened.archive) {
-                std::fprintf(stderr, "%s\n", opened.error.c_str());
-                return 1;
-            }
-            auto timed = std::make_unique<TimedArchive>(std::move(opened.archive), slowestEntry);
-            TimedArchive* probe = timed.get();
-            std::optional<std::size_t> done;
-            host->UnZipToDestination(std::move(timed), appOut.string(),
-                                     [&](const std::vector<std::string>& names) { done = names.size(); });
-            long roundFrames = 0;
-            while (!done && roundFrames < 100000) {
-                const auto frameStart = Clock::now();
-                engine.tick(1.0 / 60.0);
-                longestFrame = std::max(longestFrame, seconds(Clock::now() - frameStart));
-                ++roundFrames;
-            }
-            bestApp = std::min(bestApp, seconds(Clock::now() - start));
-            failures += probe->failures;
-            wf::Log::removeSink(sink);
-            frames = roundFrames;
-            listed = done.value_or(0);
+        std::vector<double> longest;
+        for (int run = 0; run < 3; ++run) {
+            wf::Engine engine;
+            const Unpacked u = unpackOverFrames(engine, big, root / "big", root / "log.txt");
+            failures += u.listed != 1;
+            longest.push_back(u.longestFrame / kBudget);
         }
-        {
-            const std::string command =
-                "unzip -q '" + archiveFile.string() + "' -d '" + unzipOut.string() + "'";
-            const auto start = Clock::now();
-            if (std::system(command.c_str()) != 0)
-                ++failures;
-            bestUnzip = std::min(bestUnzip, seconds(Clock::now() - start));
-        }
-        fs::remove_all(appOut);
-        fs::remove_all(unzipOut);
+        wf::bench::row(std::string("longest frame while unpacking one 100 MB entry, ") +
+                           (deflated ? "deflated" : "stored"),
+                       "16.7 ms frame budget", wf::bench::summarise(longest), "<= 1.0x");
+        fs::remove(big);
     }
-    const auto archiveBytes = fs::file_size(archiveFile);
     fs::remove_all(root);
-
-    std::printf(
-        "unzip: %zu entries listed, archive %.1f MB, %ld frames, best of %d: UnZipToDestination %.3f s, "
-        "unzip -q %.3f s\n",
-        listed, static_cast<double>(archiveBytes) / 1e6, frames, ROUNDS, bestApp, bestUnzip);
-    std::printf("unzip: UnZipToDestination / unzip -q = %.2fx (goal <= 1.3)\n", bestApp / bestUnzip);
-    std::printf("unzip: longest frame %.2f ms, slowest entry %.2f ms (goal <= 10 ms + one entry = %.2f ms)\n",
-                longestFrame * 1e3, slowestEntry * 1e3, 10.0 + slowestEntry * 1e3);
-    if (failures != 0 || listed != static_cast<std::size_t>(ENTRIES)) {
-        std::printf("unzip: %d failures\n", failures);
+    if (failures != 0) {
+        std::printf("unzip: %d runs did not list every entry\n", failures);
         return 1;
     }
     return 0;

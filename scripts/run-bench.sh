@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable built under the build folder given as $1 (default build/default).
-# Each prints its own ratio against a reference measured in the same run.
+# Runs every benchmark executable built under the build folder given as $1 (default build/default)
+# and prints one table of what they measured: measure | reference | ratio min/median/max | goal.
+# Each benchmark prints its rows as "row|measure|reference|min|median|max|goal"; anything else it
+# prints is shown as it comes. The machine may be shared: take several runs before trusting a row.
 set -euo pipefail
 build_dir=${1:-build/default}
 bench_dir="$build_dir/bench"
@@ -8,15 +10,28 @@ if [ ! -d "$bench_dir" ]; then
   echo "run-bench: no benchmarks under $bench_dir (configure with WF_BUILD_BENCH=ON)" >&2
   exit 1
 fi
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
 found=0
 status=0
 while IFS= read -r -d '' exe; do
   found=1
-  echo "== $(basename "$exe")"
-  "$exe" || status=1
+  echo "== $(basename "$exe")" >&2
+  if ! "$exe" | while IFS= read -r line; do
+    case "$line" in
+      row\|*) printf '%s\n' "${line#row|}" >>"$rows" ;;
+      *) printf '%s\n' "$line" >&2 ;;
+    esac
+  done; then
+    status=1
+  fi
 done < <(find "$bench_dir" -maxdepth 2 -type f -name '*_bench' -perm -u+x -print0 | sort -z)
 if [ "$found" -eq 0 ]; then
   echo "run-bench: no *_bench executables under $bench_dir" >&2
   exit 1
 fi
+echo
+echo "| measure | reference | ratio min/median/max | goal |"
+echo "|---|---|---|---|"
+awk -F'|' '{ printf "| %s | %s | %sx / %sx / %sx | %s |\n", $1, $2, $3, $4, $5, $6 }' "$rows"
 exit "$status"
