@@ -76,7 +76,7 @@ TEST_F(LoggingWebViewTest, EventsOfADestroyedViewAreDropped) {
 }
 
 TEST_F(LoggingWebViewTest, MessagesGoToTheNewestOpenView) {
-    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://close-web-view"), "no web view is open");
+    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://close-web-view").error(), "no web view is open");
     auto first = platform.create();
     auto second = platform.create();
     std::vector<std::string> got;
@@ -85,12 +85,14 @@ TEST_F(LoggingWebViewTest, MessagesGoToTheNewestOpenView) {
         got.push_back("second " + m.Path + " " + m.Args.at("id"));
     };
     second->onShouldClose = [](WebView&) { return true; };
-    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://refresh-resource-panel?id=7"), "");
+    EXPECT_TRUE(platform.deliverMessageUrl("wrenfold://refresh-resource-panel?id=7"));
     static_cast<LoggingWebView&>(*second).requestClose();
     EXPECT_TRUE(second->isClosed());
-    EXPECT_EQ(platform.deliverMessageUrl("wrenfold://close-web-view"), "");
+    EXPECT_TRUE(platform.deliverMessageUrl("wrenfold://close-web-view"));
     EXPECT_EQ(got, (std::vector<std::string>{"second refresh-resource-panel 7", "first close-web-view"}));
-    EXPECT_NE(platform.deliverMessageUrl("not a url"), "");
+    const Result<> notAUrl = platform.deliverMessageUrl("not a url");
+    EXPECT_FALSE(notAUrl);
+    EXPECT_NE(notAUrl.error(), "");
 }
 
 }  // namespace

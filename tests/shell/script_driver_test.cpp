@@ -201,7 +201,8 @@ TEST_F(ScriptDriverTest, ScreenshotWaitsForADrawnFrameWithATimeLimit) {
         int asked = 0;
         ScriptDriver::Hooks hooks;
         hooks.screenshot = [&](const std::filesystem::path&) {
-            return ++asked <= notDrawn ? std::string(ScriptDriver::NOTHING_DRAWN_YET) : std::string();
+            return ++asked <= notDrawn ? Result<>(Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)})
+                                       : Result<>();
         };
         ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").commands, std::move(hooks));
         int guard = 0;

@@ -27,7 +27,7 @@ AppContext::~AppContext() {
     engine.reset();
 }
 
-std::string prepareContext(AppContext& ctx, const AppOptions& options) {
+Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.options = options;
     const std::filesystem::path exeDir = executableDir();
 
@@ -39,7 +39,7 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     } else {
         auto loaded = AppConfig::load(configFile.string());
         if (!loaded)
-            return loaded.error();
+            return Error{loaded.error()};
         ctx.config = *loaded;
         Log::info("Settings: " + configFile.string());
     }
@@ -48,7 +48,8 @@ std::string prepareContext(AppContext& ctx, const AppOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(ctx.dataRoot, ec);
     if (ec || !std::filesystem::is_directory(ctx.dataRoot))
-        return "cannot make the data folder " + ctx.dataRoot.string() + (ec ? ": " + ec.message() : "");
+        return Error{"cannot make the data folder " + ctx.dataRoot.string() +
+                     (ec ? ": " + ec.message() : "")};
     ctx.dataRoot = std::filesystem::absolute(ctx.dataRoot);
 
     ctx.assetsRoot =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/app_config.h"
+#include "engine/result.h"
 #include "engine/time.h"
 #include "services/app_services.h"
 #include "shell/app/app_options.h"
@@ -57,8 +58,8 @@ struct AppContext {
 
 // Settings, folders and adapters for `options`. Headless runs get a manual clock, a fixed random
 // seed and the logging web view. Returns an error text (a settings file that does not load, a data
-// folder that cannot be made), empty on success.
-std::string prepareContext(AppContext& ctx, const AppOptions& options);
+// folder that cannot be made).
+Result<> prepareContext(AppContext& ctx, const AppOptions& options);
 
 // Fills the services from the context and builds the screen the options name (home by default).
 // False, logged, when no screen has that name.

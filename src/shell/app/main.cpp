@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         wf::AppContext ctx;
-        if (std::string error = wf::prepareContext(ctx, options); !error.empty()) {
-            wf::Log::error("Start: " + error);
+        if (const wf::Result<> prepared = wf::prepareContext(ctx, options); !prepared) {
+            wf::Log::error("Start: " + prepared.error());
             return 2;
         }
         status = options.headless ? wf::runHeadless(ctx, std::move(script), stop)

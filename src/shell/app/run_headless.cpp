@@ -23,13 +23,13 @@ int runHeadless(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         hooks.screenshot = [&ctx](const std::filesystem::path& file) {
             return writeScreenshot(*ctx.renderer, *ctx.engine, ctx.options.width, ctx.options.height, file);
         };
-        hooks.webViewMessage = [&ctx](const std::string& url) -> std::string {
+        hooks.webViewMessage = [&ctx](const std::string& url) -> Result<> {
             auto* views = dynamic_cast<LoggingWebViewPlatform*>(ctx.webViews.get());
-            return views ? views->deliverMessageUrl(url) : "this run has no logging web view";
+            return views ? views->deliverMessageUrl(url) : Error{"this run has no logging web view"};
         };
-        hooks.webViewBack = [&ctx]() -> std::string {
+        hooks.webViewBack = [&ctx]() -> Result<> {
             auto* views = dynamic_cast<LoggingWebViewPlatform*>(ctx.webViews.get());
-            return views ? views->backInOpenView() : "this run has no logging web view";
+            return views ? views->backInOpenView() : Error{"this run has no logging web view"};
         };
         driver = std::make_unique<ScriptDriver>(*ctx.engine, input, std::move(script), std::move(hooks));
     }

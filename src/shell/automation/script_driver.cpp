@@ -98,14 +98,14 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
         case K::Type:
             return type(cmd);
         case K::Screenshot: {
-            const std::string error =
-                m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : "this run cannot draw";
-            if (error == NOTHING_DRAWN_YET) {
+            const Result<> taken =
+                m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : Error{"this run cannot draw"};
+            if (!taken && taken.error() == NOTHING_DRAWN_YET) {
                 if (now - m_startTime + 1e-6 < SCREENSHOT_WAIT_SECONDS)
                     return Outcome::Wait;
-                fail(cmd, error + " within " + seconds(SCREENSHOT_WAIT_SECONDS) + " s");
-            } else if (!error.empty()) {
-                fail(cmd, error);
+                fail(cmd, taken.error() + " within " + seconds(SCREENSHOT_WAIT_SECONDS) + " s");
+            } else if (!taken) {
+                fail(cmd, taken.error());
             } else {
                 Log::info("automation: screenshot " + cmd.text);
             }
@@ -126,27 +126,27 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
             return Outcome::Done;
         }
         case K::WebViewMessage: {
-            const std::string error =
-                m_hooks.webViewMessage ? m_hooks.webViewMessage(cmd.text) : "this run has no web view";
-            if (!error.empty())
-                fail(cmd, error);
+            const Result<> sent =
+                m_hooks.webViewMessage ? m_hooks.webViewMessage(cmd.text) : Error{"this run has no web view"};
+            if (!sent)
+                fail(cmd, sent.error());
             return Outcome::Yield;
         }
         case K::WebViewClick: {
-            const std::string error = m_hooks.webViewClick
-                                          ? m_hooks.webViewClick(cmd.text)
-                                          : "this run has no page to click in (it needs the window)";
-            if (!error.empty())
-                fail(cmd, error);
+            const Result<> clicked = m_hooks.webViewClick
+                                         ? m_hooks.webViewClick(cmd.text)
+                                         : Error{"this run has no page to click in (it needs the window)"};
+            if (!clicked)
+                fail(cmd, clicked.error());
             else
                 Log::info("automation: webview-click " + cmd.text);
             return Outcome::Yield;
         }
         case K::WebViewBack: {
-            const std::string error =
-                m_hooks.webViewBack ? m_hooks.webViewBack() : "this run has no web view";
-            if (!error.empty())
-                fail(cmd, error);
+            const Result<> back =
+                m_hooks.webViewBack ? m_hooks.webViewBack() : Error{"this run has no web view"};
+            if (!back)
+                fail(cmd, back.error());
             else
                 Log::info("automation: webview-back");
             return Outcome::Yield;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "shell/automation/script.h"
 
 namespace wf {
@@ -27,13 +28,13 @@ class ScriptDriver {
     static constexpr double SCREENSHOT_WAIT_SECONDS = 5;
 
     struct Hooks {
-        // Each returns an error text, empty on success.
-        std::function<std::string(const std::filesystem::path& file)> screenshot;
-        std::function<std::string(const std::string& url)> webViewMessage;
+        // Each fails with what went wrong.
+        std::function<Result<>(const std::filesystem::path& file)> screenshot;
+        std::function<Result<>(const std::string& url)> webViewMessage;
         // Clicks inside the open page; only a real web view has a page to click in.
-        std::function<std::string(const std::string& selector)> webViewClick;
+        std::function<Result<>(const std::string& selector)> webViewClick;
         // The platform's back action inside the open view.
-        std::function<std::string()> webViewBack;
+        std::function<Result<>()> webViewBack;
     };
 
     ScriptDriver(Engine& engine, PointerInput& input, std::vector<ScriptCommand> commands, Hooks hooks);

@@ -108,10 +108,12 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {
         ScriptDriver::Hooks hooks;
-        hooks.screenshot = [&window](const std::filesystem::path& file) -> std::string {
-            const std::string error = writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
+        hooks.screenshot = [&window](const std::filesystem::path& file) -> Result<> {
+            Result<> taken = writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
             // The driver then waits for the next drawn frame and asks again.
-            return error == NOTHING_DRAWN ? std::string(ScriptDriver::NOTHING_DRAWN_YET) : error;
+            if (!taken && taken.error() == NOTHING_DRAWN)
+                return Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)};
+            return taken;
         };
         hooks.webViewMessage = [webViews](const std::string& url) {
             return webViews->deliverMessageUrl(url);

@@ -56,21 +56,21 @@ void WebKitWebViewPlatform::refreshFrames() {
     }
 }
 
-std::string WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
+Result<> WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
     std::optional<WebViewMessage> message = parseWebViewMessageUrl(url);
     if (!message)
-        return "not a message URL: " + url;
+        return Error{"not a message URL: " + url};
     WebKitWebViewAdapter* view = openView();
     if (!view)
-        return "no web view is open";
+        return Error{"no web view is open"};
     view->receiveMessage(*message);
     return {};
 }
 
-std::string WebKitWebViewPlatform::clickInOpenView(const std::string& selector) {
+Result<> WebKitWebViewPlatform::clickInOpenView(const std::string& selector) {
     WebKitWebViewAdapter* view = openView();
     if (!view)
-        return "no web view is open";
+        return Error{"no web view is open"};
     const std::string script = fillScript(
         "(function(){var e=document.querySelector({{selector}});if(!e)return 'missing';e.click();return "
         "'clicked';})()",
@@ -82,10 +82,10 @@ std::string WebKitWebViewPlatform::clickInOpenView(const std::string& selector) 
     return {};
 }
 
-std::string WebKitWebViewPlatform::backInOpenView() {
+Result<> WebKitWebViewPlatform::backInOpenView() {
     WebKitWebViewAdapter* view = openView();
     if (!view)
-        return "no web view is open";
+        return Error{"no web view is open"};
     view->requestClose();
     return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "platform/web_view.h"
 
 typedef struct _GtkOverlay GtkOverlay;
@@ -36,13 +37,13 @@ class WebKitWebViewPlatform : public WebViewPlatform {
     WebKitWebViewAdapter* openView() const;
     // Re-reads the reference rectangles of the live views (the window changed size).
     void refreshFrames();
-    // Parses a message URL and hands it to openView(); returns an error text, empty on success.
-    std::string deliverMessageUrl(const std::string& url);
+    // Parses a message URL and hands it to openView(); fails when it cannot.
+    Result<> deliverMessageUrl(const std::string& url);
     // Clicks the first element of the open page that matches `selector`, as a person would; a
     // selector that matches nothing is logged as an error when the page answers.
-    std::string clickInOpenView(const std::string& selector);
-    // The platform's back action (what Escape does) in the open view; an error text, or empty.
-    std::string backInOpenView();
+    Result<> clickInOpenView(const std::string& selector);
+    // The platform's back action (what Escape does) in the open view; fails when no view is open.
+    Result<> backInOpenView();
 
     bool webContentsDebugging() const { return m_debugging; }
     bool autoPlay() const { return m_autoPlay; }

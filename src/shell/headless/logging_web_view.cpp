@@ -157,21 +157,21 @@ LoggingWebView* LoggingWebViewPlatform::openView() const {
     return nullptr;
 }
 
-std::string LoggingWebViewPlatform::deliverMessageUrl(const std::string& url) {
+Result<> LoggingWebViewPlatform::deliverMessageUrl(const std::string& url) {
     const auto message = parseWebViewMessageUrl(url);
     if (!message)
-        return "\"" + url + "\" is not a message URL (scheme://name?arguments)";
+        return Error{"\"" + url + "\" is not a message URL (scheme://name?arguments)"};
     LoggingWebView* view = openView();
     if (!view)
-        return "no web view is open";
+        return Error{"no web view is open"};
     view->deliverMessage(*message);
     return {};
 }
 
-std::string LoggingWebViewPlatform::backInOpenView() {
+Result<> LoggingWebViewPlatform::backInOpenView() {
     LoggingWebView* view = openView();
     if (!view)
-        return "no web view is open";
+        return Error{"no web view is open"};
     view->requestClose();
     return {};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "platform/web_view.h"
 
 namespace wf {
@@ -74,10 +75,10 @@ class LoggingWebViewPlatform final : public WebViewPlatform {
 
     // The newest view that still exists and has not closed, or null.
     LoggingWebView* openView() const;
-    // Parses a message URL and delivers it to openView(); returns an error text, empty on success.
-    std::string deliverMessageUrl(const std::string& url);
-    // The platform's back action in openView(); returns an error text, empty on success.
-    std::string backInOpenView();
+    // Parses a message URL and delivers it to openView(); fails when it cannot.
+    Result<> deliverMessageUrl(const std::string& url);
+    // The platform's back action in openView(); fails when it cannot.
+    Result<> backInOpenView();
 
   private:
     Engine& m_engine;

@@ -8,10 +8,11 @@
 
 namespace wf {
 
-std::string writeScreenshot(Renderer& renderer, const Engine& engine, int width, int height,
-                            const std::filesystem::path& file) {
+Result<> writeScreenshot(Renderer& renderer, const Engine& engine, int width, int height,
+                         const std::filesystem::path& file) {
     if (width <= 0 || height <= 0)
-        return "the picture size " + std::to_string(width) + "x" + std::to_string(height) + " is empty";
+        return Error{"the picture size " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is empty"};
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -22,7 +23,7 @@ std::string writeScreenshot(Renderer& renderer, const Engine& engine, int width,
     const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
-        return "cannot write " + file.string() + ": " + cairo_status_to_string(status);
+        return Error{"cannot write " + file.string() + ": " + cairo_status_to_string(status)};
     return {};
 }
 
