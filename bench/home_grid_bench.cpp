@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kBudget = 1.0 / 60;
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr double BUDGET = 1.0 / 60;
+constexpr int WIDTH = 1280, HEIGHT = 720;
 
 std::vector<fs::path> g_sampleCovers;
 
@@ -73,7 +73,7 @@ struct Screen {
         engine = std::make_unique<wf::Engine>(nullptr, 1);
         engine->setTextMeasurer(renderer.textMeasurer());
         menu = wf::buildHomeScene(*engine, services);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
         cr = cairo_create(surface);
     }
     ~Screen() {
@@ -84,8 +84,8 @@ struct Screen {
     // One frame as the window runs it: tick, then draw. Its wall time in seconds.
     double frame() {
         return wf::bench::timed([&] {
-            engine->tick(kBudget);
-            renderer.render(cr, *engine, kWidth, kHeight);
+            engine->tick(BUDGET);
+            renderer.render(cr, *engine, WIDTH, HEIGHT);
             cairo_surface_flush(surface);
         });
     }
@@ -211,8 +211,8 @@ int main() {
         std::vector<double> fill, after;
         for (int rep = 0; rep < 5; ++rep) {
             const FillResult r = fillLevel(root, covers);
-            fill.push_back(r.fillFrame / kBudget);
-            after.push_back(r.longestAfter / kBudget);
+            fill.push_back(r.fillFrame / BUDGET);
+            after.push_back(r.longestAfter / BUDGET);
         }
         wf::bench::row("frame that fills a level of " + std::to_string(covers) + " covers",
                        "16.7 ms frame budget", wf::bench::summarise(fill), "<= 1.0x");

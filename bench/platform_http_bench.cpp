@@ -25,10 +25,10 @@ size_t toFile(char* data, size_t size, size_t count, void* file) {
 }  // namespace
 
 int main() {
-    constexpr std::size_t kSize = 50u << 20;
-    constexpr int kPairs = 9;
-    std::string payload(kSize, '\0');
-    for (std::size_t i = 0; i < kSize; ++i)
+    constexpr std::size_t SIZE = 50u << 20;
+    constexpr int PAIRS = 9;
+    std::string payload(SIZE, '\0');
+    for (std::size_t i = 0; i < SIZE; ++i)
         payload[i] = static_cast<char>((i * 131) >> 7);
 
     httplib::Server server;
@@ -52,7 +52,7 @@ int main() {
 
     int failures = 0;
     const auto ratio = wf::bench::paired(
-        kPairs,
+        PAIRS,
         [&] {
             std::filesystem::remove(dir / "adapter.zip");
             wf::CurlHttpClient client;
@@ -66,7 +66,7 @@ int main() {
                     client.waitForActivity(std::chrono::milliseconds(5));
                 }
                 if (!handle->done() || handle->outcome() != wf::HttpOutcome::Success ||
-                    std::filesystem::file_size(dir / "adapter.zip") != kSize)
+                    std::filesystem::file_size(dir / "adapter.zip") != SIZE)
                     ++failures;
             });
         },
@@ -81,7 +81,7 @@ int main() {
                     ++failures;
                 curl_easy_cleanup(easy);
                 std::fclose(file);
-                if (std::filesystem::file_size(dir / "easy.zip") != kSize)
+                if (std::filesystem::file_size(dir / "easy.zip") != SIZE)
                     ++failures;
             });
         });

@@ -17,8 +17,8 @@ namespace {
 
 class Host : public wf::Cloneable<Host, wf::BaseUtilsMono> {};
 
-constexpr int kEffects = 1000;
-constexpr int kPasses = 500;
+constexpr int EFFECTS = 1000;
+constexpr int PASSES = 500;
 
 }  // namespace
 
@@ -26,10 +26,10 @@ int main() {
     wf::Engine engine(std::make_shared<wf::ManualClock>(), 1);
     auto* host = engine.createObject("host")->addComponent<Host>();
     std::vector<wf::GameObject*> objects;
-    for (int i = 0; i < kEffects; ++i)
+    for (int i = 0; i < EFFECTS; ++i)
         objects.push_back(engine.createObject("obj"));
     // Bounces that never end: each pass computes the full curve and writes a scale.
-    for (int i = 0; i < kEffects; ++i)
+    for (int i = 0; i < EFFECTS; ++i)
         host->bounceFx(objects[static_cast<size_t>(i)], 0, 1, 1e9f, {});
     engine.tick(1.0 / 60);  // a frame time for the passes below
 
@@ -55,13 +55,13 @@ int main() {
         31,
         [&] {
             return wf::bench::timed([&] {
-                for (int p = 0; p < kPasses; ++p)
+                for (int p = 0; p < PASSES; ++p)
                     host->runStepFns();
             });
         },
         [&] {
             return wf::bench::timed([&] {
-                for (int p = 0; p < kPasses; ++p) {
+                for (int p = 0; p < PASSES; ++p) {
                     for (auto& f : plain)
                         f();
                 }

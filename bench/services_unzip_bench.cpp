@@ -30,8 +30,8 @@ namespace {
 
 class Host : public wf::Cloneable<Host, wf::BaseUtilsMono> {};
 
-constexpr int kEntries = 500;
-constexpr double kBudget = 1.0 / 60;
+constexpr int ENTRIES = 500;
+constexpr double BUDGET = 1.0 / 60;
 
 // Like a reader: ten page folders of pictures, sounds and pages; text-like entries deflated,
 // noise-like ones (already compressed media) stored. About 30 MB.
@@ -41,9 +41,9 @@ bool makeReaderArchive(const fs::path& file) {
     if (archive == nullptr)
         return false;
     std::vector<std::string> contents;
-    contents.reserve(kEntries);
+    contents.reserve(ENTRIES);
     unsigned seed = 4711;
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < ENTRIES; ++i) {
         const std::string folder = "assets/page" + std::to_string(i / 50) + "/";
         if (i % 50 == 0) {
             zip_dir_add(archive, folder.c_str(), 0);
@@ -108,7 +108,7 @@ Unpacked unpackOverFrames(wf::Engine& engine, const fs::path& archiveFile, const
         host->UnZipToDestination(std::move(opened.archive), out.string(),
                                  [&](const std::vector<std::string>& names) { done = names.size(); });
         for (long frames = 0; !done && frames < 1000000; ++frames)
-            u.longestFrame = std::max(u.longestFrame, wf::bench::timed([&] { engine.tick(kBudget); }));
+            u.longestFrame = std::max(u.longestFrame, wf::bench::timed([&] { engine.tick(BUDGET); }));
     });
     wf::Log::removeSink(sink);
     engine.destroy(host->gameObject());
@@ -162,7 +162,7 @@ int main() {
         [&] {
             wf::Engine engine;  // the steady clock: the batches measure real time
             const Unpacked u = unpackOverFrames(engine, readerArchive, root / "app", root / "log.txt");
-            failures += u.listed != static_cast<std::size_t>(kEntries);
+            failures += u.listed != static_cast<std::size_t>(ENTRIES);
             return u.seconds;
         },
         [&] { return plainExtract(readerArchive, root / "plain"); });
@@ -174,8 +174,8 @@ int main() {
         // Frames on a manual clock that stands still inside a frame, batches on the real one.
         wf::Engine engine(std::make_shared<wf::ManualClock>(), 1, std::make_shared<wf::SteadyClock>());
         const Unpacked u = unpackOverFrames(engine, readerArchive, root / "headless", root / "log.txt");
-        failures += u.listed != static_cast<std::size_t>(kEntries);
-        headless.push_back(u.longestFrame / kBudget);
+        failures += u.listed != static_cast<std::size_t>(ENTRIES);
+        headless.push_back(u.longestFrame / BUDGET);
     }
     wf::bench::row("longest frame, headless engine, 500-entry archive", "16.7 ms frame budget",
                    wf::bench::summarise(headless), "<= 1.0x");
@@ -191,7 +191,7 @@ int main() {
             wf::Engine engine;
             const Unpacked u = unpackOverFrames(engine, big, root / "big", root / "log.txt");
             failures += u.listed != 1;
-            longest.push_back(u.longestFrame / kBudget);
+            longest.push_back(u.longestFrame / BUDGET);
         }
         wf::bench::row(std::string("longest frame while unpacking one 100 MB entry, ") +
                            (deflated ? "deflated" : "stored"),

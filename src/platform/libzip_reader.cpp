@@ -143,7 +143,7 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
         const ZipEntry& entry = m_archive.m_entries[m_index];
         if (m_in == nullptr && !open(entry))
             return finish();
-        m_buffer.resize(ZipArchive::kPieceBytes);
+        m_buffer.resize(ZipArchive::PIECE_BYTES);
         const zip_int64_t got = zip_fread(m_in, m_buffer.data(), m_buffer.size());
         if (got < 0) {
             m_result.error = "Damaged entry " + entry.name + ": " + zip_file_strerror(m_in);

@@ -39,7 +39,7 @@ struct ZipExtractResult {
 class ZipEntryExtraction {
   public:
     virtual ~ZipEntryExtraction() = default;
-    // Writes the next piece (at most `ZipArchive::kPieceBytes`); true once the entry is finished,
+    // Writes the next piece (at most `ZipArchive::PIECE_BYTES`); true once the entry is finished,
     // and then result() holds its outcome.
     virtual bool step() = 0;
     virtual const ZipExtractResult& result() const = 0;
@@ -62,7 +62,7 @@ class ZipArchive {
                                                              const std::filesystem::path& folder);
 
     // The most one piece of an extraction inflates and writes.
-    static constexpr std::size_t kPieceBytes = 64 * 1024;
+    static constexpr std::size_t PIECE_BYTES = 64 * 1024;
 };
 
 struct ZipOpenResult {

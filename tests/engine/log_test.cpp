@@ -1,5 +1,7 @@
 #include "engine/log.h"
 
+#include "../platform/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,9 +34,8 @@ TEST(Log, RemovedSinkReceivesNothingMore) {
 }
 
 TEST(Log, AFileGetsEveryEntryOnOneLineSoNoTextCanForgeALine) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("wf-log-" + std::to_string(::getpid()) + ".log");
-    std::filesystem::remove(file);
+    const test::TempDir dir;
+    const std::filesystem::path file = dir / "app.log";
     {
         FileSink sink(file.string());
         // A reader id from a catalogue, as a reply could make it after JSON decoding.
