@@ -8,6 +8,24 @@
 
 namespace wf {
 
+bool staysInside(std::string_view entry) {
+    if (entry.empty())
+        return false;
+    const std::filesystem::path p(entry);
+    if (p.has_root_name() || p.has_root_directory())
+        return false;
+    int depth = 0;
+    for (const std::filesystem::path& part : p) {
+        if (part == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!path.empty() && path.back() != '/')

@@ -31,6 +31,12 @@ inline constexpr std::string_view BUILT_IN_COVERS_SET = "1";
 // Joins with "/", without doubling a separator the folder already ends with.
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// True when a relative name from outside (an archive's entry, a line of a file list) names
+// something below its folder, judged by the words alone: not empty, not absolute, and no ".." that
+// climbs above where it started. Lists come from archives, which must not reach files elsewhere
+// by naming "../x" or "/x".
+bool staysInside(std::string_view entry);
+
 // Under the persistent data root.
 std::string manifestPath(std::string_view dataRoot);
 std::string coversFolder(std::string_view dataRoot);

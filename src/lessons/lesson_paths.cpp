@@ -10,27 +10,8 @@ namespace fs = std::filesystem;
 
 namespace wf {
 
-namespace {
-
-bool lexicallyInside(const fs::path& p) {
-    if (p.empty() || p.has_root_name() || p.has_root_directory())
-        return false;
-    int depth = 0;
-    for (const fs::path& part : p) {
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::optional<std::string> pathInsideRoot(const std::string& root, std::string_view relative) {
-    if (relative.find('\0') != std::string_view::npos || !lexicallyInside(fs::path(relative)))
+    if (relative.find('\0') != std::string_view::npos || !staysInside(relative))
         return std::nullopt;
     const std::string joined = joinPath(root, relative);
     // Links are followed as far as the name exists on disk; the rest is taken as written.

@@ -80,24 +80,6 @@ std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root) {
     return found;
 }
 
-bool staysInside(std::string_view entry) {
-    if (entry.empty())
-        return false;
-    const fs::path p(entry);
-    if (p.has_root_name() || p.has_root_directory())
-        return false;
-    int depth = 0;
-    for (const fs::path& part : p) {
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-    }
-    return true;
-}
-
 void removeListedFile(const std::string& folder, std::string_view entry) {
     if (!staysInside(entry))
         return;

@@ -29,10 +29,6 @@ std::error_code completeInstallation(const std::string& folder);
 // reader) that hold an unfinished change.
 std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root);
 
-// True when a list entry names something below the folder: the list comes from an archive, which
-// must not be able to delete files elsewhere by listing "../x" or "/x".
-bool staysInside(std::string_view entry);
-
 // Deletes the file `folder`/`entry` and the temporary file an interrupted write of it may have
 // left (AtomicFileWriter::temporaryNameFor); folders, missing files and entries that would leave
 // the folder are skipped. Logs "Deleting " + the location for the file.
