@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/naming_rules.h"
 #include "catalogue/storage_layout.h"
 #include "download_fixture.h"
 #include "engine/text.h"
@@ -125,6 +126,69 @@ TEST_F(FailedDownloadTest, FailureShowsOopsRestoresTheBadgeAndKeepsTheStoredVers
     EXPECT_TRUE(menu->isDownloading.empty());
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_FALSE(cellShowsProgress(1));
+}
+
+// Limits short enough that a stalled request ends within a test's guarded wait.
+class StalledDownloadTest : public DownloadTest {
+  protected:
+    void SetUp() override {
+        http = std::make_shared<CurlHttpClient>(
+            CurlHttpClientOptions{.connectTimeoutSeconds = 2, .lowSpeedTimeSeconds = 1});
+        DownloadTest::SetUp();
+    }
+    // The stand-in takes the request and holds it, without a byte of answer, until it stops.
+    static FaultRule stall(const std::string& pattern, const std::string& method) {
+        FaultRule rule;
+        rule.pattern = pattern;
+        rule.method = method;
+        rule.delayMs = 10 * 60 * 1000;
+        return rule;
+    }
+};
+
+TEST_F(StalledDownloadTest, AStalledSizeQueryOrArchiveEndsInItsOrdinaryPathAndTheCellWorksAgain) {
+    struct Case {
+        const char* name;
+        int cell;
+        const char* archive;
+        const char* method;
+    };
+    for (const Case& c : {Case{"size query", 0, "/Rivadiv/Level 1/Max\xE2\x80\x99s Kite!.zip", "HEAD"},
+                          Case{"archive", 1, "/Rivadiv/Level 1/Sun.zip", "GET"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = *readerLocalPath(*reader(0, c.cell)->id);
+        const bool sizeStalls = std::string(c.method) == "HEAD";
+        cloud->setFaults({stall(c.archive, c.method)});
+        log->clear();
+
+        // A size query that fails still asks, with no figure to give; it never leaves the tap
+        // without an answer.
+        tap(c.cell);
+        ASSERT_TRUE(waitForPopup("the download question"));
+        EXPECT_EQ(title(), reader(0, c.cell)->id->substr(8) + " not downloaded");
+        EXPECT_EQ(menu->dlSizes.at(menu->bucketURL() + "/" + UrlEncode(*reader(0, c.cell)->id) + ".zip") < 0,
+                  sizeStalls);
+        if (sizeStalls) {
+            EXPECT_NE(body().find("Download size is 0MBs."), std::string::npos) << body();
+            pressCancel();
+        } else {
+            pressOk();
+            ASSERT_TRUE(runUntil([&] { return popupUp() && title() == "Oops!"; }, "the error popup"));
+            EXPECT_NE(body().find("Network Error: "), std::string::npos) << body();
+            pressOk();
+        }
+        EXPECT_FALSE(popupUp());
+        EXPECT_TRUE(menu->isDownloading.empty());
+        EXPECT_FALSE(cellShowsProgress(c.cell));
+        EXPECT_EQ(cell(c.cell)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
+        EXPECT_FALSE(installed(folder));
+        EXPECT_FALSE(std::filesystem::exists(data(folder + "/readerArchive.zip")));
+        EXPECT_EQ(facts.sleep, 30);
+
+        // Once the server answers again, the same cell installs.
+        cloud->setFaults({});
+        ASSERT_TRUE(install(c.cell)) << log->text();
+    }
 }
 
 TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMeanwhile) {

@@ -182,6 +182,31 @@ TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCac
     }
 }
 
+TEST_F(StartupTest, AStalledCoversRefreshEndsInTheCoversPopupOverTheGrid) {
+    // The catalogue is new, so the covers are fetched; the stand-in takes that request and holds
+    // it without a byte of answer until it stops, while the rest of the bucket answers.
+    http = std::make_shared<CurlHttpClient>(
+        CurlHttpClientOptions{.connectTimeoutSeconds = 2, .lowSpeedTimeSeconds = 1});
+    seedCache("5", "5");
+    writeBucket("6", READERS);
+    FaultRule stall;
+    stall.pattern = "/Rivadiv/Covers.zip";
+    stall.delayMs = 10 * 60 * 1000;
+    startCloud({stall});
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown() && popupUp(); }, "the grid under the covers popup"));
+    EXPECT_EQ(popup->m_titleText->text, "Unable to update Covers!");
+    EXPECT_EQ(popup->m_bodyText->text.rfind("An error has occurred!\n\nNetwork Error: ", 0), 0u)
+        << popup->m_bodyText->text;
+    EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("6", READERS));
+    // The covers set stays the old one, so the next start fetches them again.
+    EXPECT_EQ(coversSet(), "5");
+    popup->onOkPressed();
+    frames(10);
+    EXPECT_FALSE(popupUp());
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+}
+
 TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
     seedCache("5", "5");
     writeBucket("5", READERS);
