@@ -89,15 +89,6 @@ std::string integrityOf(const fs::path& database) {
     return verdict;
 }
 
-// The line of the first cell's status badge in a scene dump.
-std::string firstBadgeLine(const std::string& dump) {
-    std::istringstream lines(dump);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("badge #") != std::string::npos)
-            return line;
-    return {};
-}
-
 class CrashTrial : public ::testing::TestWithParam<CrashPoint> {
   protected:
     CrashTrial()

@@ -41,15 +41,6 @@ std::vector<std::string> readLines(const fs::path& file) {
     return lines;
 }
 
-// The line of the first cell's status badge in a scene dump.
-std::string firstBadgeLine(const std::string& dump) {
-    std::istringstream lines(dump);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("badge #") != std::string::npos)
-            return line;
-    return {};
-}
-
 TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNextStart) {
     TempDir dir;
     const fs::path requestLog = dir.path() / "requests.log";

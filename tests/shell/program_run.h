@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace wf::test {
@@ -42,6 +43,15 @@ inline std::string pngSize(const std::filesystem::path& file) {
         return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
     };
     return std::to_string(be(16)) + "x" + std::to_string(be(20));
+}
+
+// The line of the first grid cell's status badge in a scene dump (dump-scene).
+inline std::string firstBadgeLine(const std::string& dump) {
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("badge #") != std::string::npos)
+            return line;
+    return {};
 }
 
 // The program of the build tree.
