@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/folder_changes.h"
+#include "catalogue/storage_layout.h"
 #include "services/text_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -48,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ifstream sentinel(work / "sentinel.txt");
     const std::string kept{std::istreambuf_iterator<char>(sentinel), std::istreambuf_iterator<char>()};
-    std::size_t beside = 0;
-    for (const auto& entry : fs::directory_iterator(work))
-        ++beside;
+    const auto beside = std::distance(fs::directory_iterator(work), fs::directory_iterator{});
     if (kept != "outside" || beside != 2)
         std::abort();
     fs::remove_all(work / "dest");
