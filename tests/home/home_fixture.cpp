@@ -1,7 +1,6 @@
 #include "home_fixture.h"
 
 #include <stb_image_write.h>
-#include <zip.h>
 
 #include <chrono>
 #include <fstream>
@@ -49,19 +48,6 @@ std::string pngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
         },
         &out, width, height, 4, rgba.data(), width * 4);
     return out;
-}
-
-void writeZip(const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::filesystem::create_directories(file.parent_path());
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
 }
 
 HomeTest::HomeTest() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../platform/temp_dir.h"
+#include "../platform/write_zip.h"
 #include "cloud/cloud_server.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -57,9 +58,6 @@ struct FixtureReader {
 std::string catalogueText(const std::string& version, const std::vector<FixtureReader>& readers);
 // A PNG of one colour.
 std::string pngBytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
-// A ZIP archive of these (name, bytes) entries, in order.
-void writeZip(const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::string>>& entries);
 
 // A home screen on a real engine with a manual clock, real SQLite preferences, real curl and, when
 // started, the cloud stand-in in-process on a port of its own serving `bucketDir`.

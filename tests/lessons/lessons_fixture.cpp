@@ -1,6 +1,5 @@
 #include "lessons_fixture.h"
 
-#include <zip.h>
 
 #include <chrono>
 #include <fstream>
@@ -21,22 +20,6 @@ namespace wf::test {
 namespace fs = std::filesystem;
 
 const fs::path SAMPLE_LESSONS = fs::path(WF_BINARY_DIR) / "sample/bucket/Rivadiv/lessons";
-
-void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-    fs::create_directories(file.parent_path());
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        if (name.ends_with("/")) {
-            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
-            continue;
-        }
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
 
 LessonsTest::LessonsTest() {
     dataRoot = root / "data";

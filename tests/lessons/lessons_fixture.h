@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/write_zip.h"
 #include "../viewer/viewer_fixture.h"
 #include "catalogue/app_config.h"
 #include "cloud/cloud_server.h"
@@ -30,9 +31,6 @@ namespace wf::test {
 using viewertest::ScriptedWebView;
 using viewertest::ScriptedWebViewPlatform;
 using viewertest::TestAppFacts;
-
-void writeZip(const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::string>>& entries);
 
 // The lesson browser's scene on a real engine with a manual clock, real SQLite preferences, curl
 // and libzip, the scripted web view, and the cloud stand-in in-process serving `bucketDir`, which
