@@ -204,7 +204,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     int fillGridCells(const DataTree* parentItem, int from, double started);
     void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
                   const std::string& coversDir);
-    // How many cells, from the first, lie within a screen of the grid's start.
+    // How many cells, from the first, are near enough to the viewport to hold their covers while
+    // the grid is at its start.
     int cellsOnFirstScreen() const;
     // Cells near the viewport hold their covers, the others let go of them.
     void updateCoversOnScreen();

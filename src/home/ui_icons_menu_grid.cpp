@@ -1,6 +1,7 @@
 // The icon grid: one level's readers as reused cover cells with their status badges.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -37,6 +38,14 @@ bool coverPathInside(const std::string& cover) {
     if (cover.empty() || p.is_absolute())
         return false;
     return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+// The viewport widened by its own width on either side: covers just out of view are decoded
+// before a scroll brings them in.
+Rect coversView(Rect viewport) {
+    viewport.x -= viewport.width;
+    viewport.width *= 3;
+    return viewport;
 }
 
 }  // namespace
@@ -184,9 +193,11 @@ int UIIconsMenu::cellsOnFirstScreen() const {
     if (!grid || !scroll)
         return std::numeric_limits<int>::max();
     const float pitch = grid->cellSize.x + grid->spacing.x;
-    const float width = scroll->gameObject()->canvasRect().width;
-    // The viewport and as much again beyond it, in whole columns.
-    const int columns = pitch > 0 ? static_cast<int>(2 * width / pitch) + 2 : 1;
+    const Rect viewport = scroll->gameObject()->canvasRect();
+    // The columns that updateCoversOnScreen will find in view once the layout has placed them, and
+    // no more: a cover asked for on a guess beyond them is decoded only to be let go of.
+    const float reach = coversView(viewport).xMax() - viewport.x - grid->padding.left;
+    const int columns = pitch > 0 ? std::max(1, static_cast<int>(std::ceil(reach / pitch))) : 1;
     return columns * std::max(1, grid->constraintCount);
 }
 
@@ -213,11 +224,7 @@ void UIIconsMenu::updateCoversOnScreen() {
         return;
     m_coversView = viewport;
     m_coversContentX = contentX;
-    // The viewport widened by its own width on either side: covers just out of view are decoded
-    // before a scroll brings them in.
-    Rect view = viewport;
-    view.x -= view.width;
-    view.width *= 3;
+    const Rect view = coversView(viewport);
     for (int i = 0; i < container->childCount(); ++i) {
         GameObject* cell = container->child(i);
         if (!cell->activeSelf())

@@ -282,6 +282,15 @@ TEST_F(GridTest, OnlyCellsNearTheViewportHoldTheirCovers) {
     EXPECT_LT(asked, 40u) << "not the far end of the level";
     EXPECT_TRUE(holdsCover(0));
     EXPECT_FALSE(holdsCover(39));
+    // Once the layout has placed the cells, every cover the fill asked for is held by a cell: none
+    // was decoded for a cell then found out of view, only to sit in the cache unseen.
+    frames(2);
+    handOverCovers();
+    size_t holding = 0;
+    for (int i = 0; i < 40; ++i)
+        holding += holdsCover(i);
+    EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), asked) << "no cover asked for once placed";
+    EXPECT_EQ(holding, asked);
 
     menu->gridScroll->setHorizontalNormalizedPosition(1);
     frames(1);
