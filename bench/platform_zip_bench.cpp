@@ -1,24 +1,19 @@
-// Extraction of a 500-entry archive through the ZIP adapter, against `unzip -q` on the same
-// archive in the same run. Prints the ratio of the best times.
-#include "platform/libzip_reader.h"
-
+// Extraction of a 500-entry archive through the ZIP adapter, one synchronous extract() per entry,
+// against libzip extracting the same archive in a plain loop with the same durable writes
+// (interleaved pairs; neither side starts a process).
+#include <unistd.h>
 #include <zip.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "durable_extract.h"
+#include "paired.h"
+#include "platform/libzip_reader.h"
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // 500 entries like a reader's: pages, pictures and sounds in a few folders, most compressed.
 bool makeArchive(const std::filesystem::path& file, std::vector<std::string>& contents) {
@@ -55,57 +50,47 @@ bool makeArchive(const std::filesystem::path& file, std::vector<std::string>& co
     return zip_close(archive) == 0;
 }
 
+// The adapter's extract() for every entry, one call each, as unzipAllNow does.
+double adapterExtract(const std::filesystem::path& archiveFile, const std::filesystem::path& out,
+                      int& failures) {
+    const double seconds = wf::bench::timed([&] {
+        wf::LibzipReader reader;
+        wf::ZipOpenResult opened = reader.openFile(archiveFile);
+        if (!opened.archive) {
+            ++failures;
+            return;
+        }
+        for (std::size_t i = 0; i < opened.archive->entries().size(); ++i)
+            failures += !opened.archive->extract(i, out).ok;
+    });
+    std::filesystem::remove_all(out);
+    return seconds;
+}
+
 }  // namespace
 
 int main() {
-    constexpr int RUNS = 5;
-    const auto dir = std::filesystem::temp_directory_path() / "wf-zip-bench";
+    const auto dir = std::filesystem::temp_directory_path() / ("wf-zip-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::vector<std::string> contents;
-    if (!makeArchive(dir / "reader.zip", contents)) {
+    const auto archive = dir / "reader.zip";
+    if (!makeArchive(archive, contents)) {
         std::fprintf(stderr, "cannot build the archive\n");
         return 1;
     }
-
-    double bestAdapter = 1e9;
-    double bestUnzip = 1e9;
     int failures = 0;
-    std::size_t entryCount = 0;
-    for (int run = 0; run < RUNS; ++run) {
-        const auto adapterOut = dir / ("adapter" + std::to_string(run));
-        const auto unzipOut = dir / ("unzip" + std::to_string(run));
-        {
-            const auto start = Clock::now();
-            wf::LibzipReader reader;
-            wf::ZipOpenResult opened = reader.openFile(dir / "reader.zip");
-            if (!opened.archive) {
-                std::fprintf(stderr, "%s\n", opened.error.c_str());
-                return 1;
-            }
-            entryCount = opened.archive->entries().size();
-            for (std::size_t i = 0; i < entryCount; ++i) {
-                if (!opened.archive->extract(i, adapterOut).ok) {
-                    ++failures;
-                }
-            }
-            bestAdapter = std::min(bestAdapter, seconds(Clock::now() - start));
-        }
-        {
-            const std::string command =
-                "unzip -q '" + (dir / "reader.zip").string() + "' -d '" + unzipOut.string() + "'";
-            const auto start = Clock::now();
-            if (std::system(command.c_str()) != 0) {
-                ++failures;
-            }
-            bestUnzip = std::min(bestUnzip, seconds(Clock::now() - start));
-        }
-    }
+    const wf::bench::Ratio ratio = wf::bench::paired(
+        7, [&] { return adapterExtract(archive, dir / "adapter", failures); },
+        [&] {
+            const double seconds =
+                wf::bench::timed([&] { failures += !wf::bench::durableExtract(archive, dir / "plain"); });
+            std::filesystem::remove_all(dir / "plain");
+            return seconds;
+        });
     std::filesystem::remove_all(dir);
-
-    std::printf("zip: %zu entries, best of %d: adapter %.3f s, unzip -q %.3f s\n", entryCount, RUNS,
-                bestAdapter, bestUnzip);
-    std::printf("zip: adapter / unzip -q = %.2fx\n", bestAdapter / bestUnzip);
+    wf::bench::row("ZIP adapter extracting 500 entries, one extract call each",
+                   "libzip in a plain loop, each file written durably as the adapter does", ratio, "<= 1.2x");
     if (failures != 0) {
         std::printf("zip: %d extractions failed\n", failures);
         return 1;

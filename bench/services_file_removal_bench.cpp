@@ -1,14 +1,10 @@
 // removeFilesInDir over 2,000 small files, frames ticked back to back with the real clock, against
-// `rm` of the same files, in the same run. Prints the best total time of each and their ratio.
+// a plain loop doing the same durable steps (interleaved pairs; neither side starts a process).
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,18 +12,17 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "paired.h"
+#include "platform/atomic_file.h"
 #include "services/base_utils_mono.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 class Host : public wf::Cloneable<Host, wf::BaseUtilsMono> {};
 
 constexpr int FILES = 2000;
-constexpr int ROUNDS = 5;
 
 // A reader-like folder: files spread over a few subfolders, listed in files.txt.
 std::vector<std::string> makeFiles(const fs::path& folder) {
@@ -45,8 +40,43 @@ std::vector<std::string> makeFiles(const fs::path& folder) {
     return names;
 }
 
-double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// removeFilesInDir with frames ticked back to back until its callback.
+double appRemoval(const fs::path& folder, bool& finished) {
+    makeFiles(folder);
+    wf::Engine engine(std::make_shared<wf::SteadyClock>(), 1);
+    auto* host = engine.createObject("host")->addComponent<Host>();
+    bool done = false;
+    const double seconds = wf::bench::timed([&] {
+        host->removeFilesInDir(folder.string(), [&] { done = true; });
+        for (long ticks = 0; !done && ticks < 1000000; ++ticks)
+            engine.tick(1.0 / 60);
+    });
+    finished = finished && done && !fs::exists(folder / "files.txt") && !fs::exists(folder / "removing.txt");
+    return seconds;
+}
+
+// The same steps in a plain loop: the list read and renamed aside, the folder synced, each listed
+// file and its temporary name unlinked, the record unlinked, the folder synced again.
+double plainRemoval(const fs::path& folder, bool& finished) {
+    makeFiles(folder);
+    const double seconds = wf::bench::timed([&] {
+        std::vector<std::string> names;
+        std::ifstream list(folder / "files.txt");
+        for (std::string line; std::getline(list, line);)
+            names.push_back(line);
+        const fs::path removing = folder / "removing.txt";
+        finished = finished && ::rename((folder / "files.txt").c_str(), removing.c_str()) == 0;
+        wf::syncFolder(folder);
+        for (const std::string& name : names) {
+            const fs::path file = folder / name;
+            ::unlink(file.c_str());
+            ::unlink((file.parent_path() / ("." + file.filename().string() + ".wf-part")).c_str());
+        }
+        ::unlink(removing.c_str());
+        wf::syncFolder(folder);
+    });
+    finished = finished && !fs::exists(folder / "page0/file0.png");
+    return seconds;
 }
 
 }  // namespace
@@ -54,52 +84,15 @@ double seconds(Clock::time_point start) {
 int main() {
     const fs::path root = fs::temp_directory_path() / ("wf-removal-bench-" + std::to_string(::getpid()));
     const fs::path folder = root / "reader";
-
-    double app = std::numeric_limits<double>::max();
-    long frames = 0;
-    for (int r = 0; r < ROUNDS; ++r) {
-        makeFiles(folder);
-        wf::Engine engine(std::make_shared<wf::SteadyClock>(), 1);
-        auto* host = engine.createObject("host")->addComponent<Host>();
-        bool done = false;
-        long ticks = 0;
-        const auto start = Clock::now();
-        host->removeFilesInDir(folder.string(), [&] { done = true; });
-        while (!done && ticks < 1000000) {
-            engine.tick(1.0 / 60);
-            ++ticks;
-        }
-        const double took = seconds(start);
-        if (!done || fs::exists(folder / "files.txt")) {
-            std::fprintf(stderr, "removal did not finish\n");
-            return 1;
-        }
-        if (took < app) {
-            app = took;
-            frames = ticks;
-        }
-    }
-
-    double rm = std::numeric_limits<double>::max();
-    for (int r = 0; r < ROUNDS; ++r) {
-        makeFiles(folder);
-        // The same files and the list, one rm process fed by xargs from the list.
-        const std::string cmd = "cd '" + folder.string() + "' && xargs rm -f < files.txt && rm -f files.txt";
-        const auto start = Clock::now();
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "rm failed\n");
-            return 1;
-        }
-        rm = std::min(rm, seconds(start));
-        if (fs::exists(folder / "files.txt")) {
-            std::fprintf(stderr, "rm left the list\n");
-            return 1;
-        }
-    }
+    bool finished = true;
+    const wf::bench::Ratio ratio = wf::bench::paired(
+        7, [&] { return appRemoval(folder, finished); }, [&] { return plainRemoval(folder, finished); });
     fs::remove_all(root);
-
-    std::printf("removeFilesInDir, %d files: %.2f ms over %ld frames\n", FILES, app * 1e3, frames);
-    std::printf("rm of the same files:       %.2f ms\n", rm * 1e3);
-    std::printf("ratio removeFilesInDir / rm: %.2f\n", app / rm);
+    wf::bench::row("removeFilesInDir, 2,000 files, frames back to back",
+                   "the same renames, unlinks and folder syncs in a plain loop", ratio, "<= 1.3x");
+    if (!finished) {
+        std::printf("removal: a run did not remove every file\n");
+        return 1;
+    }
     return 0;
 }

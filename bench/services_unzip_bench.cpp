@@ -1,5 +1,6 @@
 // UnZipToDestination with frames ticked back to back on the real clock: a 500-entry, about 30 MB
-// reader archive against libzip extracting the same archive in a plain loop (interleaved pairs),
+// reader archive against libzip extracting the same archive in a plain loop with the same durable
+// writes (temporary file, fsync, rename, fsync of the folder; interleaved pairs),
 // the longest frame of the same unpacking in an engine whose frames run on a manual clock as the
 // headless program's do, and the longest frame while one 100 MB entry is unpacked, stored and
 // deflated, against the 16.7 ms frame budget.
@@ -10,12 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "durable_extract.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -117,29 +118,10 @@ Unpacked unpackOverFrames(wf::Engine& engine, const fs::path& archiveFile, const
     return u;
 }
 
-// The reference: every entry read with libzip and written to its file, in one loop.
-double plainExtract(const fs::path& archiveFile, const fs::path& out) {
-    const double seconds = wf::bench::timed([&] {
-        int error = 0;
-        zip_t* archive = zip_open(archiveFile.c_str(), ZIP_RDONLY, &error);
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
-        std::vector<char> buffer(64 * 1024);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-            const fs::path target = out / name;
-            if (name.back() == '/') {
-                fs::create_directories(target);
-                continue;
-            }
-            fs::create_directories(target.parent_path());
-            zip_file_t* in = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-            std::ofstream file(target, std::ios::binary);
-            for (zip_int64_t got; (got = zip_fread(in, buffer.data(), buffer.size())) > 0;)
-                file.write(buffer.data(), got);
-            zip_fclose(in);
-        }
-        zip_discard(archive);
-    });
+// The reference: the same archive through libzip in a plain loop, each file written durably.
+double plainExtract(const fs::path& archiveFile, const fs::path& out, int& failures) {
+    const double seconds =
+        wf::bench::timed([&] { failures += !wf::bench::durableExtract(archiveFile, out); });
     fs::remove_all(out);
     return seconds;
 }
@@ -165,9 +147,9 @@ int main() {
             failures += u.listed != static_cast<std::size_t>(ENTRIES);
             return u.seconds;
         },
-        [&] { return plainExtract(readerArchive, root / "plain"); });
+        [&] { return plainExtract(readerArchive, root / "plain", failures); });
     wf::bench::row("UnZipToDestination, 500 entries, 30 MB, frames back to back",
-                   "libzip extracting it in a plain loop", whole, "<= 1.3x");
+                   "libzip in a plain loop, each file written durably as the app does", whole, "<= 1.3x");
 
     std::vector<double> headless;
     for (int run = 0; run < 5; ++run) {
@@ -200,7 +182,7 @@ int main() {
     }
     fs::remove_all(root);
     if (failures != 0) {
-        std::printf("unzip: %d runs did not list every entry\n", failures);
+        std::printf("unzip: %d runs did not list every entry or failed to write\n", failures);
         return 1;
     }
     return 0;
