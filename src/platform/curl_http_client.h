@@ -37,6 +37,12 @@ class CurlHttpClient final : public HttpClient {
     void abort(HttpRequestHandle& handle) override;
     std::size_t activeCount() const override;
 
+    // The receive buffer of every transfer. A loopback download to a file takes about a quarter
+    // less time with it than with libcurl's 16 KB default; a larger one gains less, and since
+    // libcurl reads up to a hundred buffers in one poll while the socket has data, it would
+    // lengthen the frame that polls.
+    static constexpr long RECEIVE_BUFFER_BYTES = 256L * 1024L;
+
     // Sleeps until a socket has something to do or `timeout` passes. For command-line tools and
     // benchmarks that have no frame loop; the app never calls it.
     void waitForActivity(std::chrono::milliseconds timeout);
