@@ -193,16 +193,16 @@ int main() {
     {
         wf::LibzipReader zip;
         auto opened = zip.openFile(WF_SAMPLE_COVERS);
-        if (!opened.archive) {
+        if (!opened) {
             std::fprintf(stderr, "no sample covers at %s (build the sample_bucket target)\n",
                          WF_SAMPLE_COVERS);
             return 1;
         }
         const fs::path folder = root / "sample";
         fs::create_directories(folder);
-        for (size_t i = 0; i < opened.archive->entries().size(); ++i) {
-            if (opened.archive->extract(i, folder).ok)
-                g_sampleCovers.push_back(folder / opened.archive->entries()[i].name);
+        for (size_t i = 0; i < (*opened)->entries().size(); ++i) {
+            if ((*opened)->extract(i, folder))
+                g_sampleCovers.push_back(folder / (*opened)->entries()[i].name);
         }
     }
     writeCovers(root / "data" / "Covers", 1000);

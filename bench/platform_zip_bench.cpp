@@ -55,13 +55,13 @@ double adapterExtract(const std::filesystem::path& archiveFile, const std::files
                       int& failures) {
     const double seconds = wf::bench::timed([&] {
         wf::LibzipReader reader;
-        wf::ZipOpenResult opened = reader.openFile(archiveFile);
-        if (!opened.archive) {
+        wf::Result<std::unique_ptr<wf::ZipArchive>> opened = reader.openFile(archiveFile);
+        if (!opened) {
             ++failures;
             return;
         }
-        for (std::size_t i = 0; i < opened.archive->entries().size(); ++i)
-            failures += !opened.archive->extract(i, out).ok;
+        for (std::size_t i = 0; i < (*opened)->entries().size(); ++i)
+            failures += !(*opened)->extract(i, out);
     });
     std::filesystem::remove_all(out);
     return seconds;

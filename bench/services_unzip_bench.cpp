@@ -103,10 +103,10 @@ Unpacked unpackOverFrames(wf::Engine& engine, const fs::path& archiveFile, const
     Host* host = engine.createObject("host")->addComponent<Host>();
     std::optional<std::size_t> done;
     u.seconds = wf::bench::timed([&] {
-        wf::ZipOpenResult opened = reader.openFile(archiveFile);
-        if (!opened.archive)
+        wf::Result<std::unique_ptr<wf::ZipArchive>> opened = reader.openFile(archiveFile);
+        if (!opened)
             return;
-        host->UnZipToDestination(std::move(opened.archive), out.string(),
+        host->UnZipToDestination(std::move(*opened), out.string(),
                                  [&](const std::vector<std::string>& names) { done = names.size(); });
         for (long frames = 0; !done && frames < 1000000; ++frames)
             u.longestFrame = std::max(u.longestFrame, wf::bench::timed([&] { engine.tick(BUDGET); }));

@@ -34,16 +34,18 @@ const fs::path& workFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path& work = workFolder();
     wf::LibzipReader reader;
-    wf::ZipOpenResult opened = reader.openBytes(std::vector<std::uint8_t>(data, data + size));
-    if (!opened.archive)
+    wf::Result<std::unique_ptr<wf::ZipArchive>> opened =
+        reader.openBytes(std::vector<std::uint8_t>(data, data + size));
+    if (!opened)
         return 0;
     // The app refuses what would not fit; here a megabyte is the room there is.
     wf::UnpackLimits limits;
     limits.ratioFreeBytes = 1 << 20;
-    if (!wf::unpackRefusal(*opened.archive, std::uint64_t{1} << 20, limits).empty())
+    if (!wf::unpackRefusal(**opened, std::uint64_t{1} << 20, limits).empty())
         return 0;
-    wf::ZipUnpacker unpacker(std::move(opened.archive), (work / "dest").string(),
-                             [](const std::string&, const std::string&, const wf::ZipExtractResult&) {});
+    wf::ZipUnpacker unpacker(
+        std::move(*opened), (work / "dest").string(),
+        [](const std::string&, const std::string&, const wf::Result<std::filesystem::path>&) {});
     unpacker.runToEnd();
 
     std::ifstream sentinel(work / "sentinel.txt");

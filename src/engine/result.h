@@ -6,20 +6,28 @@
 
 namespace wf {
 
-// What went wrong, as one sentence fit for the log or the screen. `return Error{"..."};` turns
-// into a failed Result of any type.
-struct Error {
-    std::string text;
+// The failures a caller acts on differently from the rest; most are just Failed.
+enum class ErrorKind {
+    Failed,
+    DiskFull,   // no room left on the device, a quota or a file-size limit
+    Oversized,  // data larger than it declared (an archive entry that inflates past its size)
 };
 
-// The one result of a synchronous call that can fail: its value, or the text of what went wrong.
+// What went wrong, as one sentence fit for the log or the screen, and its kind.
+// `return Error{"..."};` turns into a failed Result of any type.
+struct Error {
+    std::string text;
+    ErrorKind kind = ErrorKind::Failed;
+};
+
+// The one result of a synchronous call that can fail: its value, or what went wrong.
 // A failure is an ordinary outcome the caller handles, never an exception; exceptions are left
 // for programming errors.
 template <typename T = void>
 class [[nodiscard]] Result {
   public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Error error) : m_error(std::move(error.text)) {}
+    Result(Error error) : m_error(std::move(error)) {}
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -33,12 +41,15 @@ class [[nodiscard]] Result {
     const T* operator->() const { return &*m_value; }
     T* operator->() { return &*m_value; }
 
-    // Empty when ok().
-    const std::string& error() const { return m_error; }
+    // Empty and Failed when ok().
+    const std::string& error() const { return m_error.text; }
+    ErrorKind errorKind() const { return m_error.kind; }
+    // The whole failure, to hand on as another call's: `return opened.failure();`
+    const Error& failure() const { return m_error; }
 
   private:
     std::optional<T> m_value;
-    std::string m_error;
+    Error m_error;
 };
 
 // A call that has nothing to hand back but can fail.
@@ -46,16 +57,22 @@ template <>
 class [[nodiscard]] Result<void> {
   public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error.text)), m_failed(true) {}
+    Result(Error error) : m_error(std::move(error)), m_failed(true) {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    // Empty when ok().
-    const std::string& error() const { return m_error; }
+    // Empty and Failed when ok().
+    const std::string& error() const { return m_error.text; }
+    ErrorKind errorKind() const { return m_error.kind; }
+    const Error& failure() const { return m_error; }
 
   private:
-    std::string m_error;
+    Error m_error;
     bool m_failed = false;
 };
+
+// `what` + ": " + the system's reason for the errno value `errorNumber`; of kind DiskFull for a
+// full disk, an exhausted quota or a file-size limit.
+Error systemError(std::string what, int errorNumber);
 
 }  // namespace wf

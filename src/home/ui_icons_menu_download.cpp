@@ -191,21 +191,19 @@ void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vecto
                                                                 const std::string& readerRootPath,
                                                                 Callback done, TextCallback onError) {
     const std::string listPath = filesListPath(readerRootPath);
-    std::error_code ec;
-    std::vector<std::string> list = readTextFileToList(listPath, ec);
-    if (ec) {
-        Log::error("copyExtraFiles: " + listPath + " cannot be read: " + ec.message());
+    Result<std::vector<std::string>> list = readTextFileToList(listPath);
+    if (!list) {
+        Log::error("copyExtraFiles: " + list.error());
         if (onError)
-            onError("Disk Error: cannot read " + listPath + ": " + ec.message());
+            onError("Disk Error: " + list.error());
         return;
     }
     const size_t count = std::min(fromPaths.size(), toPaths.size());
     // What the copies will write is recorded before they start, so a crash leaves nothing unnamed.
     std::vector<std::string> targets(toPaths.begin(), toPaths.begin() + static_cast<std::ptrdiff_t>(count));
-    if (std::error_code recorded = recordInstalling(readerRootPath, targets)) {
+    if (Result<> recorded = recordInstalling(readerRootPath, targets); !recorded) {
         if (onError)
-            onError("Disk Error: cannot write " + installingListPath(readerRootPath) + ": " +
-                    recorded.message());
+            onError("Disk Error: " + recorded.error());
         return;
     }
 
@@ -214,7 +212,7 @@ void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vecto
         std::vector<std::string> targets;
         size_t pending = 0;
     };
-    auto copies = std::make_shared<Copies>(Copies{std::move(list), targets, 0});
+    auto copies = std::make_shared<Copies>(Copies{std::move(list).value(), targets, 0});
     auto finishIfLast = [this, copies, readerRootPath, listPath, done, onError] {
         if (copies->pending > 0)
             return;
@@ -225,17 +223,17 @@ void UIIconsMenu::copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vecto
             else
                 Log::warning("copyExtraFiles: " + target + " is missing and not listed");
         }
-        writeToTextFile(copies->list, listPath, ec);
-        if (ec) {
-            Log::error("copyExtraFiles: " + listPath + " cannot be written: " + ec.message());
+        if (Result<> written = writeToTextFile(copies->list, listPath); !written) {
+            Log::error("copyExtraFiles: " + written.error());
             if (onError)
-                onError("Disk Error: cannot write " + listPath + ": " + ec.message());
+                onError("Disk Error: " + written.error());
             return;
         }
         if (done)
             done();
     };
     std::vector<size_t> toCopy;
+    std::error_code ec;
     for (size_t i = 0; i < count; ++i) {
         if (!std::filesystem::exists(joinPath(readerRootPath, toPaths[i]), ec))
             toCopy.push_back(i);

@@ -55,11 +55,10 @@ std::string nothingToShow(const ReadersManifest& manifest) {
 }
 
 bool cachedCatalogueShowsReaders(const std::string& file) {
-    std::error_code ec;
-    const std::string text = readTextFile(file, ec);
-    if (ec)
+    const Result<std::string> text = readTextFile(file);
+    if (!text)
         return false;
-    auto parsed = ReadersManifest::fromJsonText(text);
+    auto parsed = ReadersManifest::fromJsonText(*text);
     return parsed && nothingToShow(*parsed).empty();
 }
 
@@ -189,10 +188,8 @@ void UIIconsMenu::init() {
                                  (store ? std::string() : "; the cached copy is used"));
                 }
                 if (store) {
-                    std::error_code ec;
-                    writeToTextFile(t, cached, ec);
-                    if (ec)
-                        Log::error("Manifest.json could not be stored: " + ec.message());
+                    if (Result<> stored = writeToTextFile(t, cached); !stored)
+                        Log::error("Manifest.json could not be stored: " + stored.error());
                 }
                 readLocalManifestJsonAndInit();
             },
@@ -227,15 +224,14 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
         return;
     }
 
-    std::error_code ec;
-    const std::string text = readTextFile(manifestPath(dataRoot), ec);
-    if (ec) {
-        Log::warning("Manifest.json cannot be read: " + ec.message());
+    const Result<std::string> text = readTextFile(manifestPath(dataRoot));
+    if (!text) {
+        Log::warning("Manifest.json cannot be read: " + text.error());
         replaceCachedManifestWithBuiltIn();
         return;
     }
-    Log::info(text);
-    auto parsed = ReadersManifest::fromJsonText(text);
+    Log::info(*text);
+    auto parsed = ReadersManifest::fromJsonText(*text);
     const std::string fault = catalogueFault(parsed);
     if (!fault.empty()) {
         Log::warning("Manifest.json is not a usable catalogue (" + fault + ")");
@@ -265,10 +261,8 @@ void UIIconsMenu::copyBuiltInManifest(Callback next, TextCallback onError) {
     getUrl(
         builtInAssetLocation(std::string(MANIFEST_FILE_NAME)),
         [this, next = std::move(next)](const std::string& t) {
-            std::error_code ec;
-            writeToTextFile(t, manifestPath(dataRoot), ec);
-            if (ec) {
-                Log::error("Manifest.json could not be stored: " + ec.message());
+            if (Result<> stored = writeToTextFile(t, manifestPath(dataRoot)); !stored) {
+                Log::error("Manifest.json could not be stored: " + stored.error());
                 return;
             }
             next();

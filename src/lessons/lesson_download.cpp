@@ -59,29 +59,28 @@ Routine downloadLessonPackage(const AppServices* services, std::string url,
         co_return;
 
     ZipReader* zip = services ? services->zip : nullptr;
-    ZipOpenResult opened;
-    if (zip)
-        opened = zip->openBytes(std::vector<std::uint8_t>(body->begin(), body->end()));
-    else
-        opened.error = "No ZIP reader";
+    Result<std::unique_ptr<ZipArchive>> opened =
+        zip ? zip->openBytes(std::vector<std::uint8_t>(body->begin(), body->end()))
+            : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
     body.reset();
-    if (!opened.archive) {
-        Log::error("UnZipToDestination: " + opened.error);
+    if (!opened) {
+        Log::error("UnZipToDestination: " + opened.error());
         co_return;
     }
-    std::vector<std::string> files = unzipLessonArchive(std::move(opened.archive), services->dataRoot);
+    std::vector<std::string> files = unzipLessonArchive(std::move(*opened), services->dataRoot);
     if (unpacked)
         unpacked(std::move(files));
 }
 
 std::vector<std::string> unzipLessonArchive(std::unique_ptr<ZipArchive> archive, const std::string& dest) {
-    return unzipAllNow(std::move(archive), dest,
-                       [](const std::string& storedName, const std::string&, const ZipExtractResult& result) {
-                           if (result.ok)
-                               Log::info("unzipped " + storedName);
-                           else
-                               Log::error(result.error);
-                       });
+    return unzipAllNow(
+        std::move(archive), dest,
+        [](const std::string& storedName, const std::string&, const Result<std::filesystem::path>& result) {
+            if (result)
+                Log::info("unzipped " + storedName);
+            else
+                Log::error(result.error());
+        });
 }
 
 bool removeLessonPackage(const AppServices& services, const std::string& lessonId) {
@@ -94,7 +93,9 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
     const std::string filesList = joinPath(root, packageFilesList(lessonId));
     std::error_code ec;
     if (fs::exists(filesList, ec)) {
-        const std::vector<std::string> named = readTextFileToList(filesList, ec);
+        // A list that cannot be read names nothing to delete; the list itself still goes.
+        const Result<std::vector<std::string>> listed = readTextFileToList(filesList);
+        const std::vector<std::string> named = listed ? *listed : std::vector<std::string>{};
         for (const std::string& entry : named) {
             // The list comes from an archive: a name that leads out of the data root is not ours
             // to delete.

@@ -145,14 +145,13 @@ void MainO::openLesson(const std::string& lessonId) {
     if (GameObject* container = lessonList())
         container->setActive(false);
     siteNavStk.push_back(lessonId);
-    std::error_code ec;
-    std::vector<std::string> pages = readTextFileToList(packageIndexList(lessonId), ec);
-    if (!ec) {
-        showPagesThumbs(std::move(pages));
+    Result<std::vector<std::string>> pages = readTextFileToList(packageIndexList(lessonId));
+    if (pages) {
+        showPagesThumbs(std::move(pages).value());
         return;
     }
     siteNavStk.pop_back();
-    Log::error("Error opening Lesson " + lessonId + " : " + ec.message());
+    Log::error("Error opening Lesson " + lessonId + " : " + pages.error());
     removeLessonContents(lessonId);
     showLessonsThumbs();
 }

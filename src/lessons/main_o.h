@@ -8,6 +8,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 
 namespace wf {
 
@@ -93,11 +94,9 @@ class MainO : public Cloneable<MainO, Behaviour> {
     // The archive's entries under `dest` in one go; the stored names, skipped entries left out.
     static std::vector<std::string> UnZipToDestination(std::unique_ptr<ZipArchive> archive,
                                                        const std::string& dest);
-    // The text-file operations with names relative to the data root. Failures are reported in
-    // `ec`; nothing is thrown.
-    std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) const;
-    void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                         std::error_code& ec) const;
+    // The text-file operations with names relative to the data root.
+    Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) const;
+    Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;
 
     void start() override;
     void visitRefs(RefVisitor& visitor) override;

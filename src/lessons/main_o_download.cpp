@@ -45,12 +45,11 @@ Routine MainO::_startDownload(std::string url) {
     const std::string name = packageNameFromUrl(url);
     // A package is listed only once both of its lists are on disk, so the lesson list never offers
     // one whose pages cannot be found.
-    std::error_code ec;
-    writeToTextFile(files, packageFilesList(name), ec);
-    if (!ec)
-        writeToTextFile(pages, packageIndexList(name), ec);
-    if (ec) {
-        Log::error("Download of " + url + " not listed: cannot write its lists: " + ec.message());
+    Result<> written = writeToTextFile(files, packageFilesList(name));
+    if (written)
+        written = writeToTextFile(pages, packageIndexList(name));
+    if (!written) {
+        Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
         co_return;
     }
     if (m_services && m_services->preferences)
@@ -70,13 +69,12 @@ void MainO::removeLessonContents(const std::string& lessonId) {
     fs::remove(joinPath(dataRoot(), packageIndexList(lessonId)), ec);
 }
 
-std::vector<std::string> MainO::readTextFileToList(const std::string& fileName, std::error_code& ec) const {
-    return wf::readTextFileToList(joinPath(dataRoot(), fileName), ec);
+Result<std::vector<std::string>> MainO::readTextFileToList(const std::string& fileName) const {
+    return wf::readTextFileToList(joinPath(dataRoot(), fileName));
 }
 
-void MainO::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                            std::error_code& ec) const {
-    wf::writeToTextFile(L, joinPath(dataRoot(), fileName), ec);
+Result<> MainO::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const {
+    return wf::writeToTextFile(L, joinPath(dataRoot(), fileName));
 }
 
 }  // namespace wf

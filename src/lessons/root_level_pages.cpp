@@ -41,12 +41,12 @@ std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& ro
             result.push_back(P);
             continue;
         }
-        std::error_code ec;
-        std::string text = wf::readTextFile(*source, ec);
-        if (ec) {
-            Log::warning("failed to autogenerate " + P + " e:" + ec.message());
+        Result<std::string> read = wf::readTextFile(*source);
+        if (!read) {
+            Log::warning("failed to autogenerate " + P + " e:" + read.error());
             continue;
         }
+        std::string text = std::move(read).value();
         const std::string file = P.substr(P.rfind('/') + 1);
         const std::string top = P.substr(0, firstSlash);
         const std::string rest = P.substr(firstSlash + 1);
@@ -67,9 +67,8 @@ std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& ro
             Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
             continue;
         }
-        wf::writeToTextFile(text, *target, ec);
-        if (ec) {
-            Log::warning("failed to autogenerate " + newName + " e:" + ec.message());
+        if (Result<> written = wf::writeToTextFile(text, *target); !written) {
+            Log::warning("failed to autogenerate " + newName + " e:" + written.error());
             continue;
         }
         result.push_back(newName);

@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 #include "lessons/menu_item.h"
 #include "lessons/ui_menu_entry.h"
 #include "viewer/web_view_object.h"
@@ -84,10 +84,9 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     Routine _startDownload(std::string url);
     static std::vector<std::string> UnZipToDestination(std::unique_ptr<ZipArchive> archive,
                                                        const std::string& dest);
-    // Names relative to the data root; failures are reported in `ec`.
-    std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) const;
-    void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                         std::error_code& ec) const;
+    // Names relative to the data root.
+    Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) const;
+    Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;
 
     void visitRefs(RefVisitor& visitor) override;
 

@@ -27,10 +27,8 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
 
     const std::string name = packageNameFromUrl(url);
     // Listed only once its file list is on disk, so that removal can always find what it put there.
-    std::error_code ec;
-    writeToTextFile(*files, packageFilesList(name), ec);
-    if (ec) {
-        Log::error("Download of " + url + " not listed: cannot write its list: " + ec.message());
+    if (Result<> written = writeToTextFile(*files, packageFilesList(name)); !written) {
+        Log::error("Download of " + url + " not listed: cannot write its list: " + written.error());
         co_return;
     }
     if (m_services && m_services->preferences)
@@ -47,14 +45,13 @@ void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {
         removeLessonPackage(*m_services, lessonId);
 }
 
-std::vector<std::string> UITextButtonsMenu::readTextFileToList(const std::string& fileName,
-                                                               std::error_code& ec) const {
-    return wf::readTextFileToList(joinPath(m_services ? m_services->dataRoot : std::string(), fileName), ec);
+Result<std::vector<std::string>> UITextButtonsMenu::readTextFileToList(const std::string& fileName) const {
+    return wf::readTextFileToList(joinPath(m_services ? m_services->dataRoot : std::string(), fileName));
 }
 
-void UITextButtonsMenu::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                                        std::error_code& ec) const {
-    wf::writeToTextFile(L, joinPath(m_services ? m_services->dataRoot : std::string(), fileName), ec);
+Result<> UITextButtonsMenu::writeToTextFile(const std::vector<std::string>& L,
+                                            const std::string& fileName) const {
+    return wf::writeToTextFile(L, joinPath(m_services ? m_services->dataRoot : std::string(), fileName));
 }
 
 }  // namespace wf

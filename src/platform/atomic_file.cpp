@@ -39,22 +39,10 @@ std::filesystem::path AtomicFileWriter::temporaryNameFor(const std::filesystem::
     return folderOf(target) / ("." + target.filename().string() + ".wf-part");
 }
 
-bool AtomicFileWriter::fail(std::string what, int errorNumber) {
-    m_code = std::error_code(errorNumber, std::generic_category());
-    m_error = std::move(what) + ": " + m_code.message();
-    return false;
-}
-
-bool AtomicFileWriter::diskFull() const {
-    return isDiskFull(m_code);
-}
-
-bool AtomicFileWriter::open(const std::filesystem::path& target) {
+Result<> AtomicFileWriter::open(const std::filesystem::path& target) {
     discard();
     m_target = target;
     m_written = 0;
-    m_error.clear();
-    m_code.clear();
     std::filesystem::path temp = temporaryNameFor(target);
     m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0 && errno == EEXIST) {
@@ -63,56 +51,54 @@ bool AtomicFileWriter::open(const std::filesystem::path& target) {
         temp = pattern;
     }
     if (m_fd < 0)
-        return fail("Cannot write " + temp.string(), errno);
+        return systemError("Cannot write " + temp.string(), errno);
     m_temp = std::move(temp);
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::write(std::string_view bytes) {
+Result<> AtomicFileWriter::write(std::string_view bytes) {
     if (m_fd < 0)
-        return false;
+        return Error{"Cannot write " + m_target.string() + ": no file is open"};
     while (!bytes.empty()) {
         const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fail("Cannot write " + m_temp.string(), errno);
+            return systemError("Cannot write " + m_temp.string(), errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         m_written += static_cast<std::uint64_t>(n);
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::commit(Existing existing) {
+Result<> AtomicFileWriter::commit(Existing existing) {
     if (m_fd < 0)
-        return false;
+        return Error{"Cannot write " + m_target.string() + ": no file is open"};
     // A full disk often shows only here: the data was cached and finds no room when written out.
     if (::fsync(m_fd) != 0) {
-        fail("Cannot write " + m_temp.string(), errno);
+        Error failed = systemError("Cannot write " + m_temp.string(), errno);
         discard();
-        return false;
+        return failed;
     }
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0) {
-        fail("Cannot write " + m_temp.string(), errno);
+        Error failed = systemError("Cannot write " + m_temp.string(), errno);
         discard();
-        return false;
+        return failed;
     }
     const int renamed = existing == Existing::Replace ? ::rename(m_temp.c_str(), m_target.c_str())
                                                       : renameNoReplace(m_temp.c_str(), m_target.c_str());
     if (renamed != 0) {
-        if (errno == EEXIST)
-            fail("File already exists: " + m_target.string(), errno);
-        else
-            fail("Cannot write " + m_target.string(), errno);
+        Error failed = errno == EEXIST ? systemError("File already exists: " + m_target.string(), errno)
+                                       : systemError("Cannot write " + m_target.string(), errno);
         discard();
-        return false;
+        return failed;
     }
     m_temp.clear();
     syncFolder(folderOf(m_target));
-    return true;
+    return {};
 }
 
 void AtomicFileWriter::discard() {
@@ -126,14 +112,13 @@ void AtomicFileWriter::discard() {
     }
 }
 
-std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view content,
-                                    std::string* error) {
+Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view content) {
     AtomicFileWriter writer;
-    if (writer.open(target) && writer.write(content) && writer.commit())
-        return {};
-    if (error)
-        *error = writer.error();
-    return writer.errorCode();
+    if (Result<> opened = writer.open(target); !opened)
+        return opened;
+    if (Result<> written = writer.write(content); !written)
+        return written;
+    return writer.commit();
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -142,11 +127,6 @@ void syncFolder(const std::filesystem::path& folder) {
         return;
     ::fsync(fd);
     ::close(fd);
-}
-
-bool isDiskFull(std::error_code code) {
-    return code == std::errc::no_space_on_device || code == std::errc::file_too_large ||
-           (code.category() == std::generic_category() && code.value() == EDQUOT);
 }
 
 }  // namespace wf

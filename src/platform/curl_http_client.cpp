@@ -92,7 +92,8 @@ struct CurlTransfer {
     std::string postBody;
     AtomicFileWriter sink;
     bool toFile = false;
-    bool writeFailed = false;
+    // The sink's last write; a failed one stops the transfer.
+    Result<> sinkWrite;
     std::string statusLine;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -107,8 +108,8 @@ struct CurlTransfer {
         auto* self = static_cast<CurlTransfer*>(user);
         const std::string_view bytes(data, size * count);
         if (self->toFile) {
-            if (!self->sink.write(bytes)) {
-                self->writeFailed = true;
+            self->sinkWrite = self->sink.write(bytes);
+            if (!self->sinkWrite) {
                 return 0;  // makes curl stop with a write error
             }
         } else {
@@ -196,8 +197,8 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     }
     if (!request.bodyFile.empty()) {
         transfer->toFile = true;
-        if (std::string error; !openBodyFile(transfer->sink, request.bodyFile, error)) {
-            diskFailures.emplace_back(handle, std::move(error));
+        if (Result<> opened = openBodyFile(transfer->sink, request.bodyFile); !opened) {
+            diskFailures.emplace_back(handle, opened.error());
             return;
         }
     }
@@ -282,9 +283,9 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     if (status >= 400) {
         outcome = HttpOutcome::HttpError;
         error = transfer.statusLine.empty() ? "HTTP " + std::to_string(status) : transfer.statusLine;
-    } else if (transfer.writeFailed) {
+    } else if (!transfer.sinkWrite) {
         outcome = HttpOutcome::DiskError;
-        error = transfer.sink.error();
+        error = transfer.sinkWrite.error();
     } else if (result != CURLE_OK) {
         outcome = HttpOutcome::NetworkError;
         error =
@@ -294,9 +295,9 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     if (transfer.toFile) {
         // An error page is no archive: it never lands under the name the caller will open.
         if (outcome == HttpOutcome::Success) {
-            if (!transfer.sink.commit()) {
+            if (Result<> committed = transfer.sink.commit(); !committed) {
                 outcome = HttpOutcome::DiskError;
-                error = transfer.sink.error();
+                error = committed.error();
             }
         } else {
             transfer.sink.discard();

@@ -61,6 +61,8 @@ bool passesThroughLink(const std::filesystem::path& folder, const std::filesyste
     return false;
 }
 
+using Extracted = Result<std::filesystem::path>;
+
 class LibzipArchive final : public ZipArchive {
   public:
     LibzipArchive(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize)
@@ -69,10 +71,10 @@ class LibzipArchive final : public ZipArchive {
     LibzipArchive(const LibzipArchive&) = delete;
     LibzipArchive& operator=(const LibzipArchive&) = delete;
 
-    std::string readDirectory();
+    Result<> readDirectory();
     const std::vector<ZipEntry>& entries() const override { return m_entries; }
     std::uint64_t byteSize() const override { return m_byteSize; }
-    ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override;
+    Extracted extract(std::size_t index, const std::filesystem::path& folder) override;
     std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
                                                      const std::filesystem::path& folder) override;
 
@@ -80,7 +82,7 @@ class LibzipArchive final : public ZipArchive {
     friend class LibzipEntryExtraction;
     // The checks and folders before any data: a result when the entry ends there (refused, a
     // folder entry, an existing file), nothing when its data is to be written.
-    std::optional<ZipExtractResult> prepare(std::size_t index, const std::filesystem::path& folder);
+    std::optional<Extracted> prepare(std::size_t index, const std::filesystem::path& folder);
 
     zip_t* m_archive;
     std::vector<std::uint8_t> m_bytes;  // backs an archive opened from memory
@@ -89,12 +91,12 @@ class LibzipArchive final : public ZipArchive {
     std::vector<bool> m_symlinks;
 };
 
-std::string LibzipArchive::readDirectory() {
+Result<> LibzipArchive::readDirectory() {
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0) {
-            return "Damaged archive entry " + std::to_string(i) + ": " + zip_strerror(m_archive);
+            return Error{"Damaged archive entry " + std::to_string(i) + ": " + zip_strerror(m_archive)};
         }
         ZipEntry entry;
         entry.name = stat.name != nullptr ? stat.name : "";
@@ -125,8 +127,7 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
             m_finished = true;
             return;
         }
-        m_result.target = folder / archive.m_entries[index].name;
-        m_result.fault = ZipFault::Entry;
+        m_target = folder / archive.m_entries[index].name;
     }
     ~LibzipEntryExtraction() override {
         if (m_in != nullptr)
@@ -135,63 +136,49 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
     LibzipEntryExtraction(const LibzipEntryExtraction&) = delete;
     LibzipEntryExtraction& operator=(const LibzipEntryExtraction&) = delete;
 
-    const ZipExtractResult& result() const override { return m_result; }
+    const Extracted& result() const override { return m_result; }
 
     bool step() override {
         if (m_finished)
             return true;
         const ZipEntry& entry = m_archive.m_entries[m_index];
-        if (m_in == nullptr && !open(entry))
-            return finish();
+        if (m_in == nullptr) {
+            if (Result<> opened = open(entry); !opened)
+                return finish(opened.failure());
+        }
         m_buffer.resize(ZipArchive::PIECE_BYTES);
         const zip_int64_t got = zip_fread(m_in, m_buffer.data(), m_buffer.size());
-        if (got < 0) {
-            m_result.error = "Damaged entry " + entry.name + ": " + zip_file_strerror(m_in);
-            return finish();
-        }
+        if (got < 0)
+            return finish(Error{"Damaged entry " + entry.name + ": " + zip_file_strerror(m_in)});
         if (got == 0) {
             // Keep: an existing file is never replaced, even one that appeared while this entry
             // was written.
-            if (!m_out.commit(AtomicFileWriter::Existing::Keep)) {
-                m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-                m_result.error = m_out.error();
-            } else {
-                m_result.ok = true;
-                m_result.fault = ZipFault::None;
-            }
-            return finish();
+            if (Result<> committed = m_out.commit(AtomicFileWriter::Existing::Keep); !committed)
+                return finish(committed.failure());
+            return finish(m_target);
         }
         // The declared size is what the free-space check counted on; data beyond it is a lie.
         if (m_out.bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
-            m_result.fault = ZipFault::Oversized;
-            m_result.error = "Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
-                             " bytes it declares";
-            return finish();
+            return finish(Error{"Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
+                                    " bytes it declares",
+                                ErrorKind::Oversized});
         }
-        if (!m_out.write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)))) {
-            m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-            m_result.error = m_out.error();
-            return finish();
-        }
+        if (Result<> written = m_out.write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
+            !written)
+            return finish(written.failure());
         return false;
     }
 
   private:
-    bool open(const ZipEntry& entry) {
+    Result<> open(const ZipEntry& entry) {
         m_in = zip_fopen_index(m_archive.m_archive, m_index, 0);
-        if (m_in == nullptr) {
-            m_result.error = "Cannot read " + entry.name + ": " + zip_strerror(m_archive.m_archive);
-            return false;
-        }
-        if (!m_out.open(m_result.target)) {
-            m_result.fault = m_out.diskFull() ? ZipFault::DiskFull : ZipFault::Entry;
-            m_result.error = m_out.error();
-            return false;
-        }
-        return true;
+        if (m_in == nullptr)
+            return Error{"Cannot read " + entry.name + ": " + zip_strerror(m_archive.m_archive)};
+        return m_out.open(m_target);
     }
-    bool finish() {
-        if (!m_result.ok)
+    bool finish(Extracted result) {
+        m_result = std::move(result);
+        if (!m_result)
             m_out.discard();
         if (m_in != nullptr) {
             zip_fclose(m_in);
@@ -204,58 +191,41 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
 
     LibzipArchive& m_archive;
     std::size_t m_index;
+    std::filesystem::path m_target;
     zip_file_t* m_in = nullptr;
     AtomicFileWriter m_out;
     std::vector<char> m_buffer;
-    ZipExtractResult m_result;
+    Extracted m_result = Error{"Not extracted yet"};
     bool m_finished = false;
 };
 
-std::optional<ZipExtractResult> LibzipArchive::prepare(std::size_t index,
-                                                       const std::filesystem::path& folder) {
-    ZipExtractResult result;
-    result.fault = ZipFault::Entry;
-    if (index >= m_entries.size()) {
-        result.error = "No entry " + std::to_string(index) + " in the archive";
-        return result;
-    }
+std::optional<Extracted> LibzipArchive::prepare(std::size_t index, const std::filesystem::path& folder) {
+    if (index >= m_entries.size())
+        return Error{"No entry " + std::to_string(index) + " in the archive"};
     const ZipEntry& entry = m_entries[index];
-    result.target = folder / entry.name;
-    if (nameLeavesFolder(entry.name)) {
-        result.error = "Refused to write outside " + folder.string() + ": " + entry.name;
-        return result;
-    }
-    if (m_symlinks[index]) {
-        result.error = "Refused to write a symbolic link: " + entry.name;
-        return result;
-    }
+    const std::filesystem::path target = folder / entry.name;
+    if (nameLeavesFolder(entry.name))
+        return Error{"Refused to write outside " + folder.string() + ": " + entry.name};
+    if (m_symlinks[index])
+        return Error{"Refused to write a symbolic link: " + entry.name};
     const std::filesystem::path relative = std::filesystem::path(entry.name).lexically_normal();
-    if (passesThroughLink(folder, relative)) {
-        result.error = "Refused to write through a symbolic link: " + entry.name;
-        return result;
-    }
+    if (passesThroughLink(folder, relative))
+        return Error{"Refused to write through a symbolic link: " + entry.name};
 
     std::error_code ec;
     if (entry.isDirectory) {
-        std::filesystem::create_directories(result.target, ec);
-        if (ec || !std::filesystem::is_directory(result.target)) {
-            result.error = "Cannot create folder " + result.target.string() + ": " +
-                           (ec ? ec.message() : std::string("a file has that name"));
-            return result;
+        std::filesystem::create_directories(target, ec);
+        if (ec || !std::filesystem::is_directory(target)) {
+            return Error{"Cannot create folder " + target.string() + ": " +
+                         (ec ? ec.message() : std::string("a file has that name"))};
         }
-        result.ok = true;
-        result.fault = ZipFault::None;
-        return result;
+        return target;
     }
-    if (std::filesystem::exists(std::filesystem::symlink_status(result.target, ec))) {
-        result.error = "File already exists: " + result.target.string();
-        return result;
-    }
-    std::filesystem::create_directories(result.target.parent_path(), ec);
-    if (ec) {
-        result.error = "Cannot create folder " + result.target.parent_path().string() + ": " + ec.message();
-        return result;
-    }
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec)))
+        return Error{"File already exists: " + target.string()};
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec)
+        return Error{"Cannot create folder " + target.parent_path().string() + ": " + ec.message()};
     return std::nullopt;
 }
 
@@ -264,56 +234,49 @@ std::unique_ptr<ZipEntryExtraction> LibzipArchive::beginExtract(std::size_t inde
     return std::make_unique<LibzipEntryExtraction>(*this, index, folder);
 }
 
-ZipExtractResult LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
+Extracted LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
     LibzipEntryExtraction extraction(*this, index, folder);
     while (!extraction.step()) {
     }
     return extraction.result();
 }
 
-ZipOpenResult finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize) {
-    ZipOpenResult result;
+Result<std::unique_ptr<ZipArchive>> finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes,
+                                               std::uint64_t byteSize) {
     auto opened = std::make_unique<LibzipArchive>(archive, std::move(bytes), byteSize);
-    if (std::string error = opened->readDirectory(); !error.empty()) {
-        result.error = std::move(error);
-        return result;
-    }
-    result.archive = std::move(opened);
-    return result;
+    if (Result<> read = opened->readDirectory(); !read)
+        return read.failure();
+    return std::unique_ptr<ZipArchive>(std::move(opened));
 }
 
 }  // namespace
 
-ZipOpenResult LibzipReader::openFile(const std::filesystem::path& file) {
+Result<std::unique_ptr<ZipArchive>> LibzipReader::openFile(const std::filesystem::path& file) {
     int code = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (archive == nullptr) {
-        ZipOpenResult result;
-        result.error = "Cannot open archive " + file.string() + ": " + libzipError(code);
-        return result;
-    }
+    if (archive == nullptr)
+        return Error{"Cannot open archive " + file.string() + ": " + libzipError(code)};
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(file, ec);
     return finishOpen(archive, {}, ec ? 0 : size);
 }
 
-ZipOpenResult LibzipReader::openBytes(std::vector<std::uint8_t> bytes) {
-    ZipOpenResult result;
+Result<std::unique_ptr<ZipArchive>> LibzipReader::openBytes(std::vector<std::uint8_t> bytes) {
     zip_error_t error;
     zip_error_init(&error);
     // The archive reads the bytes in place; LibzipArchive keeps them alive beside it.
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source == nullptr) {
-        result.error = std::string("Cannot open archive: ") + zip_error_strerror(&error);
+        Error failed{std::string("Cannot open archive: ") + zip_error_strerror(&error)};
         zip_error_fini(&error);
-        return result;
+        return failed;
     }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
-        result.error = std::string("Cannot open archive: ") + zip_error_strerror(&error);
+        Error failed{std::string("Cannot open archive: ") + zip_error_strerror(&error)};
         zip_source_free(source);
         zip_error_fini(&error);
-        return result;
+        return failed;
     }
     zip_error_fini(&error);
     const std::uint64_t size = bytes.size();

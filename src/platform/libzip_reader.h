@@ -7,8 +7,8 @@ namespace wf {
 // ZIP archives through libzip.
 class LibzipReader final : public ZipReader {
   public:
-    ZipOpenResult openFile(const std::filesystem::path& file) override;
-    ZipOpenResult openBytes(std::vector<std::uint8_t> bytes) override;
+    Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override;
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override;
 };
 
 }  // namespace wf

@@ -9,20 +9,14 @@
 
 namespace wf {
 
-bool openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, std::string& error) {
+Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target) {
     std::error_code ec;
     if (target.has_parent_path()) {
         std::filesystem::create_directories(target.parent_path(), ec);
-        if (ec) {
-            error = "Cannot create folder " + target.parent_path().string() + ": " + ec.message();
-            return false;
-        }
+        if (ec)
+            return systemError("Cannot create folder " + target.parent_path().string(), ec.value());
     }
-    if (!writer.open(target)) {
-        error = writer.error();
-        return false;
-    }
-    return true;
+    return writer.open(target);
 }
 
 LocalFileRead::LocalFileRead(std::shared_ptr<HttpRequestHandle> handle, std::filesystem::path path)
@@ -69,9 +63,11 @@ bool LocalFileRead::step(std::size_t budget) {
             m_handle->finish(HttpOutcome::Success, 0, {});
             return true;
         }
-        if (std::string error; !request.bodyFile.empty() && !openBodyFile(m_sink, request.bodyFile, error)) {
-            fail(std::move(error), HttpOutcome::DiskError);
-            return true;
+        if (!request.bodyFile.empty()) {
+            if (Result<> opened = openBodyFile(m_sink, request.bodyFile); !opened) {
+                fail(opened.error(), HttpOutcome::DiskError);
+                return true;
+            }
         }
     }
 
@@ -85,8 +81,8 @@ bool LocalFileRead::step(std::size_t budget) {
         const std::string_view bytes(buffer.data(), got);
         if (request.bodyFile.empty()) {
             m_handle->appendBody(bytes);
-        } else if (!m_sink.write(bytes)) {
-            fail(m_sink.error(), HttpOutcome::DiskError);
+        } else if (Result<> written = m_sink.write(bytes); !written) {
+            fail(written.error(), HttpOutcome::DiskError);
             return true;
         }
         m_handle->addBytesReceived(got);
@@ -105,9 +101,11 @@ bool LocalFileRead::step(std::size_t budget) {
     }
     std::fclose(m_file);
     m_file = nullptr;
-    if (!request.bodyFile.empty() && !m_sink.commit()) {
-        fail(m_sink.error(), HttpOutcome::DiskError);
-        return true;
+    if (!request.bodyFile.empty()) {
+        if (Result<> committed = m_sink.commit(); !committed) {
+            fail(committed.error(), HttpOutcome::DiskError);
+            return true;
+        }
     }
     m_handle->finish(HttpOutcome::Success, 0, {});
     return true;

@@ -9,9 +9,8 @@
 
 namespace wf {
 
-// Opens the writer a response body streams into, creating the missing folders first; false with
-// `error` set when the file cannot be made.
-bool openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, std::string& error);
+// Opens the writer a response body streams into, creating the missing folders first.
+Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target);
 
 // Reads a local file (a file:// URL or a plain path) for the HTTP client, a slice per poll so a
 // large file never stalls a frame. curl's own file:// support reads the whole file in one call.

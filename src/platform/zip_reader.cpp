@@ -13,13 +13,13 @@ class WholeEntryExtraction final : public ZipEntryExtraction {
         m_result = m_archive.extract(m_index, m_folder);
         return true;
     }
-    const ZipExtractResult& result() const override { return m_result; }
+    const Result<std::filesystem::path>& result() const override { return m_result; }
 
   private:
     ZipArchive& m_archive;
     std::size_t m_index;
     std::filesystem::path m_folder;
-    ZipExtractResult m_result;
+    Result<std::filesystem::path> m_result = Error{"Not extracted yet"};
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,22 +18,10 @@ struct ZipEntry {
     std::uint64_t size = 0;
 };
 
-// Why an extraction failed. Most failures concern one entry and unpacking goes on with the next;
-// the last two mean that going on would only fill the disk.
-enum class ZipFault {
-    None,
-    Entry,      // refused name, existing file, damaged data, a folder or file that cannot be made
-    Oversized,  // the entry inflates to more than its declared size
-    DiskFull,   // no room left on the device
-};
-
-struct ZipExtractResult {
-    bool ok = false;
-    ZipFault fault = ZipFault::None;
-    // Where the entry landed (or would have landed).
-    std::filesystem::path target;
-    std::string error;
-};
+// An entry's extraction gives where the entry landed, or why it did not. Most failures concern
+// one entry (a refused name, an existing file, damaged data, a folder or file that cannot be
+// made) and unpacking goes on with the next; ErrorKind::Oversized (the entry inflates to more than
+// its declared size) and ErrorKind::DiskFull mean that going on would only fill the disk.
 
 // One entry's extraction a piece at a time, so that a large entry can be spread over frames. The
 // file appears under its name only when the last piece is written; an extraction dropped before
@@ -42,7 +32,7 @@ class ZipEntryExtraction {
     // Writes the next piece (at most `ZipArchive::PIECE_BYTES`); true once the entry is finished,
     // and then result() holds its outcome.
     virtual bool step() = 0;
-    virtual const ZipExtractResult& result() const = 0;
+    virtual const Result<std::filesystem::path>& result() const = 0;
 };
 
 // An opened archive. Entries keep archive order.
@@ -56,7 +46,7 @@ class ZipArchive {
     // makes its folder, an existing file is never replaced, and a name that would leave the
     // folder (absolute, "..", a symbolic link) is refused. The file appears under its name only
     // once it is complete and synced (AtomicFileWriter).
-    virtual ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) = 0;
+    virtual Result<std::filesystem::path> extract(std::size_t index, const std::filesystem::path& folder) = 0;
     // The same as extract, in pieces. Without an override, the whole of extract in the first piece.
     virtual std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
                                                              const std::filesystem::path& folder);
@@ -65,16 +55,12 @@ class ZipArchive {
     static constexpr std::size_t PIECE_BYTES = 64 * 1024;
 };
 
-struct ZipOpenResult {
-    std::unique_ptr<ZipArchive> archive;  // empty on failure
-    std::string error;
-};
-
 class ZipReader {
   public:
     virtual ~ZipReader() = default;
-    virtual ZipOpenResult openFile(const std::filesystem::path& file) = 0;
-    virtual ZipOpenResult openBytes(std::vector<std::uint8_t> bytes) = 0;
+    // Never an empty archive pointer on success.
+    virtual Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) = 0;
+    virtual Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) = 0;
 };
 
 }  // namespace wf

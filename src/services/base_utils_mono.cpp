@@ -74,39 +74,21 @@ void BaseUtilsMono::clearAllFx() {
         stepFns->pop_back();
 }
 
-std::string BaseUtilsMono::readTextFile(const std::string& fileName, std::error_code& ec) const {
-    return wf::readTextFile(fileName, ec);
-}
-
-std::string BaseUtilsMono::readTextFile(const std::string& fileName) const {
+Result<std::string> BaseUtilsMono::readTextFile(const std::string& fileName) const {
     return wf::readTextFile(fileName);
 }
 
-std::vector<std::string> BaseUtilsMono::readTextFileToList(const std::string& fileName,
-                                                           std::error_code& ec) const {
-    return wf::readTextFileToList(fileName, ec);
-}
-
-std::vector<std::string> BaseUtilsMono::readTextFileToList(const std::string& fileName) const {
+Result<std::vector<std::string>> BaseUtilsMono::readTextFileToList(const std::string& fileName) const {
     return wf::readTextFileToList(fileName);
 }
 
-void BaseUtilsMono::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                                    std::error_code& ec) const {
-    wf::writeToTextFile(L, fileName, ec);
+Result<> BaseUtilsMono::writeToTextFile(const std::vector<std::string>& L,
+                                        const std::string& fileName) const {
+    return wf::writeToTextFile(L, fileName);
 }
 
-void BaseUtilsMono::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const {
-    wf::writeToTextFile(L, fileName);
-}
-
-void BaseUtilsMono::writeToTextFile(std::string_view txt, const std::string& fileName,
-                                    std::error_code& ec) const {
-    wf::writeToTextFile(txt, fileName, ec);
-}
-
-void BaseUtilsMono::writeToTextFile(std::string_view txt, const std::string& fileName) const {
-    wf::writeToTextFile(txt, fileName);
+Result<> BaseUtilsMono::writeToTextFile(std::string_view txt, const std::string& fileName) const {
+    return wf::writeToTextFile(txt, fileName);
 }
 
 }  // namespace wf

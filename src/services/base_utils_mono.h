@@ -13,6 +13,7 @@
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "services/callbacks.h"
@@ -92,18 +93,12 @@ class BaseUtilsMono : public Behaviour {
     // Removes every step, the network half's too; no callback runs and no object is reset.
     void clearAllFx();
 
-    // Text files. The `ec` forms report failure there; the others throw
-    // std::filesystem::filesystem_error, for callers that have just checked or written the file.
-    std::string readTextFile(const std::string& fileName, std::error_code& ec) const;
-    std::string readTextFile(const std::string& fileName) const;
-    std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) const;
-    std::vector<std::string> readTextFileToList(const std::string& fileName) const;
+    // Text files (text_files.h).
+    Result<std::string> readTextFile(const std::string& fileName) const;
+    Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) const;
     // Replaces the file atomically: a crash leaves the old content or the new, never a part.
-    void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName,
-                         std::error_code& ec) const;
-    void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;
-    void writeToTextFile(std::string_view txt, const std::string& fileName, std::error_code& ec) const;
-    void writeToTextFile(std::string_view txt, const std::string& fileName) const;
+    Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;
+    Result<> writeToTextFile(std::string_view txt, const std::string& fileName) const;
 
     // Deletes every file that `path`/files.txt lists, then the list itself, spread over frames in
     // batches of FRAME_BATCH_SECONDS of real time, showing progress on `loadingScreen`; then calls

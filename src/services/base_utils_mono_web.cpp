@@ -304,15 +304,14 @@ void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::strin
             if (!folder.empty()) {
                 std::filesystem::create_directories(folder, ec);
             }
-            if (!ec) {
-                // Atomic: an interrupted write leaves the old file or none, never a part.
-                wf::writeToTextFile(www.body(), destPath, ec);
-            }
-            if (ec) {
+            // Atomic: an interrupted write leaves the old file or none, never a part.
+            const Result<> saved = ec ? systemError("Cannot create folder " + folder.string(), ec.value())
+                                      : wf::writeToTextFile(www.body(), destPath);
+            if (!saved) {
                 Log::warning("Failed To Save Data to: " + backslashed(destPath));
-                Log::warning("Error: " + ec.message());
+                Log::warning("Error: " + saved.error());
                 if (onError) {
-                    onError("Failed To Save Data to: " + destPath + ": " + ec.message());
+                    onError("Failed To Save Data to: " + destPath + ": " + saved.error());
                 }
                 return;
             }
@@ -342,11 +341,10 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
     // leaves a record that the next start undoes. Failing that, nothing was written.
     std::error_code ec;
     std::filesystem::create_directories(destPath, ec);
-    if (!ec) {
-        ec = recordInstalling(destPath, {std::string(READER_ARCHIVE_NAME)});
-    }
-    if (ec) {
-        const std::string error = "Disk Error: cannot prepare " + destPath + ": " + ec.message();
+    const Result<> recorded = ec ? systemError("Cannot create folder " + destPath, ec.value())
+                                 : recordInstalling(destPath, {std::string(READER_ARCHIVE_NAME)});
+    if (!recorded) {
+        const std::string error = "Disk Error: cannot prepare " + destPath + ": " + recorded.error();
         Log::error("downloadAndUnzipToDestination: " + error);
         startRoutine(reportLater(error, hideOverlayThenReport(overlay, std::move(onError))));
         return;
@@ -373,33 +371,30 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
         [this, overlay, destPath, archivePath, end, callBack = std::move(callBack),
          fail](const HttpRequestHandle&) {
             hideOverlay(overlay);
-            ZipOpenResult opened;
-            if (zipReader) {
-                opened = zipReader->openFile(archivePath);
-            } else {
-                opened.error = "No ZIP reader";
-            }
-            if (!opened.archive) {
-                fail("The downloaded file is not a readable ZIP archive: " + opened.error);
+            Result<std::unique_ptr<ZipArchive>> opened =
+                zipReader ? zipReader->openFile(archivePath)
+                          : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
+            if (!opened) {
+                fail("The downloaded file is not a readable ZIP archive: " + opened.error());
                 return;
             }
-            if (std::string refused = unpackRefusal(*opened.archive, freeBytesAt(destPath), unpackLimits);
+            if (std::string refused = unpackRefusal(**opened, freeBytesAt(destPath), unpackLimits);
                 !refused.empty()) {
                 fail(refused);
                 return;
             }
             std::vector<std::string> names;
-            for (const ZipEntry& entry : opened.archive->entries()) {
+            for (const ZipEntry& entry : (*opened)->entries()) {
                 if (!ZipUnpacker::isSkipped(entry.name)) {
                     names.push_back(entry.name);
                 }
             }
-            if (std::error_code ec = recordInstalling(destPath, names)) {
-                fail("Disk Error: cannot write " + installingListPath(destPath) + ": " + ec.message());
+            if (Result<> recorded = recordInstalling(destPath, names); !recorded) {
+                fail("Disk Error: " + recorded.error());
                 return;
             }
             unzipOverFrames(
-                *this, std::move(opened.archive), destPath,
+                *this, std::move(*opened), destPath,
                 [this](float progress) {
                     if (LoadingOverlay* o = loadingScreen.get()) {
                         o->show(progress);
@@ -407,12 +402,11 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
                 },
                 [this] { hideOverlay(loadingScreen); },
                 [destPath, archivePath, end, callBack, fail](const std::vector<std::string>& fileNames) {
-                    std::error_code ec;
-                    wf::writeToTextFile(fileNames, filesListPath(destPath), ec);
-                    if (ec) {
-                        fail("Disk Error: cannot write " + filesListPath(destPath) + ": " + ec.message());
+                    if (Result<> listed = wf::writeToTextFile(fileNames, filesListPath(destPath)); !listed) {
+                        fail("Disk Error: " + listed.error());
                         return;
                     }
+                    std::error_code ec;
                     std::filesystem::remove(archivePath, ec);
                     if (end == InstallEnd::Complete) {
                         completeInstallation(destPath);
@@ -434,17 +428,14 @@ bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::stri
                                        ListCallback callBack) {
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dataStream),
                                     std::istreambuf_iterator<char>()};
-    ZipOpenResult opened;
-    if (zipReader) {
-        opened = zipReader->openBytes(std::move(bytes));
-    } else {
-        opened.error = "No ZIP reader";
-    }
-    if (!opened.archive) {
-        Log::error("UnZipToDestination: " + opened.error);
+    Result<std::unique_ptr<ZipArchive>> opened =
+        zipReader ? zipReader->openBytes(std::move(bytes))
+                  : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
+    if (!opened) {
+        Log::error("UnZipToDestination: " + opened.error());
         return false;
     }
-    UnZipToDestination(std::move(opened.archive), dest, std::move(callBack));
+    UnZipToDestination(std::move(*opened), dest, std::move(callBack));
     return true;
 }
 

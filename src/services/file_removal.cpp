@@ -16,6 +16,7 @@
 #include "services/folder_changes.h"
 #include "services/frame_budget.h"
 #include "services/loading_overlay.h"
+#include "services/text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,41 @@ void appendMissing(std::vector<std::string>& into, std::set<std::string>& known,
     }
 }
 
+// The first step of a removal, and the one that makes the folder not installed at once: files.txt
+// is renamed to the removal's record, merged with a record an earlier removal left. The names the
+// record holds.
+Result<std::vector<std::string>> setAsideForRemoval(const std::string& path) {
+    const std::string listFile = filesListPath(path);
+    Result<std::vector<std::string>> entries = readTextFileToList(listFile);
+    if (!entries)
+        return entries;
+    const std::string removing = removingListPath(path);
+    std::error_code ec;
+    Result<> setAside;
+    if (fs::exists(removing, ec)) {
+        if (Result<std::vector<std::string>> earlier = readListFile(removing); earlier) {
+            std::set<std::string> known(entries->begin(), entries->end());
+            appendMissing(*entries, known, *earlier);
+            setAside = writeToTextFile(*entries, removing);
+            if (setAside) {
+                fs::remove(listFile, ec);
+                if (ec)
+                    setAside = systemError("Cannot delete " + listFile, ec.value());
+            }
+        } else {
+            setAside = earlier.failure();
+        }
+    } else {
+        fs::rename(listFile, removing, ec);
+        if (ec)
+            setAside = systemError("Cannot rename " + listFile + " to " + removing, ec.value());
+    }
+    syncFolder(path);
+    if (!setAside)
+        return setAside.failure();
+    return entries;
+}
+
 }  // namespace
 
 void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack) {
@@ -40,36 +76,19 @@ void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack)
         Log::info("REmovingFiles : " + listFile + " NOT EXISTS!");
         return;
     }
-    std::vector<std::string> entries = readTextFileToList(listFile, ec);
-    if (!ec) {
-        // The first step, and the one that makes the folder not installed at once: the list is
-        // renamed to the removal's record. A removal record left by an earlier one is merged in.
-        const std::string removing = removingListPath(path);
-        if (fs::exists(removing, ec)) {
-            std::vector<std::string> earlier = readListFile(removing, ec);
-            std::set<std::string> known(entries.begin(), entries.end());
-            appendMissing(entries, known, earlier);
-            if (!ec)
-                writeToTextFile(entries, removing, ec);
-            if (!ec)
-                fs::remove(listFile, ec);
-        } else {
-            fs::rename(listFile, removing, ec);
-        }
-        syncFolder(path);
-    }
-    if (ec) {
+    Result<std::vector<std::string>> entries = setAsideForRemoval(path);
+    if (!entries) {
         // Deleting files without the list that names them would leave a folder that is shown
         // installed with files missing; so nothing is deleted, and the caller still hears the end.
-        Log::warning("REmovingFiles : " + listFile + " cannot be read or set aside (" + ec.message() +
+        Log::warning("REmovingFiles : " + listFile + " cannot be read or set aside (" + entries.error() +
                      "); its files are kept");
         deleteListedOverFrames(path, {}, std::move(callBack));
         return;
     }
     if (LoadingOverlay* screen = loadingScreen.get())
         screen->show(0);
-    entries.emplace_back(REMOVING_LIST_NAME);
-    deleteListedOverFrames(path, std::move(entries), std::move(callBack));
+    entries->emplace_back(REMOVING_LIST_NAME);
+    deleteListedOverFrames(path, std::move(entries).value(), std::move(callBack));
 }
 
 void BaseUtilsMono::undoUnfinishedChange(const std::string& path, Callback callBack) {
@@ -78,19 +97,18 @@ void BaseUtilsMono::undoUnfinishedChange(const std::string& path, Callback callB
     std::vector<std::string> entries;
     std::set<std::string> known;
     for (const std::string& list : {removingListPath(path), installingListPath(path), filesListPath(path)}) {
-        std::error_code ec;
-        appendMissing(entries, known, readListFile(list, ec));
-        if (ec)
-            Log::warning("Unfinished change in " + path + ": " + list + " cannot be read: " + ec.message());
+        const Result<std::vector<std::string>> named = readListFile(list);
+        if (named)
+            appendMissing(entries, known, *named);
+        else
+            Log::warning("Unfinished change in " + path + ": " + list + " cannot be read: " + named.error());
     }
     appendMissing(
         entries, known,
         {std::string(READER_ARCHIVE_NAME), std::string(FILES_LIST_NAME), std::string(INSTALLING_LIST_NAME)});
     // Written first, so a crash during the clean-up leaves a record it can start again from.
-    std::error_code ec;
-    writeToTextFile(entries, removingListPath(path), ec);
-    if (ec)
-        Log::warning("Unfinished change in " + path + ": " + ec.message());
+    if (Result<> recorded = writeToTextFile(entries, removingListPath(path)); !recorded)
+        Log::warning("Unfinished change in " + path + ": " + recorded.error());
     syncFolder(path);
     if (LoadingOverlay* screen = loadingScreen.get())
         screen->show(0);

@@ -31,34 +31,31 @@ void removeFile(const std::string& location) {
 
 }  // namespace
 
-std::vector<std::string> readListFile(const std::string& file, std::error_code& ec) {
-    ec.clear();
-    if (!fs::exists(file, ec)) {
-        ec.clear();
-        return {};
-    }
-    return readTextFileToList(file, ec);
+Result<std::vector<std::string>> readListFile(const std::string& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return std::vector<std::string>{};
+    return readTextFileToList(file);
 }
 
-std::error_code recordInstalling(const std::string& folder, const std::vector<std::string>& names) {
-    std::error_code ec;
-    std::vector<std::string> record = readListFile(installingListPath(folder), ec);
-    if (ec)
-        return ec;
-    std::set<std::string> known(record.begin(), record.end());
+Result<> recordInstalling(const std::string& folder, const std::vector<std::string>& names) {
+    Result<std::vector<std::string>> record = readListFile(installingListPath(folder));
+    if (!record)
+        return record.failure();
+    std::set<std::string> known(record->begin(), record->end());
     for (const std::string& name : names) {
         if (known.insert(name).second)
-            record.push_back(name);
+            record->push_back(name);
     }
-    writeToTextFile(record, installingListPath(folder), ec);
-    return ec;
+    return writeToTextFile(*record, installingListPath(folder));
 }
 
-std::error_code completeInstallation(const std::string& folder) {
+void completeInstallation(const std::string& folder) {
     std::error_code ec;
     fs::remove(installingListPath(folder), ec);
     syncFolder(folder);
-    return ec;
+    if (ec)
+        Log::warning("Deleting " + installingListPath(folder) + " failed: " + ec.message());
 }
 
 std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root) {

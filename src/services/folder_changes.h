@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/result.h"
+
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace wf {
@@ -14,16 +15,17 @@ namespace wf {
 // deletes what it names, then that list. A start that finds either record undoes or finishes the
 // change before anything is shown, so what the grid shows always matches the files on disk.
 
-// The lines of a list file; empty when there is none. `ec` is set only when one exists and
-// cannot be read.
-std::vector<std::string> readListFile(const std::string& file, std::error_code& ec);
+// The lines of a list file; empty when there is none. Fails only when one exists and cannot be
+// read.
+Result<std::vector<std::string>> readListFile(const std::string& file);
 
 // Adds `names` to what the folder's installing record names (written atomically, before the
 // files it names are).
-std::error_code recordInstalling(const std::string& folder, const std::vector<std::string>& names);
+Result<> recordInstalling(const std::string& folder, const std::vector<std::string>& names);
 
 // The last step of an installation: its record goes, and with it the folder counts as installed.
-std::error_code completeInstallation(const std::string& folder);
+// A record that cannot be deleted is logged; the next start then undoes the installation.
+void completeInstallation(const std::string& folder);
 
 // `folder` itself and the folders up to two levels below it (the covers, each level, each
 // reader) that hold an unfinished change.

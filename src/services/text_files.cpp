@@ -8,15 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 namespace wf {
 
 namespace {
-
-std::error_code lastError() {
-    return std::error_code(errno, std::generic_category());
-}
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -84,12 +79,11 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-bool readAll(const std::string& fileName, std::string& bytes, std::error_code& ec) {
+Result<std::string> readAll(const std::string& fileName) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ec = lastError();
-        return false;
-    }
+    if (fd < 0)
+        return systemError("Cannot read " + fileName, errno);
+    std::string bytes;
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -98,26 +92,13 @@ bool readAll(const std::string& fileName, std::string& bytes, std::error_code& e
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            ec = lastError();
+            Error failed = systemError("Cannot read " + fileName, errno);
             ::close(fd);
-            return false;
+            return failed;
         }
     }
     ::close(fd);
-    return true;
-}
-
-void replaceFile(std::string_view content, const std::string& fileName, std::error_code& ec) {
-    ec = writeFileAtomically(fileName, content);
-}
-
-template <typename F>
-auto orThrow(const char* what, const std::string& fileName, F&& f) {
-    std::error_code ec;
-    auto result = f(ec);
-    if (ec)
-        throw std::filesystem::filesystem_error(what, fileName, ec);
-    return result;
+    return bytes;
 }
 
 }  // namespace
@@ -153,55 +134,31 @@ std::vector<std::string> splitTextLines(std::string_view text) {
     return lines;
 }
 
-std::string readTextFile(const std::string& fileName, std::error_code& ec) {
-    ec.clear();
-    std::string bytes;
-    if (!readAll(fileName, bytes, ec))
-        return {};
-    return decodeTextBytes(bytes);
+Result<std::string> readTextFile(const std::string& fileName) {
+    Result<std::string> bytes = readAll(fileName);
+    if (!bytes)
+        return bytes;
+    return decodeTextBytes(*bytes);
 }
 
-std::string readTextFile(const std::string& fileName) {
-    return orThrow("readTextFile", fileName, [&](std::error_code& ec) { return readTextFile(fileName, ec); });
+Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) {
+    Result<std::string> text = readTextFile(fileName);
+    if (!text)
+        return text.failure();
+    return splitTextLines(*text);
 }
 
-std::vector<std::string> readTextFileToList(const std::string& fileName, std::error_code& ec) {
-    std::string text = readTextFile(fileName, ec);
-    if (ec)
-        return {};
-    return splitTextLines(text);
-}
-
-std::vector<std::string> readTextFileToList(const std::string& fileName) {
-    return orThrow("readTextFileToList", fileName,
-                   [&](std::error_code& ec) { return readTextFileToList(fileName, ec); });
-}
-
-void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName, std::error_code& ec) {
+Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) {
     std::string content;
     for (const std::string& line : L) {
         content += line;
         content += '\n';
     }
-    replaceFile(content, fileName, ec);
+    return writeFileAtomically(fileName, content);
 }
 
-void writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) {
-    orThrow("writeToTextFile", fileName, [&](std::error_code& ec) {
-        writeToTextFile(L, fileName, ec);
-        return 0;
-    });
-}
-
-void writeToTextFile(std::string_view txt, const std::string& fileName, std::error_code& ec) {
-    replaceFile(txt, fileName, ec);
-}
-
-void writeToTextFile(std::string_view txt, const std::string& fileName) {
-    orThrow("writeToTextFile", fileName, [&](std::error_code& ec) {
-        writeToTextFile(txt, fileName, ec);
-        return 0;
-    });
+Result<> writeToTextFile(std::string_view txt, const std::string& fileName) {
+    return writeFileAtomically(fileName, txt);
 }
 
 }  // namespace wf

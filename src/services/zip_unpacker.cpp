@@ -8,11 +8,11 @@
 namespace wf {
 
 void ZipUnpacker::defaultEntryLog(const std::string& storedName, const std::string& dest,
-                                  const ZipExtractResult& result) {
-    if (result.ok) {
+                                  const Result<std::filesystem::path>& result) {
+    if (result) {
         Log::info("unzipped to " + joinPath(dest, storedName));
     } else {
-        Log::error("Failed to unzip " + storedName + ": " + result.error);
+        Log::error("Failed to unzip " + storedName + ": " + result.error());
     }
 }
 
@@ -71,22 +71,22 @@ void ZipUnpacker::advance() {
     if (!m_current->step()) {
         return;
     }
-    const ZipExtractResult result = m_current->result();
+    const Result<std::filesystem::path> result = m_current->result();
     m_current.reset();
     finishEntry(result);
     ++m_idx;
 }
 
-void ZipUnpacker::finishEntry(const ZipExtractResult& result) {
+void ZipUnpacker::finishEntry(const Result<std::filesystem::path>& result) {
     const std::string& name = m_entries[m_idx].name;
     if (m_log) {
         m_log(name, m_dest, result);
     }
     // Going on would only fill the disk, with an archive that lied or on a device that is full.
-    if (result.fault == ZipFault::Oversized) {
-        m_stopReason = "Archive Error: archive is not what it claims: " + result.error;
-    } else if (result.fault == ZipFault::DiskFull) {
-        m_stopReason = "Disk Error: " + result.error;
+    if (result.errorKind() == ErrorKind::Oversized) {
+        m_stopReason = "Archive Error: archive is not what it claims: " + result.error();
+    } else if (result.errorKind() == ErrorKind::DiskFull) {
+        m_stopReason = "Disk Error: " + result.error();
     }
 }
 

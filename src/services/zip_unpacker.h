@@ -23,9 +23,9 @@ class ZipUnpacker {
     // The log line of one handled entry; the default writes "unzipped to " + the target, or the
     // error "Failed to unzip " + name + ": " + the failure.
     using EntryLog = std::function<void(const std::string& storedName, const std::string& dest,
-                                        const ZipExtractResult& result)>;
+                                        const Result<std::filesystem::path>& result)>;
     static void defaultEntryLog(const std::string& storedName, const std::string& dest,
-                                const ZipExtractResult& result);
+                                const Result<std::filesystem::path>& result);
 
     ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log = defaultEntryLog);
 
@@ -58,7 +58,7 @@ class ZipUnpacker {
   private:
     // One piece of work: starts the next entry, or writes the next piece of the one under way.
     void advance();
-    void finishEntry(const ZipExtractResult& result);
+    void finishEntry(const Result<std::filesystem::path>& result);
 
     std::unique_ptr<ZipArchive> m_archive;
     // The entry being written; declared after the archive, so it goes first.

@@ -79,15 +79,16 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
 
     // The folder: the archive's entries in archive order, then the eight extras.
     LibzipReader zip;
-    ZipOpenResult archive = zip.openFile(SAMPLE + "/bucket/Rivadiv/" + READER_ID + ".zip");
-    ASSERT_TRUE(archive.archive) << archive.error;
+    Result<std::unique_ptr<ZipArchive>> archive =
+        zip.openFile(SAMPLE + "/bucket/Rivadiv/" + READER_ID + ".zip");
+    ASSERT_TRUE(archive) << archive.error();
     std::vector<std::string> expected;
-    for (const ZipEntry& entry : archive.archive->entries())
+    for (const ZipEntry& entry : (*archive)->entries())
         expected.push_back(entry.name);
     expected.insert(expected.end(), EXTRA_FILES.begin(), EXTRA_FILES.end());
     const fs::path folder = data / READER_FOLDER;
     EXPECT_EQ(readLines(folder / "files.txt"), expected);
-    for (const ZipEntry& entry : archive.archive->entries())
+    for (const ZipEntry& entry : (*archive)->entries())
         EXPECT_TRUE(entry.isDirectory ? fs::is_directory(folder / entry.name)
                                       : fs::is_regular_file(folder / entry.name))
             << entry.name;

@@ -63,11 +63,12 @@ TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsTh
 
     // The list holds the archive's entries in order, and nothing else was written: no pages.
     LibzipReader reader;
-    ZipOpenResult archive = reader.openFile((bucketDir / "lessons/lesson-2.zip").string());
-    ASSERT_TRUE(archive.archive) << archive.error;
+    Result<std::unique_ptr<ZipArchive>> archive =
+        reader.openFile((bucketDir / "lessons/lesson-2.zip").string());
+    ASSERT_TRUE(archive) << archive.error();
     std::vector<std::string> entries;
     std::set<std::string> entryFiles;
-    for (const ZipEntry& entry : archive.archive->entries()) {
+    for (const ZipEntry& entry : (*archive)->entries()) {
         // Resource-fork entries ("/._") are skipped by the unpacking and left off the list.
         if (entry.name.find("/._") != std::string::npos)
             continue;
@@ -75,7 +76,10 @@ TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsTh
         if (!entry.isDirectory)
             entryFiles.insert(entry.name);
     }
-    EXPECT_EQ(readTextFileToList((dataRoot / "lesson-2_files.txt").string()), entries);
+    const Result<std::vector<std::string>> listed =
+        readTextFileToList((dataRoot / "lesson-2_files.txt").string());
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(*listed, entries);
     EXPECT_FALSE(fs::exists(dataRoot / "lesson-2_index.txt"));
     EXPECT_EQ(filesOnDisk(), entryFiles);
     EXPECT_EQ(packages(), "lesson-2");

@@ -27,7 +27,8 @@ TEST(AtomicFileWriter, TheNameShowsTheOldContentUntilTheCommitAndNothingElseRema
     test::writeFile(target, "old list\n");
 
     AtomicFileWriter writer;
-    ASSERT_TRUE(writer.open(target)) << writer.error();
+    const Result<> opened = writer.open(target);
+    ASSERT_TRUE(opened) << opened.error();
     ASSERT_TRUE(writer.write("new "));
     ASSERT_TRUE(writer.write("list\n"));
     // Mid-write, as a crash would find it: the old content under the name, the new beside it
@@ -36,7 +37,8 @@ TEST(AtomicFileWriter, TheNameShowsTheOldContentUntilTheCommitAndNothingElseRema
     EXPECT_EQ(test::readFile(AtomicFileWriter::temporaryNameFor(target)), "new list\n");
     EXPECT_EQ(writer.bytesWritten(), 9u);
 
-    ASSERT_TRUE(writer.commit()) << writer.error();
+    const Result<> committed = writer.commit();
+    ASSERT_TRUE(committed) << committed.error();
     EXPECT_EQ(test::readFile(target), "new list\n");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"files.txt"});
 }
@@ -66,14 +68,16 @@ TEST(AtomicFileWriter, KeepNeverReplacesAnExistingFile) {
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.open(target));
     ASSERT_TRUE(writer.write("second"));
-    EXPECT_FALSE(writer.commit(AtomicFileWriter::Existing::Keep));
-    EXPECT_NE(writer.error().find("already exists"), std::string::npos) << writer.error();
+    const Result<> kept = writer.commit(AtomicFileWriter::Existing::Keep);
+    EXPECT_FALSE(kept);
+    EXPECT_NE(kept.error().find("already exists"), std::string::npos) << kept.error();
     EXPECT_EQ(test::readFile(target), "first");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.html"});
 
     ASSERT_TRUE(writer.open(dir / "fresh.html"));
     ASSERT_TRUE(writer.write("new"));
-    EXPECT_TRUE(writer.commit(AtomicFileWriter::Existing::Keep)) << writer.error();
+    const Result<> fresh = writer.commit(AtomicFileWriter::Existing::Keep);
+    EXPECT_TRUE(fresh) << fresh.error();
     EXPECT_EQ(test::readFile(dir / "fresh.html"), "new");
 }
 
@@ -83,7 +87,8 @@ TEST(AtomicFileWriter, ALeftoverTemporaryFileIsNeitherReusedNorInTheWay) {
     const auto leftover = AtomicFileWriter::temporaryNameFor(target);
     test::writeFile(leftover, "from an archive, or from a write that was cut off");
 
-    EXPECT_FALSE(writeFileAtomically(target, "picture"));
+    const Result<> written = writeFileAtomically(target, "picture");
+    EXPECT_TRUE(written) << written.error();
     EXPECT_EQ(test::readFile(target), "picture");
     EXPECT_EQ(test::readFile(leftover), "from an archive, or from a write that was cut off");
     EXPECT_EQ(namesIn(dir.path()).size(), 2u);
@@ -91,25 +96,25 @@ TEST(AtomicFileWriter, ALeftoverTemporaryFileIsNeitherReusedNorInTheWay) {
 
 TEST(AtomicFileWriter, AFailedWriteNamesTheFileAndLeavesNothing) {
     TempDir dir;
-    std::string error;
-    const std::error_code noFolder = writeFileAtomically(dir / "missing/files.txt", "x", &error);
-    EXPECT_EQ(noFolder, std::errc::no_such_file_or_directory);
-    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    const Result<> noFolder = writeFileAtomically(dir / "missing/files.txt", "x");
+    EXPECT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.errorKind(), ErrorKind::Failed);
+    EXPECT_NE(noFolder.error().find("missing"), std::string::npos) << noFolder.error();
 
     // A write the device refuses half-way (here a file-size limit stands in for a full disk).
     test::FileSizeLimit limit(1000);
-    const std::error_code refused = writeFileAtomically(dir / "big.bin", std::string(4096, 'x'), &error);
-    EXPECT_TRUE(isDiskFull(refused)) << refused.message();
+    const Result<> refused = writeFileAtomically(dir / "big.bin", std::string(4096, 'x'));
+    EXPECT_EQ(refused.errorKind(), ErrorKind::DiskFull) << refused.error();
     EXPECT_FALSE(fs::exists(dir / "big.bin"));
     EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
 TEST(AtomicFileWriter, FullDiskErrorsAreToldApart) {
-    EXPECT_TRUE(isDiskFull(std::make_error_code(std::errc::no_space_on_device)));
-    EXPECT_TRUE(isDiskFull(std::error_code(EDQUOT, std::generic_category())));
-    EXPECT_TRUE(isDiskFull(std::make_error_code(std::errc::file_too_large)));
-    EXPECT_FALSE(isDiskFull(std::make_error_code(std::errc::permission_denied)));
-    EXPECT_FALSE(isDiskFull({}));
+    for (const int full : {ENOSPC, EDQUOT, EFBIG})
+        EXPECT_EQ(systemError("Cannot write x", full).kind, ErrorKind::DiskFull) << full;
+    const Error denied = systemError("Cannot write x", EACCES);
+    EXPECT_EQ(denied.kind, ErrorKind::Failed);
+    EXPECT_EQ(denied.text, "Cannot write x: Permission denied");
 }
 
 }  // namespace

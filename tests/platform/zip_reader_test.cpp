@@ -58,10 +58,10 @@ TEST(ZipReader, ListsEntriesInArchiveOrderAndExtractsThem) {
     LibzipReader reader;
     for (bool fromBytes : {false, true}) {
         SCOPED_TRACE(fromBytes ? "from bytes" : "from file");
-        ZipOpenResult opened =
+        Result<std::unique_ptr<ZipArchive>> opened =
             fromBytes ? reader.openBytes(bytesOf(dir / "reader.zip")) : reader.openFile(dir / "reader.zip");
-        ASSERT_TRUE(opened.archive) << opened.error;
-        const auto& entries = opened.archive->entries();
+        ASSERT_TRUE(opened) << opened.error();
+        const auto& entries = (*opened)->entries();
         std::vector<std::string> names;
         std::vector<bool> directories;
         for (const ZipEntry& e : entries) {
@@ -74,9 +74,9 @@ TEST(ZipReader, ListsEntriesInArchiveOrderAndExtractsThem) {
 
         const auto out = dir / (fromBytes ? "out-bytes" : "out-file");
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            ZipExtractResult r = opened.archive->extract(i, out);
-            EXPECT_TRUE(r.ok) << entries[i].name << ": " << r.error;
-            EXPECT_EQ(r.target, out / entries[i].name);
+            Result<std::filesystem::path> r = (*opened)->extract(i, out);
+            EXPECT_TRUE(r) << entries[i].name << ": " << r.error();
+            EXPECT_EQ(*r, out / entries[i].name);
         }
         EXPECT_EQ(test::readFile(out / "images/cover.png"), "png bytes");
         EXPECT_EQ(test::readFile(out / "audio/song.mp3"), "mp3");
@@ -98,12 +98,12 @@ TEST(ZipReader, RefusesEntriesThatWouldLeaveTheFolder) {
     std::filesystem::create_directory_symlink(dir.path(), out / "through");
 
     LibzipReader reader;
-    ZipOpenResult opened = reader.openFile(dir / "evil.zip");
-    ASSERT_TRUE(opened.archive) << opened.error;
-    for (std::size_t i = 0; i < opened.archive->entries().size(); ++i) {
-        const ZipExtractResult r = opened.archive->extract(i, out);
-        EXPECT_FALSE(r.ok) << opened.archive->entries()[i].name;
-        EXPECT_FALSE(r.error.empty());
+    Result<std::unique_ptr<ZipArchive>> opened = reader.openFile(dir / "evil.zip");
+    ASSERT_TRUE(opened) << opened.error();
+    for (std::size_t i = 0; i < (*opened)->entries().size(); ++i) {
+        const Result<std::filesystem::path> r = (*opened)->extract(i, out);
+        EXPECT_FALSE(r) << (*opened)->entries()[i].name;
+        EXPECT_FALSE(r.error().empty());
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "escaped.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "file.txt"));
@@ -120,11 +120,11 @@ TEST(ZipReader, NamesThatStayInTheFolderOnThisPlatformAreWritten) {
         entries.push_back({name, "in " + name});
     makeZip(dir / "names.zip", entries);
     LibzipReader reader;
-    ZipOpenResult opened = reader.openFile(dir / "names.zip");
-    ASSERT_TRUE(opened.archive) << opened.error;
+    Result<std::unique_ptr<ZipArchive>> opened = reader.openFile(dir / "names.zip");
+    ASSERT_TRUE(opened) << opened.error();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const ZipExtractResult r = opened.archive->extract(i, dir / "out");
-        EXPECT_TRUE(r.ok) << names[i] << ": " << r.error;
+        const Result<std::filesystem::path> r = (*opened)->extract(i, dir / "out");
+        EXPECT_TRUE(r) << names[i] << ": " << r.error();
         EXPECT_EQ(test::readFile(dir / "out" / names[i]), "in " + names[i]);
     }
 }
@@ -135,13 +135,13 @@ TEST(ZipReader, LeavesAnExistingFileUnchanged) {
     test::writeFile(dir / "out/notes.txt", "mine");
 
     LibzipReader reader;
-    ZipOpenResult opened = reader.openFile(dir / "a.zip");
-    ASSERT_TRUE(opened.archive);
-    const ZipExtractResult file = opened.archive->extract(0, dir / "out");
-    EXPECT_FALSE(file.ok);
-    EXPECT_NE(file.error.find("already exists"), std::string::npos) << file.error;
+    Result<std::unique_ptr<ZipArchive>> opened = reader.openFile(dir / "a.zip");
+    ASSERT_TRUE(opened);
+    const Result<std::filesystem::path> file = (*opened)->extract(0, dir / "out");
+    EXPECT_FALSE(file);
+    EXPECT_NE(file.error().find("already exists"), std::string::npos) << file.error();
     // A directory entry cannot take the place of the file either.
-    EXPECT_FALSE(opened.archive->extract(1, dir / "out").ok);
+    EXPECT_FALSE((*opened)->extract(1, dir / "out"));
     EXPECT_EQ(test::readFile(dir / "out/notes.txt"), "mine");
 }
 
@@ -154,13 +154,13 @@ TEST(ZipReader, ReportsDamagedArchives) {
 
     LibzipReader reader;
     for (const char* name : {"garbage.zip", "truncated.zip", "absent.zip"}) {
-        ZipOpenResult opened = reader.openFile(dir / name);
-        EXPECT_FALSE(opened.archive) << name;
-        EXPECT_NE(opened.error.find("Cannot open archive"), std::string::npos) << opened.error;
+        Result<std::unique_ptr<ZipArchive>> opened = reader.openFile(dir / name);
+        EXPECT_FALSE(opened) << name;
+        EXPECT_NE(opened.error().find("Cannot open archive"), std::string::npos) << opened.error();
     }
-    ZipOpenResult fromBytes = reader.openBytes({1, 2, 3, 4});
-    EXPECT_FALSE(fromBytes.archive);
-    EXPECT_FALSE(fromBytes.error.empty());
+    Result<std::unique_ptr<ZipArchive>> fromBytes = reader.openBytes({1, 2, 3, 4});
+    EXPECT_FALSE(fromBytes);
+    EXPECT_FALSE(fromBytes.error().empty());
 }
 
 TEST(ZipReader, DamagedEntryLeavesNoFileBehind) {
@@ -179,11 +179,11 @@ TEST(ZipReader, DamagedEntryLeavesNoFileBehind) {
     test::writeFile(dir / "damaged.zip", bytes);
 
     LibzipReader reader;
-    ZipOpenResult opened = reader.openFile(dir / "damaged.zip");
-    ASSERT_TRUE(opened.archive) << opened.error;
-    const ZipExtractResult r = opened.archive->extract(0, dir / "out");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("story.txt"), std::string::npos) << r.error;
+    Result<std::unique_ptr<ZipArchive>> opened = reader.openFile(dir / "damaged.zip");
+    ASSERT_TRUE(opened) << opened.error();
+    const Result<std::filesystem::path> r = (*opened)->extract(0, dir / "out");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error().find("story.txt"), std::string::npos) << r.error();
     EXPECT_FALSE(std::filesystem::exists(dir / "out/story.txt"));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << "a temporary file was left";
 }

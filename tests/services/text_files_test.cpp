@@ -1,5 +1,5 @@
-#include "../platform/temp_dir.h"
 #include "services/text_files.h"
+#include "../platform/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,9 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The value of a read that must succeed; a failed one fails the test with its error.
+template <typename T>
+T valueOf(const Result<T>& read) {
+    EXPECT_TRUE(read) << read.error();
+    return read ? *read : T{};
+}
+
 class TextFilesTest : public ::testing::Test {
   protected:
-
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
     void writeBytes(const std::string& name, std::string_view bytes) const {
@@ -72,7 +78,7 @@ TEST_F(TextFilesTest, ByteOrderMarksSelectTheEncodingAndAreDropped) {
     };
     for (const Case& c : cases) {
         writeBytes("t.txt", c.bytes);
-        EXPECT_EQ(readTextFile(path("t.txt")), c.text) << c.what;
+        EXPECT_EQ(valueOf(readTextFile(path("t.txt"))), c.text) << c.what;
     }
 }
 
@@ -102,47 +108,49 @@ TEST_F(TextFilesTest, LinesEndAtAnyLineEnding) {
     };
     for (const Case& c : cases) {
         writeBytes("list.txt", c.bytes);
-        EXPECT_EQ(readTextFileToList(path("list.txt")), c.lines) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(valueOf(readTextFileToList(path("list.txt"))), c.lines) << testing::PrintToString(c.bytes);
     }
 }
 
 TEST_F(TextFilesTest, ListsAreWrittenOneLineFeedPerEntry) {
-    writeToTextFile(std::vector<std::string>{"a/", "a/b.png", "", "caf\xC3\xA9.png"}, path("files.txt"));
+    ASSERT_TRUE(
+        writeToTextFile(std::vector<std::string>{"a/", "a/b.png", "", "caf\xC3\xA9.png"}, path("files.txt")));
     EXPECT_EQ(bytesOf("files.txt"), "a/\na/b.png\n\ncaf\xC3\xA9.png\n");
-    EXPECT_EQ(readTextFileToList(path("files.txt")),
+    EXPECT_EQ(valueOf(readTextFileToList(path("files.txt"))),
               (std::vector<std::string>{"a/", "a/b.png", "", "caf\xC3\xA9.png"}));
 
-    writeToTextFile(std::vector<std::string>{}, path("files.txt"));
+    ASSERT_TRUE(writeToTextFile(std::vector<std::string>{}, path("files.txt")));
     EXPECT_EQ(bytesOf("files.txt"), "");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"files.txt"});
 }
 
 TEST_F(TextFilesTest, TextIsWrittenExactly) {
     const std::string text = "{\"readers\": []}\r\nno line feed added";
-    writeToTextFile(text, path("Manifest.json"));
+    ASSERT_TRUE(writeToTextFile(text, path("Manifest.json")));
     EXPECT_EQ(bytesOf("Manifest.json"), text);
-    EXPECT_EQ(readTextFile(path("Manifest.json")), text);
-    writeToTextFile(std::string_view(), path("Manifest.json"));
+    EXPECT_EQ(valueOf(readTextFile(path("Manifest.json"))), text);
+    ASSERT_TRUE(writeToTextFile(std::string_view(), path("Manifest.json")));
     EXPECT_EQ(bytesOf("Manifest.json"), "");
 }
 
 TEST_F(TextFilesTest, ReplacingLeavesOnlyTheNewContentAndNoTemporaryFile) {
     writeBytes("files.txt", std::string(10000, 'x'));
-    writeToTextFile(std::vector<std::string>{"short"}, path("files.txt"));
+    ASSERT_TRUE(writeToTextFile(std::vector<std::string>{"short"}, path("files.txt")));
     EXPECT_EQ(bytesOf("files.txt"), "short\n");
-    writeToTextFile("other", path("files.txt"));
+    ASSERT_TRUE(writeToTextFile("other", path("files.txt")));
     EXPECT_EQ(bytesOf("files.txt"), "other");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"files.txt"});
 }
 
 TEST_F(TextFilesTest, AMissingFolderIsAnErrorAndCreatesNothing) {
     const std::string target = path("missing/files.txt");
-    std::error_code ec;
-    writeToTextFile(std::vector<std::string>{"a"}, target, ec);
-    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-    writeToTextFile("a", target, ec);
-    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-    EXPECT_THROW(writeToTextFile("a", target), fs::filesystem_error);
+    for (const Result<>& written :
+         {writeToTextFile(std::vector<std::string>{"a"}, target), writeToTextFile("a", target)}) {
+        EXPECT_FALSE(written);
+        EXPECT_NE(written.error().find("missing/.files.txt.wf-part: No such file or directory"),
+                  std::string::npos)
+            << written.error();
+    }
     EXPECT_TRUE(folderEntries().empty());
 }
 
@@ -150,26 +158,21 @@ TEST_F(TextFilesTest, AFailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
     // A folder under the target name makes the final rename fail after the content was written.
     fs::create_directory(path("files.txt"));
     writeBytes("files.txt/inside", "keep");
-    std::error_code ec;
-    writeToTextFile(std::vector<std::string>{"a"}, path("files.txt"), ec);
-    EXPECT_TRUE(ec);
+    EXPECT_FALSE(writeToTextFile(std::vector<std::string>{"a"}, path("files.txt")));
     EXPECT_TRUE(fs::is_directory(path("files.txt")));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"files.txt"});
     EXPECT_EQ(bytesOf("files.txt/inside"), "keep");
 }
 
 TEST_F(TextFilesTest, ReadingWhatCannotBeReadIsAnError) {
-    std::error_code ec;
-    EXPECT_EQ(readTextFile(path("none.txt"), ec), "");
-    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(readTextFileToList(path("none.txt"), ec).empty());
-    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-    EXPECT_THROW(readTextFile(path("none.txt")), fs::filesystem_error);
-    EXPECT_THROW(readTextFileToList(m_dir.string()), fs::filesystem_error);
+    const std::string missing = "Cannot read " + path("none.txt") + ": No such file or directory";
+    EXPECT_EQ(readTextFile(path("none.txt")).error(), missing);
+    EXPECT_EQ(readTextFileToList(path("none.txt")).error(), missing);
+    EXPECT_EQ(readTextFileToList(m_dir.string()).error(),
+              "Cannot read " + m_dir.string() + ": Is a directory");
 
     writeBytes("ok.txt", "x");
-    EXPECT_EQ(readTextFile(path("ok.txt"), ec), "x");
-    EXPECT_FALSE(ec);
+    EXPECT_EQ(valueOf(readTextFile(path("ok.txt"))), "x");
 }
 
 }  // namespace

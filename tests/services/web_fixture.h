@@ -131,7 +131,7 @@ class ClockedArchive final : public ZipArchive {
         : m_inner(std::move(inner)), m_clock(clock), m_perEntry(perEntry) {}
     const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
     std::uint64_t byteSize() const override { return m_inner->byteSize(); }
-    ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override {
+    Result<std::filesystem::path> extract(std::size_t index, const std::filesystem::path& folder) override {
         m_clock.advance(m_perEntry);
         return m_inner->extract(index, folder);
     }
@@ -151,7 +151,7 @@ class PieceClockedArchive final : public ZipArchive {
         : m_inner(std::move(inner)), m_clock(clock), m_perPiece(perPiece), m_pieces(pieces) {}
     const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
     std::uint64_t byteSize() const override { return m_inner->byteSize(); }
-    ZipExtractResult extract(std::size_t index, const std::filesystem::path& folder) override {
+    Result<std::filesystem::path> extract(std::size_t index, const std::filesystem::path& folder) override {
         return m_inner->extract(index, folder);
     }
     std::unique_ptr<ZipEntryExtraction> beginExtract(std::size_t index,
@@ -166,7 +166,7 @@ class PieceClockedArchive final : public ZipArchive {
                 ++*pieces;
                 return inner->step();
             }
-            const ZipExtractResult& result() const override { return inner->result(); }
+            const Result<std::filesystem::path>& result() const override { return inner->result(); }
         };
         auto clocked = std::make_unique<Clocked>();
         clocked->inner = m_inner->beginExtract(index, folder);
@@ -186,15 +186,17 @@ class PieceClockedArchive final : public ZipArchive {
 class ClockedZipReader final : public ZipReader {
   public:
     ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}
-    ZipOpenResult openFile(const std::filesystem::path& file) override { return wrap(m_real.openFile(file)); }
-    ZipOpenResult openBytes(std::vector<std::uint8_t> bytes) override {
+    Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
+        return wrap(m_real.openFile(file));
+    }
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override {
         return wrap(m_real.openBytes(std::move(bytes)));
     }
 
   private:
-    ZipOpenResult wrap(ZipOpenResult opened) {
-        if (opened.archive)
-            opened.archive = std::make_unique<ClockedArchive>(std::move(opened.archive), m_clock, m_perEntry);
+    Result<std::unique_ptr<ZipArchive>> wrap(Result<std::unique_ptr<ZipArchive>> opened) {
+        if (opened)
+            *opened = std::make_unique<ClockedArchive>(std::move(*opened), m_clock, m_perEntry);
         return opened;
     }
     LibzipReader m_real;

@@ -203,10 +203,9 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
         const std::string& content = deflated ? text : big;
         const std::string bytes = zipBytes({{"small.html", "p"}, {"media/big.bin", content}});
         auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        ASSERT_TRUE(opened.archive);
+        ASSERT_TRUE(opened);
         int pieces = 0;
-        auto clocked =
-            std::make_unique<PieceClockedArchive>(std::move(opened.archive), *clock, 0.004, pieces);
+        auto clocked = std::make_unique<PieceClockedArchive>(std::move(*opened), *clock, 0.004, pieces);
         const fs::path dest = dir / (deflated ? "deflated" : "stored");
         const fs::path target = dest / "media/big.bin";
         std::optional<std::vector<std::string>> list;
@@ -232,12 +231,11 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
     // Stopped halfway through the entry (its screen goes): nothing under the name, no leftover.
     const std::string bytes = zipBytes({{"media/big.bin", big}});
     auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(opened.archive);
+    ASSERT_TRUE(opened);
     const fs::path dest = dir / "stopped";
     int pieces = 0;
     host->UnZipToDestination(
-        std::make_unique<PieceClockedArchive>(std::move(opened.archive), *clock, 0.004, pieces),
-        dest.string(),
+        std::make_unique<PieceClockedArchive>(std::move(*opened), *clock, 0.004, pieces), dest.string(),
         [](const std::vector<std::string>&) { ADD_FAILURE() << "finished after its screen went"; });
     frames(2);
     ASSERT_TRUE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
@@ -290,7 +288,7 @@ TEST_F(WebInstallTest, DownloadsUnpacksListsAndDeletesTheArchive) {
     install(url, dest, out, icon);
     ASSERT_EQ(out.done, 1) << out.error;
     EXPECT_EQ(out.errors, 0);
-    EXPECT_EQ(readTextFile(filesListPath(dest.string())), "index.html\nassets/\nassets/p.png\n");
+    EXPECT_EQ(readFile(filesListPath(dest.string())), "index.html\nassets/\nassets/p.png\n");
     EXPECT_EQ(readFile(dest / "assets/p.png"), "png");
     EXPECT_FALSE(fs::exists(dest / "readerArchive.zip"));
     EXPECT_TRUE(log->contains("downloadWebRequest: " + url));
@@ -334,7 +332,7 @@ TEST_F(WebInstallTest, FailuresCallOnErrorOnceHideTheOverlayAndLeaveNoList) {
         {server.url("/bucket/missing.zip"), "missing", "Http Error: HTTP/1.1 404 Not Found"},
         {refusedUrl("/bucket/x.zip"), "refused", "Network Error: "},
         {server.url("/bucket/garbage.zip"), "garbage", "The downloaded file is not a readable ZIP archive: "},
-        {server.url("/bucket/listblocked.zip"), "listblocked", "Disk Error: cannot write "},
+        {server.url("/bucket/listblocked.zip"), "listblocked", "Disk Error: Cannot write "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -74,15 +74,15 @@ ReadersManifest readManifest(const fs::path& file) {
 std::vector<std::string> unpack(const fs::path& archive, const fs::path& folder) {
     LibzipReader reader;
     auto opened = reader.openFile(archive);
-    if (!opened.archive) {
-        ADD_FAILURE() << archive << ": " << opened.error;
+    if (!opened) {
+        ADD_FAILURE() << archive << ": " << opened.error();
         return {};
     }
     std::vector<std::string> names;
-    for (size_t i = 0; i < opened.archive->entries().size(); ++i) {
-        names.push_back(opened.archive->entries()[i].name);
-        auto done = opened.archive->extract(i, folder);
-        EXPECT_TRUE(done.ok) << archive << " " << names.back() << ": " << done.error;
+    for (size_t i = 0; i < (*opened)->entries().size(); ++i) {
+        names.push_back((*opened)->entries()[i].name);
+        auto done = (*opened)->extract(i, folder);
+        EXPECT_TRUE(done) << archive << " " << names.back() << ": " << done.error();
     }
     return names;
 }

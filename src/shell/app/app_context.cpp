@@ -39,7 +39,7 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     } else {
         auto loaded = AppConfig::load(configFile.string());
         if (!loaded)
-            return Error{loaded.error()};
+            return loaded.failure();
         ctx.config = *loaded;
         Log::info("Settings: " + configFile.string());
     }
