@@ -10,7 +10,8 @@ DataTree::DataTree(DataTree&& other) noexcept
     : name(std::move(other.name)),
       subItems(std::move(other.subItems)),
       readerData(std::move(other.readerData)),
-      parent(other.parent) {
+      parent(other.parent),
+      m_byName(std::move(other.m_byName)) {
     other.parent = nullptr;
     adoptChildren();
 }
@@ -21,6 +22,7 @@ DataTree& DataTree::operator=(DataTree&& other) noexcept {
         subItems = std::move(other.subItems);
         readerData = std::move(other.readerData);
         parent = other.parent;
+        m_byName = std::move(other.m_byName);
         other.parent = nullptr;
         adoptChildren();
     }
@@ -54,16 +56,14 @@ DataTree& DataTree::findOrCreateSubItem(std::string_view name) {
         return *found;
     auto child = std::make_unique<DataTree>(std::string(name));
     child->parent = this;
+    m_byName.emplace(child->name, child.get());
     subItems.push_back(std::move(child));
     return *subItems.back();
 }
 
 DataTree* DataTree::findSubItem(std::string_view name) {
-    for (auto& child : subItems) {
-        if (child->name == name)
-            return child.get();
-    }
-    return nullptr;
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 const DataTree* DataTree::findSubItem(std::string_view name) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,7 @@ class DataTree {
     std::string toString() const;
 
     std::string name;
+    // Grown only through findOrCreateSubItem (and add), which keeps the look-up by name beside it.
     std::vector<std::unique_ptr<DataTree>> subItems;
     // A copy of the catalogue entry, so the tree never points into a manifest that may move.
     std::optional<ReaderData> readerData;
@@ -45,6 +48,10 @@ class DataTree {
 
   private:
     void adoptChildren();
+
+    // The children by name, so a catalogue of thousands of readers is placed in n log n rather
+    // than by a walk over a level's readers for each one.
+    std::map<std::string, DataTree*, std::less<>> m_byName;
 };
 
 // The title of the tree's root; it shows nowhere on screen.

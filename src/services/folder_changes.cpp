@@ -61,10 +61,11 @@ void completeInstallation(const std::string& folder) {
 std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root) {
     std::vector<std::string> below;
     std::error_code ec;
-    // Two levels: the covers and the level folders, then the reader folders inside the levels.
+    // Two levels: the covers and the level folders, then the reader folders inside the levels. The
+    // covers folder holds only pictures (thousands in a large library), so it is not listed.
     for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (it.depth() >= 1)
+        if (it.depth() >= 1 || it->path().filename() == COVERS_FOLDER_NAME)
             it.disable_recursion_pending();
         if (it->is_directory(ec) && !it->is_symlink(ec) && hasUnfinishedChange(it->path()))
             below.push_back(it->path().string());

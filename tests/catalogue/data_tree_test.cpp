@@ -95,9 +95,15 @@ TEST(DataTree, MovingTheRootKeepsChildrenPointingAtIt) {
     DataTree moved = std::move(built);
     EXPECT_EQ(moved.subItems[0]->parent, &moved);
     DataTree assigned("other");
+    assigned.findOrCreateSubItem("old");
     assigned = std::move(moved);
     EXPECT_EQ(assigned.subItems[0]->parent, &assigned);
     EXPECT_EQ(assigned.subItems[0]->subItems[0]->toString(), "Wrenfold > L > A");
+    // Look-ups by name follow the children they were moved with, and forget the replaced ones.
+    EXPECT_EQ(assigned.findSubItem("old"), nullptr);
+    assigned.add(reader("L/B"));
+    ASSERT_EQ(assigned.subItems.size(), 1u) << "L/B joins the level it was moved with";
+    EXPECT_EQ(assigned.findSubItem("L")->subItems.size(), 2u);
 }
 
 }  // namespace

@@ -250,5 +250,25 @@ TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeft
     EXPECT_EQ(again, 1);
 }
 
+// The covers folder's pictures are not listed on the way (a large library has thousands), but an
+// unpacking of the covers that a crash cut short is found and undone like any other.
+TEST_F(FileRemovalTest, AnInterruptedCoversUnpackingIsUndone) {
+    const fs::path root = dir.path() / "data";
+    writeFile(root / "Covers/installing.txt", "c1.png\nc2.png\n");
+    writeFile(root / "Covers/c1.png", "x");
+    writeFile(root / "Covers/.c2.png.wf-part", "x");
+    ScopedMemoryLog log;
+    int done = 0;
+    host->finishInterruptedChanges(root.string(), [&] { ++done; });
+    for (int i = 0; i < 20 && done == 0; ++i)
+        frames(1, 0.016);
+    ASSERT_EQ(done, 1);
+    EXPECT_TRUE(log->contains("Finishing an interrupted change in " + (root / "Covers").string()))
+        << log->text();
+    EXPECT_FALSE(fs::exists(root / "Covers/c1.png"));
+    EXPECT_FALSE(fs::exists(root / "Covers/.c2.png.wf-part"));
+    EXPECT_FALSE(fs::exists(root / "Covers/installing.txt"));
+}
+
 }  // namespace
 }  // namespace wf::test
