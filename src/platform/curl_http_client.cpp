@@ -94,6 +94,11 @@ struct CurlTransfer {
     bool toFile = false;
     // The sink's last write; a failed one stops the transfer.
     Result<> sinkWrite;
+    // The body bytes taken in the current poll, against the client's `bodyBytesPerPoll`; once
+    // they reach it the transfer pauses until the next poll, and curl holds what it had read.
+    std::size_t budget = 0;
+    std::size_t takenThisPoll = 0;
+    bool pausedForBudget = false;
     std::string statusLine;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -107,6 +112,10 @@ struct CurlTransfer {
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<CurlTransfer*>(user);
         const std::string_view bytes(data, size * count);
+        if (self->takenThisPoll > 0 && self->takenThisPoll >= self->budget) {
+            self->pausedForBudget = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         if (self->toFile) {
             self->sinkWrite = self->sink.write(bytes);
             if (!self->sinkWrite) {
@@ -116,6 +125,7 @@ struct CurlTransfer {
             self->handle->appendBody(bytes);
         }
         self->handle->addBytesReceived(bytes.size());
+        self->takenThisPoll += bytes.size();
         return bytes.size();
     }
 
@@ -190,6 +200,7 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     const HttpRequest& request = handle->request();
     auto transfer = std::make_unique<CurlTransfer>();
     transfer->handle = handle;
+    transfer->budget = options.bodyBytesPerPoll;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) {
         failedToStart.emplace_back(handle, "Cannot start a request");
@@ -318,11 +329,19 @@ void CurlHttpClient::poll() {
     impl.diskFailures.clear();
 
     std::erase_if(impl.fileReads, [&impl](const std::unique_ptr<LocalFileRead>& read) {
-        return read->step(impl.options.fileBytesPerPoll);
+        return read->step(impl.options.bodyBytesPerPoll);
     });
 
     if (impl.transfers.empty()) {
         return;
+    }
+    for (auto& transfer : impl.transfers) {
+        transfer->takenThisPoll = 0;
+        if (transfer->pausedForBudget) {
+            // curl hands over what it held back from inside this call, within the new budget.
+            transfer->pausedForBudget = false;
+            curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+        }
     }
     int running = 0;
     curl_multi_perform(impl.multi, &running);
@@ -368,7 +387,11 @@ std::size_t CurlHttpClient::activeCount() const {
 }
 
 void CurlHttpClient::waitForActivity(std::chrono::milliseconds timeout) {
-    if (!m_impl->fileReads.empty() || !m_impl->failedToStart.empty() || !m_impl->diskFailures.empty()) {
+    // A transfer paused for its budget has data waiting, but curl no longer watches its socket.
+    const bool bodyWaiting =
+        std::ranges::any_of(m_impl->transfers, [](const auto& t) { return t->pausedForBudget; });
+    if (bodyWaiting || !m_impl->fileReads.empty() || !m_impl->failedToStart.empty() ||
+        !m_impl->diskFailures.empty()) {
         return;
     }
     curl_multi_poll(m_impl->multi, nullptr, 0, static_cast<int>(timeout.count()), nullptr);

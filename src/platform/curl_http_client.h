@@ -12,8 +12,10 @@ struct CurlHttpClientOptions {
     // A PEM file of trusted CA certificates used instead of the system's, for tests and private
     // deployments. Empty: the platform's normal certificate validation.
     std::string caFile;
-    // Bytes of a local file read per poll, so a large file:// read is spread over frames.
-    std::size_t fileBytesPerPoll = 8u << 20;
+    // Bytes of a response body taken in one poll, from the network or from a local file, so a
+    // large body is spread over frames instead of stalling one. On the network a poll may go past
+    // it by one receive buffer.
+    std::size_t bodyBytesPerPoll = 4u << 20;
     // Limits that keep a silent or stalled server from holding a request forever: the time to
     // set up the connection (TLS included), and the slowest transfer tolerated, below
     // `lowSpeedLimitBytesPerSecond` for `lowSpeedTimeSeconds` in a row (waiting for the answer

@@ -1,5 +1,7 @@
 #include "platform/curl_http_client.h"
 
+#include "platform/atomic_file.h"
+
 #include "file_size_limit.h"
 #include "guarded_wait.h"
 #include "silent_server.h"
@@ -338,8 +340,10 @@ TEST(HttpClientTls, SelfSignedServerFailsUnlessTrustedThroughTheCaFile) {
     EXPECT_EQ(accepted->body(), "secret page");
 }
 
-TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
+TEST(HttpClientDownload, LargeBodyArrivesWholeInBoundedPollsAndCanBeCutPartWay) {
     constexpr std::size_t SIZE = 50u << 20;
+    // A small budget, so the body spans many polls and is held back by curl between most of them.
+    constexpr std::size_t PER_POLL = 1u << 20;
     std::string payload(SIZE, '\0');
     for (std::size_t i = 0; i < SIZE; ++i) {
         payload[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
@@ -353,34 +357,64 @@ TEST(HttpClientDownload, LargeBodyStreamsToFileWhileFramesTick) {
                                  });
     });
     server.start();
-
     TempDir dir;
     const auto target = dir / "new/folders/readerArchive.zip";
+
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile ? "streamed to a file" : "kept in memory");
+        test::writeFile(target, "an older archive");
+        HttpRequest request = HttpRequest::get(server.url("/big.zip"));
+        if (toFile) {
+            request.bodyFile = target.string();
+        }
+        CurlHttpClient client({.bodyBytesPerPoll = PER_POLL});
+        auto handle = client.send(request);
+        std::vector<float> seenProgress;
+        std::uint64_t largestPoll = 0;
+        ASSERT_TRUE(test::waitFor(
+            "the download finishing", [&] { return handle->done(); },
+            [&] {
+                const std::uint64_t before = handle->bytesReceived();
+                client.poll();
+                largestPoll = std::max(largestPoll, handle->bytesReceived() - before);
+                seenProgress.push_back(handle->progress());
+                if (!handle->done()) {
+                    client.waitForActivity(2ms);
+                }
+            },
+            60.0));
+
+        ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
+        EXPECT_EQ(handle->bytesReceived(), SIZE);
+        EXPECT_LE(largestPoll, PER_POLL + CurlHttpClient::RECEIVE_BUFFER_BYTES) << "one poll took too much";
+        EXPECT_TRUE(std::ranges::is_sorted(seenProgress)) << "progress went backwards";
+        EXPECT_TRUE(std::ranges::any_of(seenProgress, [](float p) { return p > 0.0f && p < 1.0f; }))
+            << "no frame saw the download part-way";
+        EXPECT_EQ(seenProgress.back(), 1.0f);
+        EXPECT_TRUE((toFile ? test::readFile(target) : handle->body()) == payload)
+            << "body differs from what was served";
+        EXPECT_EQ(handle->body().empty(), toFile);
+        EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(target)));
+    }
+
+    // Cut off once part of the body is in (and the rest held back): the old file stays as it was.
     test::writeFile(target, "an older archive");
     HttpRequest request = HttpRequest::get(server.url("/big.zip"));
     request.bodyFile = target.string();
-
-    CurlHttpClient client;
+    CurlHttpClient client({.bodyBytesPerPoll = PER_POLL});
     auto handle = client.send(request);
-    std::vector<float> seenProgress;
     ASSERT_TRUE(test::waitFor(
-        "the download finishing", [&] { return handle->done(); },
+        "part of the body arriving", [&] { return handle->done() || handle->bytesReceived() > 0; },
         [&] {
             client.poll();
-            seenProgress.push_back(handle->progress());
             client.waitForActivity(2ms);
-        },
-        60.0));
-
-    ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
-    EXPECT_EQ(handle->bytesReceived(), SIZE);
-    EXPECT_TRUE(handle->body().empty());
-    EXPECT_TRUE(std::ranges::is_sorted(seenProgress)) << "progress went backwards";
-    EXPECT_TRUE(std::ranges::any_of(seenProgress, [](float p) { return p > 0.0f && p < 1.0f; }))
-        << "no frame saw the download part-way";
-    EXPECT_EQ(seenProgress.back(), 1.0f);
-    EXPECT_TRUE(test::readFile(target) == payload) << "file differs from what was served";
-    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+        }));
+    ASSERT_FALSE(handle->done());
+    client.abort(*handle);
+    EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+    EXPECT_EQ(handle->error(), "Request aborted");
+    EXPECT_EQ(test::readFile(target), "an older archive");
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(target)));
 }
 
 TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
@@ -390,7 +424,7 @@ TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
     std::string encoded = path;
     encoded.replace(encoded.find("assets dir"), 10, "assets%20dir");
 
-    CurlHttpClient client({.fileBytesPerPoll = 4});  // small slices: the read spans several polls
+    CurlHttpClient client({.bodyBytesPerPoll = 4});  // small slices: the read spans several polls
     for (const std::string& url : {"file://" + encoded, "file://" + path, path}) {
         SCOPED_TRACE(url);
         auto handle = client.send(HttpRequest::get(url));
