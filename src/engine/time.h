@@ -81,6 +81,8 @@ class FrameBudget {
   public:
     FrameBudget(const Time& time, double seconds) : m_time(time), m_end(time.budgetNow() + seconds) {}
     bool spent() const { return m_time.budgetNow() >= m_end; }
+    // Seconds left on the budget clock; zero or less once spent.
+    double remaining() const { return m_end - m_time.budgetNow(); }
 
   private:
     const Time& m_time;

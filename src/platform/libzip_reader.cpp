@@ -1,6 +1,7 @@
 #include "platform/libzip_reader.h"
 
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 
 #include <zip.h>
 
@@ -117,11 +118,15 @@ Result<> LibzipArchive::readDirectory() {
     return {};
 }
 
-// Writes one file entry a piece at a time into an AtomicFileWriter, committed after the last one.
+// Writes one file entry a piece at a time into an AtomicFileWriter, committed after the last one:
+// in that same step, or on the disk thread (BackgroundCommit) while the next entries are written.
 class LibzipEntryExtraction final : public ZipEntryExtraction {
   public:
-    LibzipEntryExtraction(LibzipArchive& archive, std::size_t index, const std::filesystem::path& folder)
-        : m_archive(archive), m_index(index) {
+    enum class Commit { InStep, InBackground };
+
+    LibzipEntryExtraction(LibzipArchive& archive, std::size_t index, const std::filesystem::path& folder,
+                          Commit commit)
+        : m_archive(archive), m_index(index), m_commitInBackground(commit == Commit::InBackground) {
         if (auto early = archive.prepare(index, folder)) {
             m_result = std::move(*early);
             m_finished = true;
@@ -137,10 +142,17 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
     LibzipEntryExtraction& operator=(const LibzipEntryExtraction&) = delete;
 
     const Extracted& result() const override { return m_result; }
+    bool syncing() const override { return m_commit != nullptr; }
+    void waitForSync(double seconds) override {
+        if (m_commit)
+            m_commit->waitFinished(seconds);
+    }
 
     bool step() override {
         if (m_finished)
             return true;
+        if (m_commit)
+            return collectCommit();
         const ZipEntry& entry = m_archive.m_entries[m_index];
         if (m_in == nullptr) {
             if (Result<> opened = open(entry); !opened)
@@ -153,17 +165,21 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
         if (got == 0) {
             // Keep: an existing file is never replaced, even one that appeared while this entry
             // was written.
-            if (Result<> committed = m_out.commit(AtomicFileWriter::Existing::Keep); !committed)
-                return finish(committed.failure());
-            return finish(m_target);
+            if (m_commitInBackground) {
+                closeInput();
+                m_commit =
+                    std::make_unique<BackgroundCommit>(std::move(m_out), AtomicFileWriter::Existing::Keep);
+                return false;
+            }
+            return settle(m_out->commit(AtomicFileWriter::Existing::Keep));
         }
         // The declared size is what the free-space check counted on; data beyond it is a lie.
-        if (m_out.bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
+        if (m_out->bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
             return finish(Error{"Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
                                     " bytes it declares",
                                 ErrorKind::Oversized});
         }
-        if (Result<> written = m_out.write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
+        if (Result<> written = m_out->write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
             !written)
             return finish(written.failure());
         return false;
@@ -174,17 +190,32 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
         m_in = zip_fopen_index(m_archive.m_archive, m_index, 0);
         if (m_in == nullptr)
             return Error{"Cannot read " + entry.name + ": " + zip_strerror(m_archive.m_archive)};
-        return m_out.open(m_target);
+        return m_out->open(m_target);
     }
-    bool finish(Extracted result) {
-        m_result = std::move(result);
-        if (!m_result)
-            m_out.discard();
+    bool collectCommit() {
+        if (!m_commit->finished())
+            return false;
+        const Result<> committed = m_commit->outcome();
+        m_commit.reset();
+        return settle(committed);
+    }
+    bool settle(const Result<>& committed) {
+        if (!committed)
+            return finish(committed.failure());
+        return finish(m_target);
+    }
+    void closeInput() {
         if (m_in != nullptr) {
             zip_fclose(m_in);
             m_in = nullptr;
         }
         m_buffer = {};
+    }
+    bool finish(Extracted result) {
+        m_result = std::move(result);
+        if (!m_result && m_out)
+            m_out->discard();
+        closeInput();
         m_finished = true;
         return true;
     }
@@ -192,8 +223,11 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
     LibzipArchive& m_archive;
     std::size_t m_index;
     std::filesystem::path m_target;
+    bool m_commitInBackground;
     zip_file_t* m_in = nullptr;
-    AtomicFileWriter m_out;
+    std::unique_ptr<AtomicFileWriter> m_out = std::make_unique<AtomicFileWriter>();
+    // The commit under way on the disk thread, once every piece is written.
+    std::unique_ptr<BackgroundCommit> m_commit;
     std::vector<char> m_buffer;
     Extracted m_result = Error{"Not extracted yet"};
     bool m_finished = false;
@@ -231,11 +265,12 @@ std::optional<Extracted> LibzipArchive::prepare(std::size_t index, const std::fi
 
 std::unique_ptr<ZipEntryExtraction> LibzipArchive::beginExtract(std::size_t index,
                                                                 const std::filesystem::path& folder) {
-    return std::make_unique<LibzipEntryExtraction>(*this, index, folder);
+    return std::make_unique<LibzipEntryExtraction>(*this, index, folder,
+                                                   LibzipEntryExtraction::Commit::InBackground);
 }
 
 Extracted LibzipArchive::extract(std::size_t index, const std::filesystem::path& folder) {
-    LibzipEntryExtraction extraction(*this, index, folder);
+    LibzipEntryExtraction extraction(*this, index, folder, LibzipEntryExtraction::Commit::InStep);
     while (!extraction.step()) {
     }
     return extraction.result();

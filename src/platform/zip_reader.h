@@ -33,6 +33,11 @@ class ZipEntryExtraction {
     // and then result() holds its outcome.
     virtual bool step() = 0;
     virtual const Result<std::filesystem::path>& result() const = 0;
+    // True once every piece is written and only the sync to disk is left, which goes on by itself
+    // (BackgroundCommit): step() then writes nothing and only asks whether the sync has ended.
+    virtual bool syncing() const { return false; }
+    // While syncing, waits up to `seconds` for the sync to end.
+    virtual void waitForSync(double seconds) { (void)seconds; }
 };
 
 // An opened archive. Entries keep archive order.

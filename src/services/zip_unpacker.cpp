@@ -30,22 +30,27 @@ bool ZipUnpacker::isSkipped(std::string_view storedName) {
 }
 
 bool ZipUnpacker::step(const Time& time) {
-    if (m_idx >= m_entries.size() || !m_stopReason.empty()) {
+    if (!working()) {
         // Closed before the caller hears of the end, so it may delete the archive file at once.
         m_current.reset();
+        m_written.clear();
         m_archive.reset();
         return true;
     }
     const FrameBudget budget(time, FRAME_BATCH_SECONDS);
     do {
-        advance();
-    } while (!budget.spent() && m_idx < m_entries.size() && m_stopReason.empty());
+        if (!advance())
+            waitForSync(budget.remaining());
+        handleWritten();
+    } while (!budget.spent() && working());
     return false;
 }
 
 void ZipUnpacker::runToEnd() {
-    while (m_idx < m_entries.size() && m_stopReason.empty()) {
-        advance();
+    while (working()) {
+        if (!advance())
+            waitForSync(1.0);
+        handleWritten();
     }
 }
 
@@ -56,25 +61,44 @@ float ZipUnpacker::progress() const {
     return static_cast<float>(m_idx) / static_cast<float>(m_entries.size());
 }
 
-void ZipUnpacker::advance() {
+bool ZipUnpacker::advance() {
     if (!m_current) {
-        const std::string& name = m_entries[m_idx].name;
-        if (isSkipped(name)) {
-            ++m_idx;
-            return;
+        if (m_next >= m_entries.size() || m_written.size() >= MAX_SYNCING)
+            return false;
+        if (isSkipped(m_entries[m_next].name)) {
+            m_written.push_back({nullptr, true});
+            ++m_next;
+            return true;
         }
-        // Listed before it is written, so an entry that fails still names a file the installation
-        // may have touched, and a later removal looks for it.
-        m_fileNames.push_back(name);
-        m_current = m_archive->beginExtract(m_idx, m_dest);
+        m_current = m_archive->beginExtract(m_next, m_dest);
     }
-    if (!m_current->step()) {
-        return;
+    const bool finished = m_current->step();
+    if (finished || m_current->syncing()) {
+        m_written.push_back({std::move(m_current), finished});
+        ++m_next;
     }
-    const Result<std::filesystem::path> result = m_current->result();
-    m_current.reset();
-    finishEntry(result);
-    ++m_idx;
+    return true;
+}
+
+void ZipUnpacker::handleWritten() {
+    while (!m_written.empty() && working()) {
+        Written& front = m_written.front();
+        if (front.extraction) {
+            if (!front.finished && !(front.finished = front.extraction->step()))
+                return;
+            // Listed even when it failed: the installation may have touched a file by that name,
+            // and a later removal looks for it.
+            m_fileNames.push_back(m_entries[m_idx].name);
+            finishEntry(front.extraction->result());
+        }
+        m_written.pop_front();
+        ++m_idx;
+    }
+}
+
+void ZipUnpacker::waitForSync(double seconds) {
+    if (!m_written.empty() && m_written.front().extraction)
+        m_written.front().extraction->waitForSync(seconds);
 }
 
 void ZipUnpacker::finishEntry(const Result<std::filesystem::path>& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +39,10 @@ class ZipUnpacker {
     // returns true and does nothing else (so the last entry is always followed by one more frame).
     // Otherwise works until the budget, measured on `time`'s budget clock after each piece of an
     // entry (ZipEntryExtraction), is used up or no entry is left, at least one piece, and returns
-    // false. A large entry goes on over as many frames as it needs.
+    // false. A large entry goes on over as many frames as it needs. An entry whose pieces are all
+    // written syncs to disk by itself while the next ones are written, at most MAX_SYNCING at once;
+    // entries are handled (logged, listed, counted) in archive order once their sync has ended,
+    // and with nothing left to write the step waits for that, but never past its budget.
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
@@ -55,19 +59,39 @@ class ZipUnpacker {
     // the end. Other failures concern one entry and never stop it.
     const std::string& stopReason() const { return m_stopReason; }
 
+    // Entries written ahead of the one handled next, syncing or done: enough that the disk thread
+    // always has work while a frame writes, few enough that open files stay bounded.
+    static constexpr std::size_t MAX_SYNCING = 32;
+
   private:
+    // An entry whose writing has ended, waiting for its turn to be handled; no extraction for a
+    // skipped entry.
+    struct Written {
+        std::unique_ptr<ZipEntryExtraction> extraction;
+        bool finished = false;  // its step() said so; never asked again
+    };
+
     // One piece of work: starts the next entry, or writes the next piece of the one under way.
-    void advance();
+    // False when there is nothing to write until a sync ends.
+    bool advance();
+    // Handles the written entries at the front whose sync has ended.
+    void handleWritten();
+    // Waits up to `seconds` for the sync of the entry handled next.
+    void waitForSync(double seconds);
     void finishEntry(const Result<std::filesystem::path>& result);
+    bool working() const { return m_idx < m_entries.size() && m_stopReason.empty(); }
 
     std::unique_ptr<ZipArchive> m_archive;
-    // The entry being written; declared after the archive, so it goes first.
+    // The entry being written and those written ahead; declared after the archive, so they go
+    // first. Dropping them drops their syncs: nothing lands under their names afterwards.
     std::unique_ptr<ZipEntryExtraction> m_current;
+    std::deque<Written> m_written;
     std::string m_dest;
     EntryLog m_log;
     std::vector<ZipEntry> m_entries;
     std::vector<std::string> m_fileNames;
-    std::size_t m_idx = 0;
+    std::size_t m_idx = 0;   // the next entry to handle
+    std::size_t m_next = 0;  // the next entry to start writing
     std::string m_stopReason;
 };
 

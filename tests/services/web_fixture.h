@@ -162,10 +162,15 @@ class PieceClockedArchive final : public ZipArchive {
             double perPiece;
             int* pieces;
             bool step() override {
-                clock->advance(perPiece);
-                ++*pieces;
+                // Asking whether the sync has ended writes no piece.
+                if (!inner->syncing()) {
+                    clock->advance(perPiece);
+                    ++*pieces;
+                }
                 return inner->step();
             }
+            bool syncing() const override { return inner->syncing(); }
+            void waitForSync(double seconds) override { inner->waitForSync(seconds); }
             const Result<std::filesystem::path>& result() const override { return inner->result(); }
         };
         auto clocked = std::make_unique<Clocked>();

@@ -8,8 +8,10 @@
 #include "../platform/file_size_limit.h"
 #include "catalogue/storage_layout.h"
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
+#include "services/zip_unpacker.h"
 #include "web_fixture.h"
 
 namespace wf::webtest {
@@ -243,6 +245,71 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
     frames(2);
     EXPECT_FALSE(fs::exists(dest / "media/big.bin"));
     EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
+}
+
+// More entries than may sync at once, each written while earlier ones sync on the disk thread:
+// still handled one by one in archive order, in the list and in the log.
+TEST_F(WebUnzipTest, EntriesSyncingWhileLaterOnesAreWrittenAreHandledInArchiveOrder) {
+    std::vector<ZipItem> items;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3 * static_cast<int>(ZipUnpacker::MAX_SYNCING) / 2; ++i) {
+        const std::string folder = "page" + std::to_string(i / 10) + "/";
+        if (i % 10 == 0)
+            items.push_back({folder, ""});
+        items.push_back({folder + "f" + std::to_string(i) + ".bin", std::string(20000 + i, 'a' + i % 26)});
+    }
+    for (const ZipItem& item : items)
+        names.push_back(item.name);
+    const fs::path dest = dir / "many";
+    EXPECT_EQ(unpack(zipBytes(items), dest), names);
+
+    std::vector<std::string> logged;
+    for (const auto& entry : log->entries()) {
+        if (entry.text.starts_with("unzipped to "))
+            logged.push_back(entry.text.substr(std::string("unzipped to ").size()));
+    }
+    ASSERT_EQ(logged.size(), items.size()) << log->text();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(logged[i], joinPath(dest.string(), items[i].name));
+        if (!items[i].content.empty()) {
+            EXPECT_EQ(readFile(dest / items[i].name), items[i].content) << items[i].name;
+        }
+    }
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+// The screen goes while some entries are written and waiting for their sync: each entry is then
+// either whole under its name or not there at all, and stays so once the disk thread is idle.
+TEST_F(WebUnzipTest, AnUnpackingDroppedWhileEntriesSyncLeavesEachWholeOrAbsent) {
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 12; ++i)
+        items.push_back({"page" + std::to_string(i) + ".bin", std::string(300000, 'a' + i)});
+    const std::string bytes = zipBytes(items);
+    auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(opened);
+    const fs::path dest = dir / "dropped";
+    int pieces = 0;
+    host->UnZipToDestination(
+        std::make_unique<PieceClockedArchive>(std::move(*opened), *clock, 0.004, pieces), dest.string(),
+        [](const std::vector<std::string>&) { ADD_FAILURE() << "finished after its screen went"; });
+    frames(4);
+    ASSERT_GT(pieces, 6) << "some entries were written before the screen went";
+    engine.destroy(hostObj);
+    frames(1);
+    // Commits run in the order handed over: once this one has, every earlier one has too.
+    auto writer = std::make_unique<AtomicFileWriter>();
+    ASSERT_TRUE(writer->open(dir / "marker"));
+    BackgroundCommit marker(std::move(writer), AtomicFileWriter::Existing::Keep);
+    ASSERT_TRUE(marker.waitFinished(20));
+
+    for (const auto& entry : fs::directory_iterator(dest)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".wf-part"), std::string::npos) << "left behind: " << name;
+        const auto item =
+            std::find_if(items.begin(), items.end(), [&](const ZipItem& i) { return i.name == name; });
+        ASSERT_NE(item, items.end()) << name;
+        EXPECT_EQ(readFile(entry.path()), item->content) << name;
+    }
 }
 
 TEST_F(WebUnzipTest, AStreamThatIsNoArchiveStartsNothing) {

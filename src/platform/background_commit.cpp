@@ -1,0 +1,128 @@
+#include "platform/background_commit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace wf {
+
+struct BackgroundCommit::Job {
+    enum class State { Queued, Running, Done };
+
+    std::unique_ptr<AtomicFileWriter> writer;
+    AtomicFileWriter::Existing existing;
+    State state = State::Queued;
+    Result<> outcome;
+};
+
+namespace {
+
+using Job = BackgroundCommit::Job;
+
+// The one thread that commits in the background, for the whole program. Jobs still queued when
+// the program ends are committed before it exits: their data is complete.
+class DiskThread {
+  public:
+    static DiskThread& instance() {
+        static DiskThread thread;
+        return thread;
+    }
+    ~DiskThread() {
+        {
+            std::lock_guard lock(mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    DiskThread(const DiskThread&) = delete;
+    DiskThread& operator=(const DiskThread&) = delete;
+
+    void queue(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(mutex);
+            m_queue.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+    // Takes a job that has not started out of the queue; false when it has.
+    bool unqueue(const Job& job) {
+        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [&](const auto& queued) { return queued.get() == &job; });
+        if (found == m_queue.end())
+            return false;
+        m_queue.erase(found);
+        return true;
+    }
+
+    // Guards every job's state and the queue.
+    std::mutex mutex;
+    // A job has finished.
+    std::condition_variable finished;
+
+  private:
+    DiskThread() : m_thread([this] { work(); }) {}
+
+    void work() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            const std::shared_ptr<Job> job = std::move(m_queue.front());
+            m_queue.pop_front();
+            job->state = Job::State::Running;
+            lock.unlock();
+            Result<> outcome = job->writer->commit(job->existing);
+            lock.lock();
+            job->outcome = std::move(outcome);
+            job->state = Job::State::Done;
+            finished.notify_all();
+        }
+    }
+
+    std::condition_variable m_wake;  // a job was queued, or stop
+    std::deque<std::shared_ptr<Job>> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;  // last, so that it starts once the rest is made
+};
+
+}  // namespace
+
+BackgroundCommit::BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer,
+                                   AtomicFileWriter::Existing existing)
+    : m_job(std::make_shared<Job>()) {
+    m_job->writer = std::move(writer);
+    m_job->existing = existing;
+    DiskThread::instance().queue(m_job);
+}
+
+BackgroundCommit::~BackgroundCommit() {
+    DiskThread& thread = DiskThread::instance();
+    std::unique_lock lock(thread.mutex);
+    if (m_job->state == Job::State::Queued && thread.unqueue(*m_job)) {
+        m_job->writer->discard();
+        return;
+    }
+    thread.finished.wait(lock, [this] { return m_job->state == Job::State::Done; });
+}
+
+bool BackgroundCommit::finished() const {
+    return waitFinished(0);
+}
+
+bool BackgroundCommit::waitFinished(double seconds) const {
+    DiskThread& thread = DiskThread::instance();
+    std::unique_lock lock(thread.mutex);
+    return thread.finished.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                                    [this] { return m_job->state == Job::State::Done; });
+}
+
+const Result<>& BackgroundCommit::outcome() const {
+    return m_job->outcome;
+}
+
+}  // namespace wf

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/atomic_file.h"
+
+namespace wf {
+
+// An AtomicFileWriter's commit (fsync, rename, fsync of the folder) done on the program's disk
+// thread, so that a frame never waits for the disk: a sync can take a tenth of a second and more
+// on a busy device, most of all after a large file. The order and the guarantee stay those of
+// commit(); only the waiting moves. Commits run one at a time, in the order they were handed
+// over, so two writes of one name land in that order.
+class BackgroundCommit {
+  public:
+    struct Job;
+
+    // Hands the written, still open `writer` over; its commit starts as soon as the thread is free.
+    BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer, AtomicFileWriter::Existing existing);
+    // A commit that has not started is dropped with its temporary file; one under way is waited
+    // for. Either way nothing lands under the name after this.
+    ~BackgroundCommit();
+    BackgroundCommit(const BackgroundCommit&) = delete;
+    BackgroundCommit& operator=(const BackgroundCommit&) = delete;
+
+    bool finished() const;
+    // Waits up to `seconds` for the commit; true once it has finished.
+    bool waitFinished(double seconds) const;
+    // Only once finished: what commit() gave.
+    const Result<>& outcome() const;
+
+  private:
+    std::shared_ptr<Job> m_job;  // shared with the disk thread's queue until it has run
+};
+
+}  // namespace wf

@@ -1,0 +1,97 @@
+#include "platform/background_commit.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wf {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+std::unique_ptr<AtomicFileWriter> written(const fs::path& target, const std::string& content) {
+    auto writer = std::make_unique<AtomicFileWriter>();
+    const Result<> opened = writer->open(target);
+    EXPECT_TRUE(opened) << opened.error();
+    const Result<> wrote = writer->write(content);
+    EXPECT_TRUE(wrote) << wrote.error();
+    return writer;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(BackgroundCommit, LandsTheWholeFileInTheOrderHandedOverAndKeepRefusesAnExistingName) {
+    TempDir dir;
+    test::writeFile(dir / "kept.txt", "already here");
+    const std::string big(3 << 20, 'b');
+    // A large file first: the small ones after it still land after it, one at a time.
+    std::vector<std::unique_ptr<BackgroundCommit>> commits;
+    commits.push_back(std::make_unique<BackgroundCommit>(written(dir / "big.bin", big),
+                                                         AtomicFileWriter::Existing::Replace));
+    for (int i = 0; i < 5; ++i)
+        commits.push_back(std::make_unique<BackgroundCommit>(written(dir / ("page" + std::to_string(i)), "p"),
+                                                             AtomicFileWriter::Existing::Keep));
+    commits.push_back(std::make_unique<BackgroundCommit>(written(dir / "kept.txt", "new"),
+                                                         AtomicFileWriter::Existing::Keep));
+
+    ASSERT_TRUE(commits.back()->waitFinished(20)) << "the disk thread never finished";
+    for (std::size_t i = 0; i + 1 < commits.size(); ++i) {
+        EXPECT_TRUE(commits[i]->finished()) << "commit " << i << " runs after the last one";
+        EXPECT_TRUE(commits[i]->outcome()) << commits[i]->outcome().error();
+    }
+    EXPECT_EQ(test::readFile(dir / "big.bin"), big);
+    EXPECT_EQ(test::readFile(dir / "page4"), "p");
+    EXPECT_FALSE(commits.back()->outcome());
+    EXPECT_EQ(commits.back()->outcome().error(), "File already exists: " + (dir / "kept.txt").string() +
+                                                     ": " +
+                                                     std::make_error_code(std::errc::file_exists).message());
+    EXPECT_EQ(test::readFile(dir / "kept.txt"), "already here");
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"big.bin", "kept.txt", "page0", "page1", "page2", "page3", "page4"}))
+        << "no temporary file is left";
+}
+
+TEST(BackgroundCommit, ADroppedCommitLandsWholeOrNotAtAllAndNothingChangesAfterwards) {
+    TempDir dir;
+    const std::string big(2 << 20, 'x');
+    std::vector<fs::path> targets;
+    {
+        // The later ones are still queued behind the large files when they are dropped.
+        std::vector<std::unique_ptr<BackgroundCommit>> dropped;
+        for (int i = 0; i < 8; ++i) {
+            targets.push_back(dir / ("entry" + std::to_string(i)));
+            dropped.push_back(std::make_unique<BackgroundCommit>(written(targets.back(), big),
+                                                                 AtomicFileWriter::Existing::Keep));
+        }
+    }
+    std::vector<std::string> landedAtDrop;
+    for (const fs::path& target : targets) {
+        if (fs::exists(target)) {
+            EXPECT_EQ(fs::file_size(target), big.size()) << target;
+            landedAtDrop.push_back(target.filename().string());
+        }
+    }
+    // One more commit behind them all: once it has run, so has anything the drop left queued.
+    BackgroundCommit last(written(dir / "last", "l"), AtomicFileWriter::Existing::Keep);
+    ASSERT_TRUE(last.waitFinished(20));
+    landedAtDrop.push_back("last");
+    std::sort(landedAtDrop.begin(), landedAtDrop.end());
+    EXPECT_EQ(namesIn(dir.path()), landedAtDrop) << "a file landed after its commit was dropped, or a "
+                                                    "temporary file was left";
+}
+
+}  // namespace
+}  // namespace wf
