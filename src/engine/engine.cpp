@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr Vec2 DEFAULT_CANVAS{1920, 1080};
 // Summed frame steps drift below round numbers (10 x 0.1 < 1.0); waits allow for that.
 constexpr double TIME_SLACK = 1e-6;
+// Resume frames that no frame reaches: a routine that is running, one that is dead.
+constexpr int64_t RUNNING = INT64_MAX;
+constexpr int64_t NEVER = INT64_MAX - 1;
 
 void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
     out.push_back(obj);
@@ -222,26 +226,34 @@ void Engine::queueText(GameObject* obj, std::string text) {
 
 int Engine::addPollHook(std::function<void()> hook, HookStage stage) {
     const int id = m_nextHookId++;
-    m_pollHooks.push_back(PollHook{id, stage, std::move(hook)});
+    if (hook)
+        m_pollHooks.push_back(PollHook{id, stage, std::make_unique<std::function<void()>>(std::move(hook))});
     return id;
 }
 
 void Engine::removePollHook(int id) {
     for (auto& h : m_pollHooks) {
-        // Cleared rather than erased: the hook may be removing itself while the hooks run.
         if (h.id == id)
-            h.run = nullptr;
+            h.removed = true;
     }
+    // While the hooks run, a removed one is only marked: it may be the one running.
+    if (!m_runningHooks)
+        std::erase_if(m_pollHooks, [](const PollHook& h) { return h.removed; });
 }
 
 void Engine::runPollHooks(HookStage stage) {
+    m_runningHooks = true;
+    // Called in place, by index: each closure has an allocation of its own, so a hook that adds
+    // hooks (moving the list) or removes itself never moves or frees the closure that is running.
     for (size_t i = 0; i < m_pollHooks.size(); ++i) {
-        if (m_pollHooks[i].stage != stage || !m_pollHooks[i].run)
+        const PollHook& h = m_pollHooks[i];
+        if (h.stage != stage || h.removed)
             continue;
-        auto hook = m_pollHooks[i].run;
-        guarded("poll hook", nullptr, hook);
+        std::function<void()>& run = *h.run;
+        guarded("poll hook", nullptr, run);
     }
-    std::erase_if(m_pollHooks, [](const PollHook& h) { return !h.run; });
+    m_runningHooks = false;
+    std::erase_if(m_pollHooks, [](const PollHook& h) { return h.removed; });
 }
 
 void Engine::tick(double dt) {
@@ -310,18 +322,21 @@ uint64_t Engine::startRoutine(Behaviour& owner, Routine routine) {
         return 0;
     }
     Routine::Handle h = routine.release();
-    h.promise().leaf = h;
     const uint64_t id = m_nextRoutineId++;
     const RoutineEntry* before = m_routines.data();
-    m_routines.push_back(RoutineEntry{id, &owner, h});
+    RoutineEntry& added = m_routines.emplace_back();
+    added.id = id;
+    added.owner = &owner;
+    added.handle = h;
+    added.wait.leaf = h;
     if (m_routines.data() != before)
         pointRoutinesAtTheirSlots();  // the running ones further up this call chain too
     else
-        h.promise().waitSlot = &m_routines.back().wait;
+        h.promise().waitSlot = &added.wait;
     ++owner.m_routineCount;
     const size_t index = m_routines.size() - 1;
     runRoutine(index);
-    return m_routines[index].dead ? 0 : id;
+    return m_routines[index].dead() ? 0 : id;
 }
 
 void Engine::pointRoutinesAtTheirSlots() {
@@ -332,38 +347,44 @@ void Engine::pointRoutinesAtTheirSlots() {
 }
 
 inline void Engine::runRoutine(size_t index) {
-    RoutineEntry& started = m_routines[index];
-    Routine::Handle h = started.handle;
-    auto& root = h.promise();
-    started.wait.kind = RoutineWait::Kind::None;
-    started.running = true;
-    root.leaf.resume();
-    RoutineEntry& e = m_routines[index];  // re-read: the routine may have started others
-    e.running = false;
-    if (e.dead || root.failed || h.done()) {
+    RoutineEntry* e = &m_routines[index];
+    e->wait.kind = RoutineWait::Kind::NextFrame;
+    e->resumeFrom = RUNNING;
+    e->wait.leaf.resume();
+    e = &m_routines[index];  // re-read: the routine may have started others
+    if (e->wait.kind == RoutineWait::Kind::NextFrame && !e->dead()) [[likely]]
+        e->resumeFrom = m_time.frameCount() + 1;
+    else
+        settleSuspension(*e);
+}
+
+void Engine::settleSuspension(RoutineEntry& e) {
+    if (e.dead() || e.wait.kind == RoutineWait::Kind::Ended) {
+        e.resumeFrom = NEVER;  // no longer running: killRoutine may free it now
         killRoutine(e);
         return;
     }
-    RoutineWait& w = e.wait;
-    w.afterFrame = m_time.frameCount();
-    if (w.kind == RoutineWait::Kind::FrameTime)
-        w.until += m_time.time();
-    else if (w.kind == RoutineWait::Kind::Realtime)
-        w.until += m_time.realtimeSinceStartup();
+    e.resumeFrom = m_time.frameCount() + 1;
+    if (e.wait.kind == RoutineWait::Kind::FrameTime)
+        e.wait.until += m_time.time();
+    else if (e.wait.kind == RoutineWait::Kind::Realtime)
+        e.wait.until += m_time.realtimeSinceStartup();
 }
 
 void Engine::killRoutine(RoutineEntry& e) {
-    if (!e.dead) {
-        e.dead = true;
+    if (!e.dead()) {
+        --e.owner->m_routineCount;
+        e.owner = nullptr;
         ++m_deadRoutines;
-        if (e.owner)
-            --e.owner->m_routineCount;
     }
     // A routine that stops itself is destroyed once it has suspended, never while it runs.
-    if (e.running || !e.handle)
+    if (e.resumeFrom == RUNNING || !e.handle)
         return;
+    e.resumeFrom = NEVER;
+    // Destructors may start routines, which may move the list: `e` is not touched after this.
+    std::unique_ptr<RoutineCondition> condition = std::move(e.wait.condition);
     Routine::Handle h = std::exchange(e.handle, {});
-    h.destroy();  // may run destructors that start routines: `e` is not touched after this
+    h.destroy();
 }
 
 void Engine::stopRoutines(Behaviour& owner, uint64_t id) {
@@ -371,29 +392,43 @@ void Engine::stopRoutines(Behaviour& owner, uint64_t id) {
         return;
     for (size_t i = 0; i < m_routines.size(); ++i) {
         RoutineEntry& e = m_routines[i];
-        if (e.owner == &owner && !e.dead && (id == 0 || e.id == id))
+        if (e.owner == &owner && (id == 0 || e.id == id))
             killRoutine(e);
     }
 }
 
-bool Engine::routineReady(const RoutineEntry& e) const {
-    const RoutineWait& w = e.wait;
-    switch (w.kind) {
-        case RoutineWait::Kind::None:
-        case RoutineWait::Kind::NextFrame:
-            return true;
-        case RoutineWait::Kind::FrameTime:
-            return m_time.time() + TIME_SLACK >= w.until;
-        case RoutineWait::Kind::Realtime:
-            return m_time.realtimeSinceStartup() + TIME_SLACK >= w.until;
-        case RoutineWait::Kind::Predicate: {
-            const auto& condition = e.handle.promise().condition;
-            return !condition || !condition->predicate || condition->predicate();
-        }
-        case RoutineWait::Kind::Pending: {
-            const auto& condition = e.handle.promise().condition;
-            return !condition || !condition->pending || condition->pending->done();
-        }
+bool Engine::waitOver(size_t index) {
+    const RoutineWait& w = m_routines[index].wait;
+    if (w.kind == RoutineWait::Kind::FrameTime)
+        return m_time.time() + TIME_SLACK >= w.until;
+    if (w.kind == RoutineWait::Kind::Realtime)
+        return m_time.realtimeSinceStartup() + TIME_SLACK >= w.until;
+    // Only these waits run the routine's own code: one that throws ends its routine, and one that
+    // stops its own routine (destroying its object, say) is not destroyed under its feet.
+    RoutineEntry& e = m_routines[index];
+    RoutineCondition* condition = e.wait.condition.get();
+    const bool isPredicate = w.kind == RoutineWait::Kind::Predicate;
+    const GameObject* where = e.owner->gameObject();
+    e.resumeFrom = RUNNING;
+    bool ready = true;
+    bool failed = true;
+    guarded("routine wait", where, [&] {
+        if (condition)
+            ready = isPredicate ? !condition->predicate || condition->predicate()
+                                : !condition->pending || condition->pending->done();
+        failed = false;
+    });
+    RoutineEntry& checked = m_routines[index];  // the condition may have started routines
+    checked.resumeFrom = m_time.frameCount() + 1;
+    if (failed || checked.dead()) {
+        killRoutine(checked);
+        return false;
+    }
+    if (!ready)
+        return false;
+    if (condition) {
+        condition->predicate = nullptr;
+        condition->pending.reset();
     }
     return true;
 }
@@ -402,34 +437,13 @@ void Engine::resumeRoutines() {
     const size_t n = m_routines.size();
     const int64_t frame = m_time.frameCount();
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = m_routines[i];
-        if (e.dead || e.running || frame <= e.wait.afterFrame)
+        const RoutineEntry& e = m_routines[i];
+        // Running and dead entries are never due; nor is one that suspended in this frame.
+        if (frame < e.resumeFrom)
             continue;
-        const RoutineWait::Kind kind = e.wait.kind;
-        bool ready = false;
-        if (kind == RoutineWait::Kind::Predicate || kind == RoutineWait::Kind::Pending) {
-            // Only these run the routine's own code; one that throws ends its routine.
-            bool failed = true;
-            guarded("routine wait", e.owner->gameObject(), [&] {
-                ready = routineReady(e);
-                failed = false;
-            });
-            RoutineEntry& checked = m_routines[i];  // the condition may have started routines
-            if (failed) {
-                killRoutine(checked);
-                continue;
-            }
-            if (ready && !checked.dead) {
-                if (auto& condition = checked.handle.promise().condition) {
-                    condition->predicate = nullptr;
-                    condition->pending.reset();
-                }
-            }
-        } else {
-            ready = routineReady(e);
-        }
-        if (ready && !m_routines[i].dead)
-            runRoutine(i);
+        if (e.wait.kind != RoutineWait::Kind::NextFrame && !waitOver(i))
+            continue;
+        runRoutine(i);
     }
 }
 
@@ -446,7 +460,7 @@ void Engine::freeDestroyed() {
             m_behaviours[i]->m_slot = i;
     }
     if (m_deadRoutines > 0) {
-        std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead && !e.running; });
+        std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead() && e.resumeFrom != RUNNING; });
         pointRoutinesAtTheirSlots();
         m_deadRoutines = 0;
     }

@@ -113,12 +113,12 @@ class Engine {
     // Entries are addressed by index while routines run, since a routine that starts another one
     // grows the list.
     struct RoutineEntry {
+        int64_t resumeFrom = 0;      // the first frame it may resume in; none while running or dead
+        RoutineWait wait;            // written by the routine's awaiters as it suspends
+        Behaviour* owner = nullptr;  // null once the routine is dead
+        Routine::Handle handle;      // the outermost routine, which owns the chain
         uint64_t id = 0;
-        Behaviour* owner = nullptr;
-        Routine::Handle handle;
-        RoutineWait wait;  // written by the routine's awaiter as it suspends
-        bool running = false;
-        bool dead = false;
+        bool dead() const { return !owner; }
     };
 
     // Lifecycle plumbing used by GameObject and Behaviour.
@@ -132,9 +132,12 @@ class Engine {
     uint64_t startRoutine(Behaviour& owner, Routine routine);
     void stopRoutines(Behaviour& owner, uint64_t id /* 0 = all */);
     void runRoutine(size_t index);
+    // After a resume that did not end in a plain nextFrame: a deadline to set, or an end.
+    void settleSuspension(RoutineEntry& entry);
     // After the routine list has moved in memory.
     void pointRoutinesAtTheirSlots();
-    bool routineReady(const RoutineEntry& entry) const;
+    // Whether a timed, predicate or pending wait is over; the condition's check is guarded.
+    bool waitOver(size_t index);
     void runStartAndUpdate();
     void resumeRoutines();
     void freeDestroyed();
@@ -158,11 +161,13 @@ class Engine {
     struct PollHook {
         int id;
         HookStage stage;
-        std::function<void()> run;
+        std::unique_ptr<std::function<void()>> run;
+        bool removed = false;
     };
     void runPollHooks(HookStage stage);
     std::vector<PollHook> m_pollHooks;
     int m_nextHookId = 1;
+    bool m_runningHooks = false;
     SceneBuilder m_nextScene;
     TextMeasurer m_textMeasurer;
     int m_layoutComponents = 0;  // the layout pass is skipped while there are none

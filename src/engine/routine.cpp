@@ -10,15 +10,17 @@ namespace wf {
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
-    if (p.parent && !p.root->failed) {
-        p.root->leaf = p.parent;
+    if (p.parent && !p.ended()) {
+        p.resumeNext(p.parent);
         return p.parent;
     }
+    // The root has returned, or a routine of the chain failed: the whole chain ends.
+    p.suspendOn(RoutineWait::Kind::Ended);
     return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
-    root->failed = true;
+    suspendOn(RoutineWait::Kind::Ended);
     try {
         throw;
     } catch (const std::exception& e) {
@@ -46,24 +48,33 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle awaiting) n
     promise_type& p = child.promise();
     p.root = awaiting.promise().root;
     p.parent = awaiting;
-    p.root->leaf = child;
+    p.resumeNext(child);
     return child;
 }
 
+namespace {
+
+RoutineCondition* conditionOf(Routine::Handle h) {
+    RoutineWait* slot = h.promise().root->waitSlot;
+    if (!slot)
+        return nullptr;
+    if (!slot->condition)
+        slot->condition = std::make_unique<RoutineCondition>();
+    return slot->condition.get();
+}
+
+}  // namespace
+
 void PredicateAwaiter::await_suspend(Routine::Handle h) {
-    Routine::promise_type& root = *h.promise().root;
-    if (!root.condition)
-        root.condition = std::make_unique<RoutineCondition>();
-    root.condition->predicate = std::move(predicate);
-    root.suspendOn(RoutineWait::Kind::Predicate);
+    if (RoutineCondition* condition = conditionOf(h))
+        condition->predicate = std::move(predicate);
+    h.promise().suspendOn(RoutineWait::Kind::Predicate);
 }
 
 void PendingAwaiter::await_suspend(Routine::Handle h) {
-    Routine::promise_type& root = *h.promise().root;
-    if (!root.condition)
-        root.condition = std::make_unique<RoutineCondition>();
-    root.condition->pending = std::move(pending);
-    root.suspendOn(RoutineWait::Kind::Pending);
+    if (RoutineCondition* condition = conditionOf(h))
+        condition->pending = std::move(pending);
+    h.promise().suspendOn(RoutineWait::Kind::Pending);
 }
 
 PredicateAwaiter waitUntil(std::function<bool()> predicate) {

@@ -14,22 +14,28 @@ struct Pending {
     virtual bool done() const = 0;
 };
 
-// What a suspended routine waits for. Every suspension lasts at least until step 4 of the next
-// frame; from then on the condition is checked once per frame at step 4. The Engine keeps each
-// routine's wait in one contiguous list and scans that, not the coroutine frames: an awaiter writes
-// the kind (and for a timed wait its amount) straight into the routine's entry, and the Engine,
-// once the routine has suspended, stamps the frame and turns the amount into a deadline.
-struct RoutineWait {
-    enum class Kind : uint8_t { None, NextFrame, FrameTime, Realtime, Predicate, Pending };
-    Kind kind = Kind::None;
-    int64_t afterFrame = 0;  // frame count at the moment of suspension
-    double until = 0;        // frame time or real time, by kind
-};
-
 // The condition of a predicate or pending wait: the only waits that own anything.
 struct RoutineCondition {
     std::function<bool()> predicate;
     std::shared_ptr<Pending> pending;
+};
+
+// What a suspended routine waits for. Every suspension lasts at least until step 4 of the next
+// frame; from then on the condition is checked once per frame at step 4. The Engine keeps each
+// routine's wait in one contiguous list and scans that, not the coroutine frames: an awaiter writes
+// the kind (and for a timed wait its amount) straight into the routine's entry, and the Engine,
+// once the routine has suspended, turns the amount into a deadline. The entry also names the
+// coroutine to resume (the innermost one of a nested chain), so a resume reads no coroutine frame
+// before it jumps into one, and holds a predicate or pending wait's condition, so the coroutine
+// frames own nothing that needs destroying.
+struct RoutineWait {
+    // NextFrame is what the Engine writes before each resume: an awaiter that writes nothing waits
+    // for the next frame. Ended: the routine returned or failed.
+    enum class Kind : uint8_t { NextFrame, FrameTime, Realtime, Predicate, Pending, Ended };
+    Kind kind = Kind::NextFrame;
+    double until = 0;                             // frame time or real time, by kind
+    std::coroutine_handle<> leaf;                 // the innermost running routine of the chain
+    std::unique_ptr<RoutineCondition> condition;  // for predicate and pending waits, kept for reuse
 };
 
 // A C++20 coroutine run by the Engine for a Behaviour (`Behaviour::startRoutine`). Its body starts
@@ -47,17 +53,21 @@ class Routine {
   public:
     struct promise_type {
         promise_type* root = this;
-        std::coroutine_handle<promise_type> parent;   // the routine awaiting this one
-        std::coroutine_handle<promise_type> leaf;     // on the root: the innermost running routine
-        RoutineWait* waitSlot = nullptr;              // on the root: its entry's wait, set by the Engine
-        std::unique_ptr<RoutineCondition> condition;  // on the root, for predicate and pending waits
-        bool failed = false;                          // on the root
+        std::coroutine_handle<promise_type> parent;  // the routine awaiting this one
+        RoutineWait* waitSlot = nullptr;             // on the root: its entry's wait, set by the Engine
 
         void suspendOn(RoutineWait::Kind kind, double amount = 0) noexcept {
             if (RoutineWait* slot = root->waitSlot) {
                 slot->kind = kind;
                 slot->until = amount;
             }
+        }
+        bool ended() const noexcept {
+            return root->waitSlot && root->waitSlot->kind == RoutineWait::Kind::Ended;
+        }
+        void resumeNext(std::coroutine_handle<> leaf) noexcept {
+            if (RoutineWait* slot = root->waitSlot)
+                slot->leaf = leaf;
         }
 
         Routine get_return_object() {
@@ -101,8 +111,7 @@ class Routine {
 };
 
 // The awaitables record what the routine waits for in its entry and suspend.
-// The Engine clears a routine's wait before each resume, and a cleared wait ends on the next
-// frame: this one has nothing to write.
+// The Engine sets a routine's wait to NextFrame before each resume: this one has nothing to write.
 struct NextFrameAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle) const noexcept {}

@@ -225,6 +225,114 @@ TEST_F(RoutineTest, RoutinesStartedByARunningRoutineKeepEveryWait) {
     EXPECT_EQ(steps, 600);
 }
 
+Routine stopsAnother(Recorder* host, const uint64_t* victim) {
+    co_await nextFrame();
+    host->stopRoutine(*victim);
+    co_await nextFrame();
+}
+
+TEST_F(RoutineTest, ARoutineStoppedEarlierInThePassNeverResumes) {
+    uint64_t victim = 0;
+    host->startRoutine(stopsAnother(host, &victim));
+    victim = host->startRoutine(forever(&died, &steps));
+    engine.tick(0.1);
+    EXPECT_TRUE(died);
+    EXPECT_EQ(steps, 0);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 0);
+}
+
+// The inner routine grows the routine list while the outer one waits on it.
+Routine innerStarter(Recorder* host, int count, bool* died, int* steps) {
+    for (int i = 0; i < count; ++i)
+        host->startRoutine(forever(died, steps));
+    co_await nextFrame();
+    for (int i = 0; i < count; ++i)
+        host->startRoutine(forever(died, steps));
+    co_await nextFrame();
+}
+
+Routine outerOfStarter(Recorder* host, const Engine* engine, int64_t* endedAt, bool* died, int* steps) {
+    co_await innerStarter(host, 100, died, steps);
+    *endedAt = engine->time().frameCount();
+}
+
+TEST_F(RoutineTest, ANestedRoutineThatStartsRoutinesGoesOnWhereItWas) {
+    int64_t endedAt = NEVER;
+    host->startRoutine(outerOfStarter(host, &engine, &endedAt, &died, &steps));
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 100);
+    engine.tick(0.1);
+    EXPECT_EQ(endedAt, 2);
+    EXPECT_EQ(steps, 300);
+}
+
+TEST_F(RoutineTest, AConditionThatStartsRoutinesIsKeptUntilItHolds) {
+    int checks = 0;
+    int64_t resumedAt = NEVER;
+    host->startRoutine(resumeAfter(waitUntil([&] {
+                                       if (++checks == 2) {
+                                           for (int i = 0; i < 200; ++i)
+                                               host->startRoutine(forever(&died, &steps));
+                                       }
+                                       return checks >= 3;
+                                   }),
+                                   &engine, &resumedAt));
+    engine.tick(0.1);
+    EXPECT_EQ(resumedAt, NEVER);
+    EXPECT_EQ(steps, 0);
+    engine.tick(0.1);
+    EXPECT_EQ(resumedAt, 2);
+    EXPECT_EQ(steps, 200);
+}
+
+// The condition is the routine's own code: stopping its routine from inside it must not free it
+// while it runs (the sanitizer build sees the read below otherwise).
+TEST_F(RoutineTest, AConditionThatDestroysItsOwnObjectEndsTheRoutineAfterTheCheck) {
+    int checks = 0;
+    std::string seen;
+    int64_t resumedAt = NEVER;
+    host->startRoutine(resumeAfter(waitUntil([&, text = std::string("read after the destroy, long enough")] {
+                                       if (++checks == 1)
+                                           return false;
+                                       engine.destroy(obj);
+                                       seen = text;
+                                       return true;
+                                   }),
+                                   &engine, &resumedAt));
+    engine.tick(0.1);
+    engine.tick(0.1);
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(seen, "read after the destroy, long enough");
+    EXPECT_EQ(resumedAt, NEVER);
+}
+
+Routine throwsInside(bool* died) {
+    DeathFlag guard{died};
+    co_await nextFrame();
+    throw std::runtime_error("inner failed");
+}
+
+Routine awaitsAThrower(bool* died, bool* outerDied, int* steps) {
+    DeathFlag guard{outerDied};
+    co_await throwsInside(died);
+    ++*steps;
+    co_await nextFrame();
+    ++*steps;
+}
+
+TEST_F(RoutineTest, AnExceptionInANestedRoutineEndsTheWholeChain) {
+    ScopedMemoryLog log;
+    host->startRoutine(awaitsAThrower(&died, &diedB, &steps));
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 0) << "the outer routine does not go on";
+    EXPECT_TRUE(died);
+    EXPECT_TRUE(diedB);
+    engine.tick(0.1);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(log->count("Routine failed: inner failed"), 1u) << log->text();
+}
+
 Routine throwsLater() {
     co_await nextFrame();
     throw std::runtime_error("bad reply");
@@ -268,6 +376,28 @@ TEST_F(RoutineTest, PollHookRunsRightBeforeRoutinesResume) {
     engine.removePollHook(hook);
     engine.tick(0.1);
     EXPECT_EQ(polls, 2);
+}
+
+// A hook that removes itself reads its own capture afterwards (the sanitizer build sees a freed
+// closure); one that adds a hook moves the list under the running one.
+TEST_F(RoutineTest, PollHooksMayAddAndRemoveHooksWhileTheyRun) {
+    std::vector<std::string> calls;
+    int self = 0;
+    self = engine.addPollHook([&, name = std::string("removes itself, then reads this")] {
+        engine.removePollHook(self);
+        calls.push_back(name);
+    });
+    engine.addPollHook([&] {
+        if (calls.size() == 1) {
+            for (int i = 0; i < 20; ++i)
+                engine.addPollHook([&] { calls.push_back("added"); });
+        }
+    });
+    engine.tick(0.1);
+    ASSERT_EQ(calls.size(), 21u) << "hooks added during the run also run in it";
+    EXPECT_EQ(calls[0], "removes itself, then reads this");
+    engine.tick(0.1);
+    EXPECT_EQ(calls.size(), 41u) << "the removed hook stays removed";
 }
 
 }  // namespace
