@@ -40,9 +40,8 @@ class CurlHttpClient final : public HttpClient {
     std::size_t activeCount() const override;
 
     // The receive buffer of every transfer. A loopback download to a file takes about a quarter
-    // less time with it than with libcurl's 16 KB default; a larger one gains less, and since
-    // libcurl reads up to a hundred buffers in one poll while the socket has data, it would
-    // lengthen the frame that polls.
+    // less time with it than with libcurl's 16 KB default; a larger one gains less there, holds
+    // more memory per transfer and lets a poll go further past `bodyBytesPerPoll`.
     static constexpr long RECEIVE_BUFFER_BYTES = 256L * 1024L;
 
     // Sleeps until a socket has something to do or `timeout` passes. For command-line tools and
