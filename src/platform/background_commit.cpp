@@ -1,6 +1,7 @@
 #include "platform/background_commit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,7 +15,9 @@ struct BackgroundCommit::Job {
 
     std::unique_ptr<AtomicFileWriter> writer;
     AtomicFileWriter::Existing existing;
-    State state = State::Queued;
+    // Written under the thread's mutex; read without it by a poll, which must never wait for the
+    // disk thread to be scheduled.
+    std::atomic<State> state = State::Queued;
     Result<> outcome;
 };
 
@@ -74,12 +77,12 @@ class DiskThread {
                 return;
             const std::shared_ptr<Job> job = std::move(m_queue.front());
             m_queue.pop_front();
-            job->state = Job::State::Running;
+            job->state.store(Job::State::Running, std::memory_order_relaxed);
             lock.unlock();
             Result<> outcome = job->writer->commit(job->existing);
             lock.lock();
             job->outcome = std::move(outcome);
-            job->state = Job::State::Done;
+            job->state.store(Job::State::Done, std::memory_order_release);
             finished.notify_all();
         }
     }
@@ -101,6 +104,8 @@ BackgroundCommit::BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer,
 }
 
 BackgroundCommit::~BackgroundCommit() {
+    if (finished())
+        return;
     DiskThread& thread = DiskThread::instance();
     std::unique_lock lock(thread.mutex);
     if (m_job->state == Job::State::Queued && thread.unqueue(*m_job)) {
@@ -111,10 +116,12 @@ BackgroundCommit::~BackgroundCommit() {
 }
 
 bool BackgroundCommit::finished() const {
-    return waitFinished(0);
+    return m_job->state.load(std::memory_order_acquire) == Job::State::Done;
 }
 
 bool BackgroundCommit::waitFinished(double seconds) const {
+    if (finished())
+        return true;
     DiskThread& thread = DiskThread::instance();
     std::unique_lock lock(thread.mutex);
     return thread.finished.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),

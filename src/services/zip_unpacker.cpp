@@ -83,7 +83,8 @@ bool ZipUnpacker::advance() {
 void ZipUnpacker::handleWritten() {
     while (!m_written.empty() && working()) {
         Written& front = m_written.front();
-        if (front.extraction) {
+        const bool extracted = front.extraction != nullptr;
+        if (extracted) {
             if (!front.finished && !(front.finished = front.extraction->step()))
                 return;
             // Listed even when it failed: the installation may have touched a file by that name,
@@ -93,6 +94,10 @@ void ZipUnpacker::handleWritten() {
         }
         m_written.pop_front();
         ++m_idx;
+        // One logged entry per call, so that the budget is checked after each: a batch of synced
+        // entries handled at once would write as many log lines in one go.
+        if (extracted)
+            return;
     }
 }
 

@@ -74,7 +74,7 @@ class ZipUnpacker {
     // One piece of work: starts the next entry, or writes the next piece of the one under way.
     // False when there is nothing to write until a sync ends.
     bool advance();
-    // Handles the written entries at the front whose sync has ended.
+    // Handles the entry at the front once its sync has ended, and the skipped ones before it.
     void handleWritten();
     // Waits up to `seconds` for the sync of the entry handled next.
     void waitForSync(double seconds);
