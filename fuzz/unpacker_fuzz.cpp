@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The app refuses what would not fit; here a megabyte is the room there is.
     wf::UnpackLimits limits;
     limits.ratioFreeBytes = 1 << 20;
-    if (!wf::unpackRefusal(**opened, std::uint64_t{1} << 20, limits).empty())
+    if (!wf::checkUnpackLimits(**opened, std::uint64_t{1} << 20, limits))
         return 0;
     wf::ZipUnpacker unpacker(
         std::move(*opened), (work / "dest").string(),

@@ -40,6 +40,9 @@ class [[nodiscard]] Result {
     T& operator*() & { return *m_value; }
     const T* operator->() const { return &*m_value; }
     T* operator->() { return &*m_value; }
+    // The value, or `fallback` for a caller to whom a failure means nothing to use.
+    T valueOr(T fallback) const& { return m_value ? *m_value : std::move(fallback); }
+    T valueOr(T fallback) && { return m_value ? std::move(*m_value) : std::move(fallback); }
 
     // Empty and Failed when ok().
     const std::string& error() const { return m_error.text; }

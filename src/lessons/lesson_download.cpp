@@ -94,8 +94,7 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
     std::error_code ec;
     if (fs::exists(filesList, ec)) {
         // A list that cannot be read names nothing to delete; the list itself still goes.
-        const Result<std::vector<std::string>> listed = readTextFileToList(filesList);
-        const std::vector<std::string> named = listed ? *listed : std::vector<std::string>{};
+        const std::vector<std::string> named = readTextFileToList(filesList).valueOr({});
         for (const std::string& entry : named) {
             // The list comes from an archive: a name that leads out of the data root is not ours
             // to delete.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/image.h"
+#include "engine/result.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,18 +10,14 @@
 
 namespace wf {
 
-struct ImageDecodeResult {
-    std::shared_ptr<Texture> texture;  // empty on failure
-    std::string error;
-};
-
 class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
-    // PNG or JPEG bytes into an RGBA texture.
-    virtual ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const = 0;
+    // PNG or JPEG bytes into an RGBA texture; never an empty pointer on success.
+    virtual Result<std::shared_ptr<Texture>> decode(std::span<const std::uint8_t> bytes) const = 0;
     // The same into the premultiplied layout (Texture), for pictures that are only drawn.
-    virtual ImageDecodeResult decodePremultiplied(std::span<const std::uint8_t> bytes) const = 0;
+    virtual Result<std::shared_ptr<Texture>> decodePremultiplied(
+        std::span<const std::uint8_t> bytes) const = 0;
 };
 
 }  // namespace wf

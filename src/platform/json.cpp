@@ -30,17 +30,16 @@ std::string mismatch(const std::string& path, std::string_view expected, const J
     return subject + " should be " + std::string(expected) + " but is " + typeName(j);
 }
 
-Json parse(std::string_view text, std::string& error) {
+Result<Json> parse(std::string_view text) {
     // The library's own message quotes the text near the fault; settings files hold credentials,
     // so only the position is reported.
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        error = "not valid JSON (fault at byte " + std::to_string(e.byte) + ")";
+        return Error{"not valid JSON (fault at byte " + std::to_string(e.byte) + ")"};
     } catch (const Json::exception&) {
-        error = "not valid JSON";
+        return Error{"not valid JSON"};
     }
-    return Json(Json::value_t::discarded);
 }
 
 }  // namespace json_detail

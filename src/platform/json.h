@@ -290,8 +290,8 @@ OrderedJson writeValue(const T& value) {
     }
 }
 
-// Parses without throwing; on failure returns a discarded value and sets `error`.
-Json parse(std::string_view text, std::string& error);
+// Parses without throwing.
+Result<Json> parse(std::string_view text);
 
 }  // namespace json_detail
 
@@ -310,11 +310,10 @@ Result<T> readJsonRecord(const Json& json) {
 // Parses text and reads a record from it; text that is not JSON fails like a wrong member does.
 template <JsonRecord T>
 Result<T> parseJsonRecord(std::string_view text) {
-    std::string error;
-    Json json = json_detail::parse(text, error);
-    if (!error.empty())
-        return Error{error};
-    return readJsonRecord<T>(json);
+    const Result<Json> json = json_detail::parse(text);
+    if (!json)
+        return json.failure();
+    return readJsonRecord<T>(*json);
 }
 
 template <JsonRecord T>

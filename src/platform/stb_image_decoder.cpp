@@ -7,40 +7,33 @@
 
 namespace wf {
 
-ImageDecodeResult StbImageDecoder::decode(std::span<const std::uint8_t> bytes) const {
+Result<std::shared_ptr<Texture>> StbImageDecoder::decode(std::span<const std::uint8_t> bytes) const {
     return decodeAs(bytes, false);
 }
 
-ImageDecodeResult StbImageDecoder::decodePremultiplied(std::span<const std::uint8_t> bytes) const {
+Result<std::shared_ptr<Texture>> StbImageDecoder::decodePremultiplied(
+    std::span<const std::uint8_t> bytes) const {
     return decodeAs(bytes, true);
 }
 
-ImageDecodeResult StbImageDecoder::decodeAs(std::span<const std::uint8_t> bytes, bool premultiplied) const {
-    ImageDecodeResult result;
-    if (bytes.empty()) {
-        result.error = "Cannot decode image: no data";
-        return result;
-    }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        result.error = "Cannot decode image: too large";
-        return result;
-    }
+Result<std::shared_ptr<Texture>> StbImageDecoder::decodeAs(std::span<const std::uint8_t> bytes,
+                                                           bool premultiplied) const {
+    if (bytes.empty())
+        return Error{"Cannot decode image: no data"};
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return Error{"Cannot decode image: too large"};
     // Only the two formats the content uses; anything else is reported rather than guessed at.
     const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
     const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-    if (!png && !jpeg) {
-        result.error = "Cannot decode image: not a PNG or JPEG picture";
-        return result;
-    }
+    if (!png && !jpeg)
+        return Error{"Cannot decode image: not a PNG or JPEG picture"};
     int width = 0;
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                             &channels, STBI_rgb_alpha);
-    if (pixels == nullptr) {
-        result.error = std::string("Cannot decode image: ") + stbi_failure_reason();
-        return result;
-    }
+    if (pixels == nullptr)
+        return Error{std::string("Cannot decode image: ") + stbi_failure_reason()};
     auto texture = std::make_shared<Texture>();
     texture->width = width;
     texture->height = height;
@@ -62,8 +55,7 @@ ImageDecodeResult StbImageDecoder::decodeAs(std::span<const std::uint8_t> bytes,
         texture->rgba.assign(pixels, pixels + count * 4);
     }
     stbi_image_free(pixels);
-    result.texture = std::move(texture);
-    return result;
+    return texture;
 }
 
 }  // namespace wf

@@ -7,11 +7,11 @@ namespace wf {
 // PNG and JPEG through stb_image.
 class StbImageDecoder final : public ImageDecoder {
   public:
-    ImageDecodeResult decode(std::span<const std::uint8_t> bytes) const override;
-    ImageDecodeResult decodePremultiplied(std::span<const std::uint8_t> bytes) const override;
+    Result<std::shared_ptr<Texture>> decode(std::span<const std::uint8_t> bytes) const override;
+    Result<std::shared_ptr<Texture>> decodePremultiplied(std::span<const std::uint8_t> bytes) const override;
 
   private:
-    ImageDecodeResult decodeAs(std::span<const std::uint8_t> bytes, bool premultiplied) const;
+    Result<std::shared_ptr<Texture>> decodeAs(std::span<const std::uint8_t> bytes, bool premultiplied) const;
 };
 
 }  // namespace wf

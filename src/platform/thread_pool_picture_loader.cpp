@@ -18,9 +18,11 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path) {
     } else {
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};
-        ImageDecodeResult decoded = decoder.decodePremultiplied(bytes);
-        picture.texture = std::move(decoded.texture);
-        picture.error = std::move(decoded.error);
+        Result<std::shared_ptr<Texture>> decoded = decoder.decodePremultiplied(bytes);
+        if (decoded)
+            picture.texture = std::move(*decoded);
+        else
+            picture.error = decoded.error();
     }
     picture.path = std::move(path);
     return picture;

@@ -26,10 +26,10 @@ std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) co
                                               std::istreambuf_iterator<char>()};
         if (!m_decoder)
             break;
-        ImageDecodeResult decoded = m_decoder->decode(bytes);
-        if (decoded.texture)
-            return decoded.texture;
-        Log::warning("Home: picture " + file.string() + " cannot be decoded (" + decoded.error + ")");
+        Result<std::shared_ptr<Texture>> decoded = m_decoder->decode(bytes);
+        if (decoded)
+            return std::move(*decoded);
+        Log::warning("Home: picture " + file.string() + " cannot be decoded (" + decoded.error() + ")");
     }
     Log::warning("Home: picture " + fileName + " not found; drawn as a plain shape");
     return nullptr;

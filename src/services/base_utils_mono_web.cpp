@@ -378,9 +378,9 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
                 fail("The downloaded file is not a readable ZIP archive: " + opened.error());
                 return;
             }
-            if (std::string refused = unpackRefusal(**opened, freeBytesAt(destPath), unpackLimits);
-                !refused.empty()) {
-                fail(refused);
+            if (const Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(destPath), unpackLimits);
+                !allowed) {
+                fail(allowed.error());
                 return;
             }
             std::vector<std::string> names;

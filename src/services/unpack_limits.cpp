@@ -38,18 +38,20 @@ std::uint64_t declaredUnpackedBytes(const ZipArchive& archive) {
     return total;
 }
 
-std::string unpackRefusal(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
-                          const UnpackLimits& limits) {
+Result<> checkUnpackLimits(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
+                           const UnpackLimits& limits) {
     const std::uint64_t declared = declaredUnpackedBytes(archive);
     const std::uint64_t allowed =
         std::max(saturatingMul(archive.byteSize(), limits.maxRatio), limits.ratioFreeBytes);
     if (declared > allowed) {
-        return "Archive Error: archive is not what it claims: " + megabytes(archive.byteSize()) +
-               " that would unpack to " + megabytes(declared);
+        return Error{"Archive Error: archive is not what it claims: " + megabytes(archive.byteSize()) +
+                         " that would unpack to " + megabytes(declared),
+                     ErrorKind::Oversized};
     }
     if (freeBytes && saturatingAdd(declared, limits.spareBytes) > *freeBytes) {
-        return "Disk Error: not enough space: unpacking needs " + megabytes(declared) + " and " +
-               megabytes(limits.spareBytes) + " to spare, " + megabytes(*freeBytes) + " are free";
+        return Error{"Disk Error: not enough space: unpacking needs " + megabytes(declared) + " and " +
+                         megabytes(limits.spareBytes) + " to spare, " + megabytes(*freeBytes) + " are free",
+                     ErrorKind::DiskFull};
     }
     return {};
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/result.h"
+
 namespace wf {
 
 class ZipArchive;
@@ -24,11 +26,11 @@ struct UnpackLimits {
 // folders left out), saturating instead of wrapping.
 std::uint64_t declaredUnpackedBytes(const ZipArchive& archive);
 
-// Empty when `archive` may be unpacked onto a device with `freeBytes` available (absent: not
-// known, not checked); otherwise the error text for the caller's onError, beginning "Disk Error: "
-// ("not enough space") or "Archive Error: " ("archive is not what it claims").
-std::string unpackRefusal(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
-                          const UnpackLimits& limits);
+// Whether `archive` may be unpacked onto a device with `freeBytes` available (absent: not known,
+// not checked). A refusal's text is for the caller's onError: "Disk Error: " ("not enough space",
+// ErrorKind::DiskFull) or "Archive Error: " ("archive is not what it claims", ErrorKind::Oversized).
+Result<> checkUnpackLimits(const ZipArchive& archive, std::optional<std::uint64_t> freeBytes,
+                           const UnpackLimits& limits);
 
 // The bytes available to the app on the device holding `folder`; absent when it cannot be told.
 std::optional<std::uint64_t> freeBytesAt(const std::string& folder);

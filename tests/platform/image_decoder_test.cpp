@@ -32,11 +32,11 @@ TEST(StbImageDecoder, DecodesPngExactly) {
                      static_cast<std::uint8_t>(100 + i)});
     }
     StbImageDecoder decoder;
-    ImageDecodeResult result = decoder.decode(encode(true, 3, 2, rgba));
-    ASSERT_TRUE(result.texture) << result.error;
-    EXPECT_EQ(result.texture->width, 3);
-    EXPECT_EQ(result.texture->height, 2);
-    EXPECT_EQ(result.texture->rgba, rgba);
+    Result<std::shared_ptr<Texture>> result = decoder.decode(encode(true, 3, 2, rgba));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ((*result)->width, 3);
+    EXPECT_EQ((*result)->height, 2);
+    EXPECT_EQ((*result)->rgba, rgba);
 }
 
 TEST(StbImageDecoder, DecodesJpegToOpaqueRgba) {
@@ -45,12 +45,12 @@ TEST(StbImageDecoder, DecodesJpegToOpaqueRgba) {
         rgba.insert(rgba.end(), {200, 30, 60, 255});
     }
     StbImageDecoder decoder;
-    ImageDecodeResult result = decoder.decode(encode(false, 16, 8, rgba));
-    ASSERT_TRUE(result.texture) << result.error;
-    EXPECT_EQ(result.texture->width, 16);
-    EXPECT_EQ(result.texture->height, 8);
-    ASSERT_EQ(result.texture->rgba.size(), 16u * 8u * 4u);
-    const std::uint8_t* pixel = &result.texture->rgba[(3 * 16 + 5) * 4];
+    Result<std::shared_ptr<Texture>> result = decoder.decode(encode(false, 16, 8, rgba));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ((*result)->width, 16);
+    EXPECT_EQ((*result)->height, 8);
+    ASSERT_EQ((*result)->rgba.size(), 16u * 8u * 4u);
+    const std::uint8_t* pixel = &(*result)->rgba[(3 * 16 + 5) * 4];
     EXPECT_NEAR(pixel[0], 200, 6);
     EXPECT_NEAR(pixel[1], 30, 6);
     EXPECT_NEAR(pixel[2], 60, 6);
@@ -65,9 +65,9 @@ TEST(StbImageDecoder, BytesThatDoNotDecodeGiveAClearError) {
         {}, {'h', 'e', 'l', 'l', 'o'}, png, std::vector<std::uint8_t>(gif.begin(), gif.end())};
     StbImageDecoder decoder;
     for (const auto& bytes : cases) {
-        ImageDecodeResult result = decoder.decode(bytes);
-        EXPECT_FALSE(result.texture) << bytes.size();
-        EXPECT_NE(result.error.find("Cannot decode image"), std::string::npos) << result.error;
+        Result<std::shared_ptr<Texture>> result = decoder.decode(bytes);
+        EXPECT_FALSE(result) << bytes.size();
+        EXPECT_NE(result.error().find("Cannot decode image"), std::string::npos) << result.error();
     }
 }
 

@@ -27,10 +27,10 @@ Picture load(const std::filesystem::path& file) {
     const auto decoded = StbImageDecoder().decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     Picture picture;
-    if (decoded.texture) {
-        picture.width = decoded.texture->width;
-        picture.height = decoded.texture->height;
-        picture.rgba = decoded.texture->rgba;
+    if (decoded) {
+        picture.width = (*decoded)->width;
+        picture.height = (*decoded)->height;
+        picture.rgba = (*decoded)->rgba;
     }
     return picture;
 }

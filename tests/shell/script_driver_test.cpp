@@ -40,15 +40,15 @@ class ScriptDriverTest : public ::testing::Test {
 
     // Runs the script to its end; a guard on the frame count fails a run that never ends.
     void run(const std::string& script, int maxFrames = 2000) {
-        const ScriptParseResult parsed = parseScript(script);
-        ASSERT_EQ(parsed.error, "");
+        const Result<std::vector<ScriptCommand>> parsed = parseScript(script);
+        ASSERT_TRUE(parsed) << parsed.error();
         ScriptDriver::Hooks hooks;
         hooks.screenshot = [this](const std::filesystem::path& file) {
             return writeScreenshot(renderer, engine, 640, 360, file);
         };
         hooks.webViewMessage = [this](const std::string& url) { return webViews.deliverMessageUrl(url); };
         hooks.webViewBack = [this] { return webViews.backInOpenView(); };
-        driver = std::make_unique<ScriptDriver>(engine, input, parsed.commands, std::move(hooks));
+        driver = std::make_unique<ScriptDriver>(engine, input, *parsed, std::move(hooks));
         for (frames = 0; frames < maxFrames; ++frames) {
             driver->step();
             if (driver->finished())
@@ -58,7 +58,7 @@ class ScriptDriverTest : public ::testing::Test {
         FAIL() << "the script did not finish within " << maxFrames << " frames";
     }
 
-    GameObject* find(const std::string& path) { return findByPath(engine.root(), path).object; }
+    GameObject* find(const std::string& path) { return findByPath(engine.root(), path).valueOr(nullptr); }
     std::string status() { return find("Demo/Status")->getComponent<Text>()->text; }
 };
 
@@ -204,7 +204,7 @@ TEST_F(ScriptDriverTest, ScreenshotWaitsForADrawnFrameWithATimeLimit) {
             return ++asked <= notDrawn ? Result<>(Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)})
                                        : Result<>();
         };
-        ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").commands, std::move(hooks));
+        ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").valueOr({}), std::move(hooks));
         int guard = 0;
         while (!d.finished() && guard++ < 2000) {
             d.step();

@@ -49,10 +49,10 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
         {"  quit  ", K::Quit, 0, "", ""},
     };
     for (const auto& c : cases) {
-        const ScriptParseResult r = parseScript(c.line);
-        ASSERT_EQ(r.error, "") << c.line;
-        ASSERT_EQ(r.commands.size(), 1u) << c.line;
-        const ScriptCommand& cmd = r.commands[0];
+        const Result<std::vector<ScriptCommand>> r = parseScript(c.line);
+        ASSERT_TRUE(r) << c.line << ": " << r.error();
+        ASSERT_EQ(r->size(), 1u) << c.line;
+        const ScriptCommand& cmd = r->front();
         EXPECT_EQ(cmd.kind, c.kind) << c.line;
         EXPECT_DOUBLE_EQ(cmd.seconds, c.seconds) << c.line;
         EXPECT_EQ(cmd.path, c.path) << c.line;
@@ -61,11 +61,12 @@ TEST(ScriptParse, CommandsAndTheirArguments) {
 }
 
 TEST(ScriptParse, CommentsAndBlankLinesAreSkippedAndLinesNumbered) {
-    const ScriptParseResult r = parseScript("# start\n\nwait 1\r\n   # indented comment\ntap A/B\n");
-    ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.commands.size(), 2u);
-    EXPECT_EQ(r.commands[0].line, 3);
-    EXPECT_EQ(r.commands[1].line, 5);
+    const Result<std::vector<ScriptCommand>> r =
+        parseScript("# start\n\nwait 1\r\n   # indented comment\ntap A/B\n");
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->size(), 2u);
+    EXPECT_EQ((*r)[0].line, 3);
+    EXPECT_EQ((*r)[1].line, 5);
 }
 
 // The README's listing of the commands is what people copy from, so it must parse as it stands.
@@ -86,11 +87,11 @@ TEST(ScriptParse, TheReadmeExampleParses) {
         }
     }
     ASSERT_NE(block.find("wait-log"), std::string::npos) << "the automation listing moved";
-    const ScriptParseResult r = parseScript(block);
-    EXPECT_EQ(r.error, "") << block;
-    ASSERT_FALSE(r.commands.empty());
-    EXPECT_EQ(r.commands.front().kind, K::Wait);
-    EXPECT_DOUBLE_EQ(r.commands.front().seconds, 0.5);
+    const Result<std::vector<ScriptCommand>> r = parseScript(block);
+    ASSERT_TRUE(r) << r.error() << "\n" << block;
+    ASSERT_FALSE(r->empty());
+    EXPECT_EQ(r->front().kind, K::Wait);
+    EXPECT_DOUBLE_EQ(r->front().seconds, 0.5);
 }
 
 TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
@@ -114,9 +115,9 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumber) {
         {"\n\nfly away", "line 3: unknown command \"fly\""},
     };
     for (const auto& c : cases) {
-        const ScriptParseResult r = parseScript(c.script);
-        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.script << " gave: " << r.error;
-        EXPECT_TRUE(r.commands.empty());
+        const Result<std::vector<ScriptCommand>> r = parseScript(c.script);
+        EXPECT_FALSE(r) << c.script;
+        EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << c.script << " gave: " << r.error();
     }
 }
 
@@ -129,17 +130,18 @@ TEST(ScenePath, NamesAndIndicesWalkDownFromTheRoot) {
     GameObject* hidden = engine.createObject("Hidden", menu);
     hidden->setActive(false);
 
-    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label").object, label);
-    EXPECT_EQ(findByPath(engine.root(), "Menu/Item").object, menu->child(0));
-    EXPECT_EQ(findByPath(engine.root(), "Menu/Hidden").object, hidden);
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label").valueOr(nullptr), label);
+    EXPECT_EQ(findByPath(engine.root(), "Menu/Item").valueOr(nullptr), menu->child(0));
+    EXPECT_EQ(findByPath(engine.root(), "Menu/Hidden").valueOr(nullptr), hidden);
     EXPECT_EQ(pathOf(label), "Menu/Item/Label");
 
-    const PathLookup missing = findByPath(engine.root(), "Menu/Items/Label");
-    EXPECT_EQ(missing.object, nullptr);
-    EXPECT_EQ(missing.error, "no child \"Items\" under \"Menu\" (children: \"Item\", \"Item\", \"Hidden\")");
-    EXPECT_EQ(findByPath(engine.root(), "Menu/#3").error, "no child #3 under \"Menu\" (it has 3)");
-    EXPECT_EQ(findByPath(engine.root(), "Menu/#x").error, "\"#x\" is not a child index");
-    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label/Deeper").error,
+    const Result<GameObject*> missing = findByPath(engine.root(), "Menu/Items/Label");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(),
+              "no child \"Items\" under \"Menu\" (children: \"Item\", \"Item\", \"Hidden\")");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#3").error(), "no child #3 under \"Menu\" (it has 3)");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#x").error(), "\"#x\" is not a child index");
+    EXPECT_EQ(findByPath(engine.root(), "Menu/#1/Label/Deeper").error(),
               "no child \"Deeper\" under \"Menu/#1/Label\" (it has no children)");
 }
 

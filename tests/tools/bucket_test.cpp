@@ -91,11 +91,11 @@ std::pair<int, int> imageSize(const fs::path& file) {
     const std::string bytes = readBytes(file);
     auto decoded = StbImageDecoder().decode(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (!decoded.texture) {
-        ADD_FAILURE() << file << " does not decode: " << decoded.error;
+    if (!decoded) {
+        ADD_FAILURE() << file << " does not decode: " << decoded.error();
         return {0, 0};
     }
-    return {decoded.texture->width, decoded.texture->height};
+    return {(*decoded)->width, (*decoded)->height};
 }
 
 struct StoredEntry {

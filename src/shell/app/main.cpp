@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
 
     std::vector<wf::ScriptCommand> script;
     if (!options.scriptFile.empty()) {
-        wf::ScriptParseResult loaded = wf::loadScript(options.scriptFile);
-        if (!loaded.error.empty()) {
-            wf::Log::error("automation: " + options.scriptFile + ": " + loaded.error);
+        wf::Result<std::vector<wf::ScriptCommand>> loaded = wf::loadScript(options.scriptFile);
+        if (!loaded) {
+            wf::Log::error("automation: " + options.scriptFile + ": " + loaded.error());
             return 2;
         }
-        script = std::move(loaded.commands);
+        script = std::move(loaded).value();
     }
 
     std::signal(SIGINT, onSignal);

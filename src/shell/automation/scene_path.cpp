@@ -23,12 +23,9 @@ std::string childList(const GameObject& parent) {
 
 }  // namespace
 
-PathLookup findByPath(GameObject* root, std::string_view path) {
-    PathLookup out;
-    if (!root) {
-        out.error = "there is no scene";
-        return out;
-    }
+Result<GameObject*> findByPath(GameObject* root, std::string_view path) {
+    if (!root)
+        return Error{"there is no scene"};
     GameObject* at = root;
     std::string walked;
     while (!path.empty()) {
@@ -43,13 +40,11 @@ PathLookup findByPath(GameObject* root, std::string_view path) {
             int index = -1;
             const auto [end, ec] = std::from_chars(step.data() + 1, step.data() + step.size(), index);
             if (ec != std::errc() || end != step.data() + step.size() || index < 0) {
-                out.error = "\"" + std::string(step) + "\" is not a child index";
-                return out;
+                return Error{"\"" + std::string(step) + "\" is not a child index"};
             }
             if (index >= at->childCount()) {
-                out.error = "no child " + std::string(step) + " under " + where + " (it has " +
-                            std::to_string(at->childCount()) + ")";
-                return out;
+                return Error{"no child " + std::string(step) + " under " + where + " (it has " +
+                             std::to_string(at->childCount()) + ")"};
             }
             next = at->child(index);
         } else {
@@ -58,16 +53,14 @@ PathLookup findByPath(GameObject* root, std::string_view path) {
                     next = at->child(i);
             }
             if (!next) {
-                out.error =
-                    "no child \"" + std::string(step) + "\" under " + where + " (" + childList(*at) + ")";
-                return out;
+                return Error{"no child \"" + std::string(step) + "\" under " + where + " (" + childList(*at) +
+                             ")"};
             }
         }
         walked += (walked.empty() ? "" : "/") + std::string(step);
         at = next;
     }
-    out.object = at;
-    return out;
+    return at;
 }
 
 std::string pathOf(const GameObject* obj) {

@@ -81,7 +81,7 @@ bool takeRest(std::string_view rest, std::string& out) {
     return true;
 }
 
-std::string parseLine(std::string_view line, ScriptCommand& cmd) {
+Result<> parseLine(std::string_view line, ScriptCommand& cmd) {
     const size_t split = line.find_first_of(" \t");
     const std::string_view name = line.substr(0, split);
     std::string_view rest = split == std::string_view::npos ? std::string_view{} : trim(line.substr(split));
@@ -91,18 +91,18 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.kind = K::Wait;
         const auto s = parseSeconds(rest);
         if (!s)
-            return "wait needs a number of seconds, got \"" + std::string(rest) + "\"";
+            return Error{"wait needs a number of seconds, got \"" + std::string(rest) + "\""};
         cmd.seconds = *s;
     } else if (name == "wait-log") {
         cmd.kind = K::WaitLog;
         cmd.seconds = DEFAULT_WAIT_LOG_TIMEOUT;
         if (!rest.empty() && rest.front() == '"') {
             if (!takeArgument(rest, cmd.text))
-                return "wait-log has an unterminated quote";
+                return Error{"wait-log has an unterminated quote"};
             if (!rest.empty()) {
                 const auto s = parseSeconds(rest);
                 if (!s)
-                    return "wait-log time-out is not a number: \"" + std::string(rest) + "\"";
+                    return Error{"wait-log time-out is not a number: \"" + std::string(rest) + "\""};
                 cmd.seconds = *s;
             }
         } else {
@@ -116,45 +116,45 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
             cmd.text.assign(rest);
         }
         if (cmd.text.empty())
-            return "wait-log needs the text to wait for";
+            return Error{"wait-log needs the text to wait for"};
     } else if (name == "tap") {
         cmd.kind = K::Tap;
         if (!takeRest(rest, cmd.path) || cmd.path.empty())
-            return "tap needs an object path";
+            return Error{"tap needs an object path"};
     } else if (name == "type") {
         cmd.kind = K::Type;
         if (!takeArgument(rest, cmd.path) || cmd.path.empty())
-            return "type needs an object path and a text";
+            return Error{"type needs an object path and a text"};
         if (!takeRest(rest, cmd.text))
-            return "type has an unterminated quote";
+            return Error{"type has an unterminated quote"};
     } else if (name == "screenshot" || name == "dump-scene") {
         cmd.kind = name == "screenshot" ? K::Screenshot : K::DumpScene;
         if (!takeRest(rest, cmd.text) || cmd.text.empty())
-            return std::string(name) + " needs a file name";
+            return Error{std::string(name) + " needs a file name"};
         if (cmd.kind == K::Screenshot && !cmd.text.ends_with(".png"))
-            return "screenshot writes PNG files; the name must end in .png";
+            return Error{"screenshot writes PNG files; the name must end in .png"};
     } else if (name == "webview-message") {
         cmd.kind = K::WebViewMessage;
         if (!takeRest(rest, cmd.text) || cmd.text.empty())
-            return "webview-message needs a URL";
+            return Error{"webview-message needs a URL"};
     } else if (name == "webview-click") {
         cmd.kind = K::WebViewClick;
         if (!takeRest(rest, cmd.text) || cmd.text.empty())
-            return "webview-click needs a CSS selector";
+            return Error{"webview-click needs a CSS selector"};
     } else if (name == "webview-back") {
         cmd.kind = K::WebViewBack;
         if (!rest.empty())
-            return "webview-back takes no arguments";
+            return Error{"webview-back takes no arguments"};
     } else if (name == "answer-gate") {
         cmd.kind = K::AnswerGate;
         if (!takeRest(rest, cmd.path) || cmd.path.empty())
-            return "answer-gate needs the path of the question's page";
+            return Error{"answer-gate needs the path of the question's page"};
     } else if (name == "quit") {
         cmd.kind = K::Quit;
         if (!rest.empty())
-            return "quit takes no arguments";
+            return Error{"quit takes no arguments"};
     } else {
-        return "unknown command \"" + std::string(name) + "\"";
+        return Error{"unknown command \"" + std::string(name) + "\""};
     }
     return {};
 }
@@ -189,8 +189,8 @@ std::string_view commandName(ScriptCommand::Kind kind) {
     return "?";
 }
 
-ScriptParseResult parseScript(std::string_view text) {
-    ScriptParseResult result;
+Result<std::vector<ScriptCommand>> parseScript(std::string_view text) {
+    std::vector<ScriptCommand> commands;
     int number = 0;
     while (!text.empty() || number == 0) {
         ++number;
@@ -200,26 +200,20 @@ ScriptParseResult parseScript(std::string_view text) {
         if (!line.empty() && line.front() != '#') {
             ScriptCommand cmd;
             cmd.line = number;
-            if (std::string error = parseLine(line, cmd); !error.empty()) {
-                result.error = "line " + std::to_string(number) + ": " + error;
-                result.commands.clear();
-                return result;
-            }
-            result.commands.push_back(std::move(cmd));
+            if (const Result<> parsed = parseLine(line, cmd); !parsed)
+                return Error{"line " + std::to_string(number) + ": " + parsed.error()};
+            commands.push_back(std::move(cmd));
         }
         if (text.empty())
             break;
     }
-    return result;
+    return commands;
 }
 
-ScriptParseResult loadScript(const std::filesystem::path& file) {
+Result<std::vector<ScriptCommand>> loadScript(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ScriptParseResult r;
-        r.error = "cannot read the script " + file.string();
-        return r;
-    }
+    if (!in)
+        return Error{"cannot read the script " + file.string()};
     std::ostringstream body;
     body << in.rdbuf();
     return parseScript(body.str());

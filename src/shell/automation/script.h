@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace wf {
 
 // One line of an automation script. Blank lines and lines starting with "#" are skipped, and so is
@@ -46,13 +48,9 @@ struct ScriptCommand {
 
 inline constexpr double DEFAULT_WAIT_LOG_TIMEOUT = 10.0;
 
-struct ScriptParseResult {
-    std::vector<ScriptCommand> commands;
-    std::string error;  // "line N: ..." for the first bad line; empty when the script is good
-};
-
-ScriptParseResult parseScript(std::string_view text);
-ScriptParseResult loadScript(const std::filesystem::path& file);
+// The commands, or "line N: ..." for the first bad line.
+Result<std::vector<ScriptCommand>> parseScript(std::string_view text);
+Result<std::vector<ScriptCommand>> loadScript(const std::filesystem::path& file);
 
 std::string_view commandName(ScriptCommand::Kind kind);
 

@@ -163,12 +163,12 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
 }
 
 ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
-    const PathLookup found = findByPath(m_engine.root(), cmd.path);
-    if (!found.object) {
-        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error);
+    const Result<GameObject*> found = findByPath(m_engine.root(), cmd.path);
+    if (!found) {
+        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error());
         return Outcome::Done;
     }
-    GameObject* target = found.object;
+    GameObject* target = *found;
     if (!target->activeInHierarchy()) {
         fail(cmd, "\"" + cmd.path + "\" is not active");
         return Outcome::Done;
@@ -192,8 +192,8 @@ ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
 }
 
 ScriptDriver::Outcome ScriptDriver::answerGate(const ScriptCommand& cmd) {
-    const PathLookup found = findByPath(m_engine.root(), cmd.path + "/question");
-    const Text* question = found.object ? found.object->getComponent<Text>() : nullptr;
+    const Result<GameObject*> found = findByPath(m_engine.root(), cmd.path + "/question");
+    const Text* question = found ? (*found)->getComponent<Text>() : nullptr;
     if (!question) {
         fail(cmd, "no question text at \"" + cmd.path + "/question\"");
         return Outcome::Done;
@@ -228,12 +228,12 @@ ScriptDriver::Outcome ScriptDriver::answerGate(const ScriptCommand& cmd) {
 }
 
 ScriptDriver::Outcome ScriptDriver::type(const ScriptCommand& cmd) {
-    const PathLookup found = findByPath(m_engine.root(), cmd.path);
-    if (!found.object) {
-        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error);
+    const Result<GameObject*> found = findByPath(m_engine.root(), cmd.path);
+    if (!found) {
+        fail(cmd, "no object at \"" + cmd.path + "\": " + found.error());
         return Outcome::Done;
     }
-    InputField* field = found.object->getComponentInChildren<InputField>();
+    InputField* field = (*found)->getComponentInChildren<InputField>();
     if (!field) {
         fail(cmd, "\"" + cmd.path + "\" has no active input field");
         return Outcome::Done;
