@@ -154,7 +154,7 @@ double referenceToGrid(const fs::path& root, int page) {
             std::ifstream file(root / "data" / "Covers" / *reader->cover, std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
                                                   std::istreambuf_iterator<char>()};
-            pictures.push_back(decoder.decodePremultiplied(bytes).texture);
+            pictures.push_back(decoder.decodePremultiplied(bytes).valueOr(nullptr));
         }
     });
 }
