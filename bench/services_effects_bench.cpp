@@ -1,6 +1,7 @@
 // One step pass over 1,000 running bounceFx against a plain loop doing the same work for 1,000
-// objects (the frame's time step, the delay, the weak reference, the curve and the scale written),
-// each through a std::function as the step list calls it, in interleaved pairs.
+// objects (the frame's time step, the delay, the weak reference, the curve, the scale written and
+// the end-of-life check), each through a std::function as the step list calls it, in interleaved
+// pairs.
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -33,10 +34,13 @@ int main() {
         host->bounceFx(objects[static_cast<size_t>(i)], 0, 1, 1e9f, {});
     engine.tick(1.0 / 60);  // a frame time for the passes below
 
-    // The same work without the scheduler: what each bounce step does, written out.
+    // The same work without the scheduler: what each bounce step does, written out, with the same
+    // run-time values (scale, lifetime, delay) and the same end-of-life check on every call.
     std::vector<std::function<void()>> plain;
+    const float targScale = 1, ttl = 1e9f, delay = 0;
     for (wf::GameObject* obj : objects) {
-        plain.emplace_back([&engine, target = wf::Ref<wf::GameObject>(obj), delay = 0.f, t = 0.f]() mutable {
+        plain.emplace_back([&engine, target = wf::Ref<wf::GameObject>(obj), targScale, ttl, delay = delay,
+                            t = 0.f, ended = false]() mutable {
             const float dt = engine.time().deltaTime();
             delay -= dt;
             if (delay >= 0)
@@ -45,10 +49,11 @@ int main() {
             if (!o)
                 return;
             o->setActive(true);
-            const float ttl = 1e9f;
             const float a = std::sin(2 * wf::BaseUtilsMono::PI * t / ttl) * (1 - t / ttl) * 0.2f;
-            o->setLocalScale({1 + a, 1 - a, 1});
+            o->setLocalScale({targScale * (1 + a), targScale * (1 - a), 1});
             t += dt;
+            if (t > ttl)
+                ended = true;
         });
     }
     const auto ratio = wf::bench::paired(

@@ -24,13 +24,31 @@ void BaseUtilsMono::visitRefs(RefVisitor& visitor) {
 void BaseUtilsMono::runStepFns() {
     if (!stepFns || stepFns->empty())
         return;
+    // Ends the pass however it ends: a step that throws ends it too.
+    struct Pass {
+        BaseUtilsMono& owner;
+        explicit Pass(BaseUtilsMono& o) : owner(o) { ++owner.m_passDepth; }
+        ~Pass() {
+            if (--owner.m_passDepth == 0 && !owner.m_retired.empty()) {
+                // Freed outside the pass; a destructor that drops more steps frees them at once.
+                std::vector<StepPtr> retired = std::move(owner.m_retired);
+                owner.m_retired.clear();
+            }
+        }
+    } pass(*this);
     for (size_t i = stepFns->size(); i-- > 0;) {
         if (i >= stepFns->size())
             continue;
-        // Held for the call: a step that removes itself must not free the closure it is running in.
-        StepPtr fn = (*stepFns)[i];
-        (*fn)();
+        // Called in place: a step dropped from the list during the pass stays alive until the pass
+        // ends (retireDuringPass), so the closure that is running is never freed under it.
+        StepFn& fn = *(*stepFns)[i];
+        fn();
     }
+}
+
+void BaseUtilsMono::retireDuringPass(StepPtr fn) {
+    if (m_passDepth > 0)
+        m_retired.push_back(std::move(fn));
 }
 
 void BaseUtilsMono::appendStep(StepPtr fn) {
@@ -52,7 +70,9 @@ bool BaseUtilsMono::removeStep(const StepFn* fn) {
         std::find_if(stepFns->begin(), stepFns->end(), [fn](const StepPtr& p) { return p.get() == fn; });
     if (it == stepFns->end())
         return false;
+    StepPtr removed = std::move(*it);
     stepFns->erase(it);
+    retireDuringPass(std::move(removed));
     return true;
 }
 
@@ -70,8 +90,11 @@ HaltFn BaseUtilsMono::haltFnFor(const StepPtr& fn) {
 void BaseUtilsMono::clearAllFx() {
     if (!stepFns)
         return;
-    while (!stepFns->empty())
+    while (!stepFns->empty()) {
+        StepPtr last = std::move(stepFns->back());
         stepFns->pop_back();
+        retireDuringPass(std::move(last));
+    }
 }
 
 Result<std::string> BaseUtilsMono::readTextFile(const std::string& fileName) const {

@@ -199,6 +199,11 @@ class BaseUtilsMono : public Behaviour {
     // Reports an odd-length pair list on the next frame.
     void refuseRequest(const std::string& what, TextCallback onError);
     // ---- end of the network half -----------------------------------------------------------------
+
+    // Keeps a step dropped during a step pass until the pass ends; outside a pass it goes at once.
+    void retireDuringPass(StepPtr fn);
+    int m_passDepth = 0;  // step passes under way (a step may run a pass of its own)
+    std::vector<StepPtr> m_retired;
 };
 
 }  // namespace wf

@@ -22,16 +22,17 @@ enum class DelayRule { WaitWhileNotNegative, WaitWhilePositive };
 // The shared life of the timed effects, as one closure per effect: count the delay down, apply
 // the curve at `t`, advance `t` by the frame time, and once `t` passes `ttl` end in the fixed
 // order: final setting, removal of the step, callback.
-template <typename Apply, typename Final>
+// The engine's Time is held directly: it outlives every behaviour, and so every step.
+template <DelayRule RULE, typename Apply, typename Final>
 BaseUtilsMono::StepPtr makeTimedStep(BaseUtilsMono& owner, GameObject* obj, float delay, float ttl,
-                                     DelayRule rule, Callback callBack, Apply apply, Final finalSetting) {
+                                     Callback callBack, Apply apply, Final finalSetting) {
     auto fn = std::make_shared<BaseUtilsMono::StepFn>();
-    *fn = [&owner, self = fn.get(), target = Ref<GameObject>(obj), delay, ttl, rule, t = 0.f,
-           callBack = std::move(callBack), apply = std::move(apply),
+    *fn = [&owner, &frameTime = owner.time(), self = fn.get(), target = Ref<GameObject>(obj), delay, ttl,
+           t = 0.f, callBack = std::move(callBack), apply = std::move(apply),
            finalSetting = std::move(finalSetting)]() mutable {
-        const float dt = owner.time().deltaTime();
+        const float dt = frameTime.deltaTime();
         delay -= dt;
-        if (rule == DelayRule::WaitWhileNotNegative ? delay >= 0 : delay > 0)
+        if (RULE == DelayRule::WaitWhileNotNegative ? delay >= 0 : delay > 0)
             return;
         GameObject* o = target.get();
         if (!o) {
@@ -56,8 +57,8 @@ void noFinalSetting(GameObject&) {}
 
 HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
     auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), delay, callBack = std::move(callBack)]() mutable {
-        delay -= time().deltaTime();
+    *fn = [this, &frameTime = time(), self = fn.get(), delay, callBack = std::move(callBack)]() mutable {
+        delay -= frameTime.deltaTime();
         if (delay > 0)
             return;
         // The callback runs while this step is still listed, so it may halt it harmlessly.
@@ -72,8 +73,8 @@ HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
 HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale, Vec3 trans, float ttl,
                                    Callback callBack) {
     const float rot = random().range(-720.f, 720.f);
-    auto fn = makeTimedStep(
-        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+    auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
+        *this, obj, delay, ttl, std::move(callBack),
         [targScale, trans, ttl, rot](GameObject& o, float t, float dt) {
             o.setActive(true);
             const float s = std::sin(PI * t / ttl);
@@ -89,9 +90,9 @@ HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale
 
 HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, Callback callBack) {
     auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), target = Ref<GameObject>(obj), width, delay,
+    *fn = [this, &frameTime = time(), self = fn.get(), target = Ref<GameObject>(obj), width, delay,
            callBack = std::move(callBack)]() mutable {
-        delay -= time().deltaTime();
+        delay -= frameTime.deltaTime();
         if (delay >= 0)
             return;
         GameObject* o = target.get();
@@ -120,8 +121,8 @@ HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, 
 HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (delay > 0 && obj)
         obj->setLocalScale({0, 0, 0});
-    auto fn = makeTimedStep(
-        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+    auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
+        *this, obj, delay, ttl, std::move(callBack),
         [targScale, ttl](GameObject& o, float t, float) {
             o.setActive(true);
             const float a = std::sin(2 * PI * t / ttl) * (1 - t / ttl) * 0.2f;
@@ -135,8 +136,8 @@ HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, fl
 HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (obj)
         obj->setLocalScale({0, 0, 0});
-    auto fn = makeTimedStep(
-        *this, obj, delay, ttl, DelayRule::WaitWhilePositive, std::move(callBack),
+    auto fn = makeTimedStep<DelayRule::WaitWhilePositive>(
+        *this, obj, delay, ttl, std::move(callBack),
         [targScale, ttl](GameObject& o, float t, float) {
             o.setActive(true);
             const float u = t / ttl;
@@ -153,8 +154,8 @@ HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, flo
 
 HaltFn BaseUtilsMono::popOutFx(GameObject* obj, float delay, float ttl, Callback callBack) {
     const Vec3 prevSc = obj ? obj->localScale() : Vec3{};
-    auto fn = makeTimedStep(
-        *this, obj, delay, ttl, DelayRule::WaitWhileNotNegative, std::move(callBack),
+    auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
+        *this, obj, delay, ttl, std::move(callBack),
         [prevSc, ttl](GameObject& o, float t, float) {
             // Not activated: a pop-out of a hidden object stays hidden.
             const float a = 1 + std::sin(1.5f * PI * t / ttl);

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/instantiate.h"
@@ -162,6 +164,57 @@ TEST_F(StepPassTest, ACopiedScreenStartsWithoutTheOriginalsSteps) {
     EXPECT_FALSE(copy->stepFns.has_value());
     frames(1, 0.25);
     EXPECT_EQ(fired, 1);
+}
+
+// A step that drops itself from the list goes on running, reading its own captures (the sanitizer
+// build sees a freed closure otherwise); what a pass drops is freed once the pass is over.
+TEST_F(StepPassTest, AStepDroppedDuringItsOwnCallLivesUntilThePassEnds) {
+    const std::vector<std::pair<const char*, std::function<void(const BaseUtilsMono::StepFn*)>>> drops = {
+        {"halt", [&](const BaseUtilsMono::StepFn* self) { host->removeStep(self); }},
+        {"clear", [&](const BaseUtilsMono::StepFn*) { host->clearAllFx(); }},
+    };
+    for (const auto& [name, drop] : drops) {
+        SCOPED_TRACE(name);
+        std::string seen;
+        auto fn = std::make_shared<BaseUtilsMono::StepFn>();
+        *fn = [&, self = fn.get(), text = std::string("read after the step was dropped")] {
+            drop(self);
+            seen = text;
+        };
+        host->appendStep(named("other"));
+        host->appendStep(fn);
+        const std::weak_ptr<BaseUtilsMono::StepFn> watch = fn;
+        fn.reset();
+        host->runStepFns();
+        EXPECT_EQ(seen, "read after the step was dropped");
+        EXPECT_TRUE(watch.expired());
+        host->clearAllFx();
+    }
+}
+
+TEST_F(StepPassTest, AStepThatThrowsEndsThePassAndDroppedStepsAreStillFreed) {
+    auto thrower = std::make_shared<BaseUtilsMono::StepFn>();
+    *thrower = [this, self = thrower.get()] {
+        host->removeStep(self);
+        throw std::runtime_error("step failed");
+    };
+    host->appendStep(named("below"));
+    host->appendStep(thrower);
+    const std::weak_ptr<BaseUtilsMono::StepFn> watch = thrower;
+    thrower.reset();
+    EXPECT_THROW(host->runStepFns(), std::runtime_error);
+    EXPECT_TRUE(calls.empty()) << "the pass ended with the throw";
+    EXPECT_TRUE(watch.expired());
+    // Outside a pass, a halt frees its step at once.
+    auto later = named("later");
+    host->appendStep(later);
+    const std::weak_ptr<BaseUtilsMono::StepFn> watchLater = later;
+    HaltFn halt = host->haltFnFor(later);
+    later.reset();
+    halt();
+    EXPECT_TRUE(watchLater.expired());
+    host->runStepFns();
+    EXPECT_EQ(calls, (std::vector<std::string>{"below"}));
 }
 
 }  // namespace
