@@ -36,22 +36,19 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// A catalogue the home screen can show is one that reads as a catalogue; an empty library is a
-// library all the same and is kept.
-std::string catalogueFault(const Result<ReadersManifest>& parsed) {
-    return parsed ? std::string() : parsed.error();
-}
-
-// Why a catalogue that reads gives the grid nothing at all, or empty when some reader can be placed
-// (an id with a level and a reader name).
-std::string nothingToShow(const ReadersManifest& manifest) {
+// Whether a catalogue that reads gives the grid something: some reader that can be placed (an id
+// with a level and a reader name). A catalogue the home screen can show is one that reads; an empty
+// library is a library all the same and is kept.
+Result<> checkShowsReaders(const ReadersManifest& manifest) {
     if (manifest.readers.empty())
-        return "it lists no reader";
+        return Error{"it lists no reader"};
     const bool placed =
         std::any_of(manifest.readers.begin(), manifest.readers.end(), [](const ReaderData& r) {
             return r.id && r.id->find('/') != std::string::npos && readerLocalPath(*r.id).has_value();
         });
-    return placed ? std::string() : "no reader has an id with a level and a name";
+    if (!placed)
+        return Error{"no reader has an id with a level and a name"};
+    return {};
 }
 
 bool cachedCatalogueShowsReaders(const std::string& file) {
@@ -59,7 +56,7 @@ bool cachedCatalogueShowsReaders(const std::string& file) {
     if (!text)
         return false;
     auto parsed = ReadersManifest::fromJsonText(*text);
-    return parsed && nothingToShow(*parsed).empty();
+    return parsed && checkShowsReaders(*parsed);
 }
 
 }  // namespace
@@ -174,17 +171,16 @@ void UIIconsMenu::init() {
                 // Only a catalogue the screen can show replaces the cache; anything else would be
                 // stored and then stop every later start the same way.
                 auto fetched = ReadersManifest::fromJsonText(t);
-                const std::string fault = catalogueFault(fetched);
-                bool store = fault.empty();
-                if (!fault.empty()) {
-                    Log::warning("Manifest.json from server is not a usable catalogue (" + fault +
+                bool store = fetched.ok();
+                if (!fetched) {
+                    Log::warning("Manifest.json from server is not a usable catalogue (" + fetched.error() +
                                  "); the cached copy is used");
-                } else if (const std::string empty = nothingToShow(*fetched); !empty.empty()) {
+                } else if (const Result<> shows = checkShowsReaders(*fetched); !shows) {
                     // An empty library is a library all the same; readers that cannot be placed
                     // are not, and must not push out a cached catalogue that has some.
                     const bool cachedShows = cachedCatalogueShowsReaders(cached);
                     store = fetched->readers.empty() || !cachedShows;
-                    Log::warning("Manifest.json from server leaves nothing to show (" + empty + ")" +
+                    Log::warning("Manifest.json from server leaves nothing to show (" + shows.error() + ")" +
                                  (store ? std::string() : "; the cached copy is used"));
                 }
                 if (store) {
@@ -232,14 +228,13 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
     }
     Log::info(*text);
     auto parsed = ReadersManifest::fromJsonText(*text);
-    const std::string fault = catalogueFault(parsed);
-    if (!fault.empty()) {
-        Log::warning("Manifest.json is not a usable catalogue (" + fault + ")");
+    if (!parsed) {
+        Log::warning("Manifest.json is not a usable catalogue (" + parsed.error() + ")");
         replaceCachedManifestWithBuiltIn();
         return;
     }
-    if (const std::string empty = nothingToShow(*parsed); !empty.empty())
-        Log::warning("Manifest.json leaves nothing to show (" + empty + ")");
+    if (const Result<> shows = checkShowsReaders(*parsed); !shows)
+        Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
     readersManifest = std::move(parsed).value();
     rootMenu = std::make_shared<DataTree>(std::string(ROOT_MENU_TITLE));
     for (const ReaderData& element : readersManifest.readers)

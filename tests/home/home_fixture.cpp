@@ -94,8 +94,8 @@ void HomeTest::startCloud(std::vector<FaultRule> faults) {
     config.bucketDir = bucketDir.string();
     config.faults = std::move(faults);
     cloud = std::make_unique<CloudServer>(config);
-    std::string error;
-    ASSERT_TRUE(cloud->start(error)) << error;
+    const Result<> started = cloud->start();
+    ASSERT_TRUE(started) << started.error();
 }
 
 std::string HomeTest::cloudUrl(const std::string& path) const {

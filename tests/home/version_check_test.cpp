@@ -59,8 +59,8 @@ class VersionCheckTest : public HomeTest {
         config.appInfo.iosVersion = ios;
         config.faults = std::move(faults);
         cloud = std::make_unique<CloudServer>(config);
-        std::string error;
-        ASSERT_TRUE(cloud->start(error)) << error;
+        const Result<> started = cloud->start();
+        ASSERT_TRUE(started) << started.error();
     }
     void buildFor(AppPlatform platform, const std::string& id = "org.wrenfold.readers",
                   const std::string& infoUrl = "") {

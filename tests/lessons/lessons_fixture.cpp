@@ -1,6 +1,5 @@
 #include "lessons_fixture.h"
 
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -35,8 +34,8 @@ LessonsTest::LessonsTest() {
     cloudConfig.port = 0;
     cloudConfig.bucketDir = bucketDir.string();
     cloud = std::make_unique<CloudServer>(cloudConfig);
-    std::string error;
-    EXPECT_TRUE(cloud->start(error)) << error;
+    const Result<> started = cloud->start();
+    EXPECT_TRUE(started) << started.error();
 }
 
 LessonsTest::~LessonsTest() {

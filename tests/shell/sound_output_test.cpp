@@ -26,7 +26,7 @@ TEST(SoundOutput, AnyServerOrPlaybackDeviceWillDo) {
         if (c.file)
             writeFile(dir / c.file, "");
         SoundOutputPlaces places{dir / "run", c.pulseServer, dir / "snd"};
-        EXPECT_EQ(missingSoundOutput(places).empty(), c.playable) << c.name;
+        EXPECT_EQ(checkSoundOutput(places).ok(), c.playable) << c.name;
     }
 }
 

@@ -12,10 +12,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 FaultRule fault(const std::string& text) {
-    std::string error;
-    auto rule = parseFaultRule(text, error);
-    EXPECT_TRUE(rule) << text << ": " << error;
-    return rule.value_or(FaultRule{});
+    Result<FaultRule> rule = parseFaultRule(text);
+    EXPECT_TRUE(rule) << text << ": " << rule.error();
+    return std::move(rule).valueOr(FaultRule{});
 }
 
 class CloudFaultTest : public CloudTest {
@@ -114,9 +113,9 @@ TEST_F(CloudFaultTest, StopEndsAPendingDelayInsteadOfWaitingItOut) {
 }
 
 TEST(FaultRuleTest, ParsesRulesAndRefusesBadOnes) {
-    std::string error;
-    auto rule = parseFaultRule("/Rivadiv/Level 1/*;method=GET;status=429;delay=5;times=2;body=a;b=c", error);
-    ASSERT_TRUE(rule) << error;
+    Result<FaultRule> rule =
+        parseFaultRule("/Rivadiv/Level 1/*;method=GET;status=429;delay=5;times=2;body=a;b=c");
+    ASSERT_TRUE(rule) << rule.error();
     EXPECT_EQ(rule->pattern, "/Rivadiv/Level 1/*");
     EXPECT_EQ(rule->method, "GET");
     EXPECT_EQ(rule->status, 429);
@@ -131,8 +130,9 @@ TEST(FaultRuleTest, ParsesRulesAndRefusesBadOnes) {
          std::vector<std::string>{"", "/x", "/x;status=abc", "/x;status=42", "/x;cut=-1", "/x;rate=0",
                                   "/x;loud=1", "/x;drop=yes"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(parseFaultRule(bad, error));
-        EXPECT_FALSE(error.empty());
+        const Result<FaultRule> refused = parseFaultRule(bad);
+        EXPECT_FALSE(refused);
+        EXPECT_FALSE(refused.error().empty());
     }
 }
 

@@ -96,8 +96,8 @@ CloudTest::CloudTest() : bucketDir(dir / "bucket/Rivadiv"), config(testConfig(bu
 
 void CloudTest::startCloud() {
     server = std::make_unique<CloudServer>(config);
-    std::string error;
-    ASSERT_TRUE(server->start(error)) << error;
+    const Result<> started = server->start();
+    ASSERT_TRUE(started) << started.error();
 }
 
 }  // namespace wf::test

@@ -14,8 +14,8 @@ TEST(CloudTlsTest, SpeaksHttpsWithTheGivenCertificate) {
     config.tlsCert = (dir / "cert.pem").string();
     config.tlsKey = (dir / "key.pem").string();
     CloudServer server(config);
-    std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
+    const Result<> started = server.start();
+    ASSERT_TRUE(started) << started.error();
     EXPECT_TRUE(server.baseUrl().starts_with("https://127.0.0.1:")) << server.baseUrl();
 
     CurlHttpClient trusting(CurlHttpClientOptions{.caFile = (dir / "cert.pem").string()});
@@ -45,9 +45,9 @@ TEST(CloudTlsTest, StartFailsClearlyWithoutAUsableCertificate) {
     config.tlsCert = (dir / "cert.pem").string();
     config.tlsKey = (dir / "key.pem").string();
     CloudServer server(config);
-    std::string error;
-    EXPECT_FALSE(server.start(error));
-    EXPECT_NE(error.find("certificate"), std::string::npos) << error;
+    const Result<> started = server.start();
+    EXPECT_FALSE(started);
+    EXPECT_NE(started.error().find("certificate"), std::string::npos) << started.error();
 }
 
 }  // namespace

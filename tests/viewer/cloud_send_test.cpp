@@ -53,9 +53,8 @@ class CloudSendTest : public ViewerTest {
         cloudConfig.port = 0;
         cloudConfig.appService = {CLIENT_ID, CLIENT_SECRET, APP_ID, ACCESS_CODE};
         cloud = std::make_unique<CloudServer>(cloudConfig);
-        std::string error;
-        if (!cloud->start(error))
-            throw std::runtime_error("cloud: " + error);
+        if (const Result<> started = cloud->start(); !started)
+            throw std::runtime_error("cloud: " + started.error());
         engine.addPollHook([client = http] { client->poll(); });
         screen->setWebServices(http, nullptr);
         screen->apiURL = cloud->baseUrl();

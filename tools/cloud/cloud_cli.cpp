@@ -69,9 +69,8 @@ void addOptions(CLI::App& app, CloudConfig& c, std::vector<std::string>& faults,
 CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int& exitCode) {
     std::string settings = findSettingsFile(argc, argv);
     if (!settings.empty()) {
-        std::string error = loadCloudSettings(settings, config);
-        if (!error.empty()) {
-            std::cerr << "wrenfold-cloud: " << error << '\n';
+        if (const Result<> loaded = loadCloudSettings(settings, config); !loaded) {
+            std::cerr << "wrenfold-cloud: " << loaded.error() << '\n';
             exitCode = 2;
             return CliResult::Exit;
         }
@@ -89,10 +88,9 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
         return CliResult::Exit;
     }
     for (const auto& text : faults) {
-        std::string error;
-        auto rule = parseFaultRule(text, error);
+        Result<FaultRule> rule = parseFaultRule(text);
         if (!rule) {
-            std::cerr << "wrenfold-cloud: " << error << '\n';
+            std::cerr << "wrenfold-cloud: " << rule.error() << '\n';
             exitCode = 2;
             return CliResult::Exit;
         }
@@ -100,9 +98,8 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
     }
     if (config.requestLogFile.empty())
         config.requestLogFile = "-";
-    std::string error = checkCloudConfig(config);
-    if (!error.empty()) {
-        std::cerr << "wrenfold-cloud: " << error << '\n';
+    if (const Result<> checked = checkCloudConfig(config); !checked) {
+        std::cerr << "wrenfold-cloud: " << checked.error() << '\n';
         exitCode = 2;
         return CliResult::Exit;
     }

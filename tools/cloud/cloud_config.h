@@ -56,9 +56,10 @@ struct CloudConfig {
     std::vector<FaultRule> faults;
 };
 
-// Reads a JSON settings file over `config`; members it lacks keep their values. Returns an empty
-// text on success, else the reason, which never quotes a value from the file (it holds secrets).
-std::string loadCloudSettings(const std::string& path, CloudConfig& config);
-std::string checkCloudConfig(const CloudConfig& config);
+// Reads a JSON settings file over `config`; members it lacks keep their values. A failure's reason
+// never quotes a value from the file (it holds secrets).
+Result<> loadCloudSettings(const std::string& path, CloudConfig& config);
+// Whether the settings make a server that can run.
+Result<> checkCloudConfig(const CloudConfig& config);
 
 }  // namespace wf

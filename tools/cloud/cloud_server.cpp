@@ -33,19 +33,15 @@ CloudServer::~CloudServer() {
     stop();
 }
 
-bool CloudServer::start(std::string& error) {
+Result<> CloudServer::start() {
     Impl& d = *m_impl;
-    if (d.server || d.stopSignal.stopped()) {
-        error = "the server can only be started once";
-        return false;
-    }
-    error = checkCloudConfig(d.config);
-    if (!error.empty())
-        return false;
+    if (d.server || d.stopSignal.stopped())
+        return Error{"the server can only be started once"};
+    if (Result<> checked = checkCloudConfig(d.config); !checked)
+        return checked;
     if (!d.requestLog.open(d.config.requestLogFile) || !d.outbox.open(d.config.outboxFile) ||
         !d.hits.open(d.config.hitsFile)) {
-        error = "cannot open the request log, outbox or hits file";
-        return false;
+        return Error{"cannot open the request log, outbox or hits file"};
     }
 
     bool tls = !d.config.tlsCert.empty();
@@ -56,8 +52,7 @@ bool CloudServer::start(std::string& error) {
     }
     if (!d.server->is_valid()) {
         d.server.reset();
-        error = "cannot load the TLS certificate or key";
-        return false;
+        return Error{"cannot load the TLS certificate or key"};
     }
     d.faults.set(d.config.faults);
     d.context.config = &d.config;
@@ -87,8 +82,7 @@ bool CloudServer::start(std::string& error) {
                                 : (server.bind_to_port(host, d.config.port) ? d.config.port : -1);
     if (d.port <= 0) {
         d.server.reset();
-        error = "cannot listen on 127.0.0.1 port " + std::to_string(d.config.port);
-        return false;
+        return Error{"cannot listen on 127.0.0.1 port " + std::to_string(d.config.port)};
     }
     d.context.baseUrl = std::string(tls ? "https" : "http") + "://" + host + ":" + std::to_string(d.port);
     d.thread = std::thread([&server] { server.listen_after_bind(); });
@@ -98,10 +92,9 @@ bool CloudServer::start(std::string& error) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!server.is_running()) {
-        error = "the server did not start";
-        return false;
+        return Error{"the server did not start"};
     }
-    return true;
+    return {};
 }
 
 void CloudServer::stop() {

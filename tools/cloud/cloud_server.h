@@ -17,8 +17,8 @@ class CloudServer {
     CloudServer(const CloudServer&) = delete;
     CloudServer& operator=(const CloudServer&) = delete;
 
-    // Binds the port and starts answering. On failure returns false and says why in `error`.
-    bool start(std::string& error);
+    // Binds the port and starts answering.
+    Result<> start();
     // Stops answering; waits, delays and throttled transfers in progress end early.
     void stop();
 

@@ -15,24 +15,16 @@ bool parseNumber(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool checkRule(const FaultRule& rule, std::string& error) {
-    if (rule.pattern.empty()) {
-        error = "a fault needs a path pattern";
-        return false;
-    }
-    if (rule.status != 0 && (rule.status < 100 || rule.status > 599)) {
-        error = "a fault status must lie between 100 and 599";
-        return false;
-    }
-    if (rule.delayMs < 0 || rule.times < 0) {
-        error = "a fault delay and count cannot be negative";
-        return false;
-    }
-    if (!rule.drop && rule.status == 0 && rule.delayMs == 0 && !rule.shapesBody()) {
-        error = "fault '" + rule.pattern + "' does nothing";
-        return false;
-    }
-    return true;
+Result<FaultRule> checked(FaultRule rule) {
+    if (rule.pattern.empty())
+        return Error{"a fault needs a path pattern"};
+    if (rule.status != 0 && (rule.status < 100 || rule.status > 599))
+        return Error{"a fault status must lie between 100 and 599"};
+    if (rule.delayMs < 0 || rule.times < 0)
+        return Error{"a fault delay and count cannot be negative"};
+    if (!rule.drop && rule.status == 0 && rule.delayMs == 0 && !rule.shapesBody())
+        return Error{"fault '" + rule.pattern + "' does nothing"};
+    return rule;
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ bool FaultRule::matches(std::string_view requestMethod, std::string_view path) c
     return fnmatch(pattern.c_str(), std::string(path).c_str(), 0) == 0;
 }
 
-std::optional<FaultRule> parseFaultRule(std::string_view text, std::string& error) {
+Result<FaultRule> parseFaultRule(std::string_view text) {
     FaultRule rule;
     size_t cut = text.find(';');
     rule.pattern = std::string(text.substr(0, cut));
@@ -76,24 +68,17 @@ std::optional<FaultRule> parseFaultRule(std::string_view text, std::string& erro
         } else if (key == "times") {
             ok = parseNumber(value, rule.times);
         } else {
-            error = "unknown fault setting '" + std::string(key) + "'";
-            return std::nullopt;
+            return Error{"unknown fault setting '" + std::string(key) + "'"};
         }
-        if (!ok) {
-            error = "fault setting '" + std::string(key) + "' needs a whole number";
-            return std::nullopt;
-        }
+        if (!ok)
+            return Error{"fault setting '" + std::string(key) + "' needs a whole number"};
     }
-    if (!checkRule(rule, error))
-        return std::nullopt;
-    return rule;
+    return checked(std::move(rule));
 }
 
-std::optional<FaultRule> faultRuleFromJson(const Json& json, std::string& error) {
-    if (!json.is_object()) {
-        error = "each fault must be a JSON object";
-        return std::nullopt;
-    }
+Result<FaultRule> faultRuleFromJson(const Json& json) {
+    if (!json.is_object())
+        return Error{"each fault must be a JSON object"};
     FaultRule rule;
     try {
         rule.pattern = json.value("path", std::string());
@@ -107,12 +92,9 @@ std::optional<FaultRule> faultRuleFromJson(const Json& json, std::string& error)
         rule.drop = json.value("drop", false);
         rule.times = json.value("times", 0);
     } catch (const Json::exception&) {
-        error = "a fault member has the wrong type";
-        return std::nullopt;
+        return Error{"a fault member has the wrong type"};
     }
-    if (!checkRule(rule, error))
-        return std::nullopt;
-    return rule;
+    return checked(std::move(rule));
 }
 
 void FaultTable::set(std::vector<FaultRule> rules) {

@@ -37,10 +37,10 @@ struct FaultRule {
 
 // Parses "PATTERN;key=value;...", keys: method, status, body, delay (ms), cut, rate, drop, times.
 // "body=" takes the rest of the text, so a body may itself hold ";".
-std::optional<FaultRule> parseFaultRule(std::string_view text, std::string& error);
+Result<FaultRule> parseFaultRule(std::string_view text);
 // The same fields as a JSON object: path, method, status, body, delayMs, cutAfter, bytesPerSecond,
 // drop, times.
-std::optional<FaultRule> faultRuleFromJson(const Json& json, std::string& error);
+Result<FaultRule> faultRuleFromJson(const Json& json);
 
 // The faults in force, shared by the server's worker threads; the first matching rule wins.
 class FaultTable {

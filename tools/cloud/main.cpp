@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     wf::CloudServer server(std::move(config));
-    std::string error;
-    if (!server.start(error)) {
-        std::cerr << "wrenfold-cloud: " << error << '\n';
+    if (const wf::Result<> started = server.start(); !started) {
+        std::cerr << "wrenfold-cloud: " << started.error() << '\n';
         return 1;
     }
     std::cout << server.baseUrl() << std::endl;

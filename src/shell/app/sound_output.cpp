@@ -14,7 +14,7 @@ SoundOutputPlaces SoundOutputPlaces::ofThisMachine() {
     return places;
 }
 
-std::string missingSoundOutput(const SoundOutputPlaces& places) {
+Result<> checkSoundOutput(const SoundOutputPlaces& places) {
     std::error_code ec;
     if (!places.pulseServer.empty())
         return {};
@@ -28,7 +28,7 @@ std::string missingSoundOutput(const SoundOutputPlaces& places) {
         if (name.starts_with("pcmC") && name.ends_with("p"))
             return {};
     }
-    return "no sound server and no sound card";
+    return Error{"no sound server and no sound card"};
 }
 
 }  // namespace wf

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/result.h"
+
 namespace wf {
 
 // Where sound can go on a Linux desktop: a sound server's socket in the user's runtime folder
@@ -16,8 +18,8 @@ struct SoundOutputPlaces {
     static SoundOutputPlaces ofThisMachine();
 };
 
-// Why nothing can be played here, for one log line; empty when some output exists. Without one
-// the media back end would print a page of device errors at the first sound.
-std::string missingSoundOutput(const SoundOutputPlaces& places);
+// Whether some sound output exists; a failure says why nothing can be played here, for one log
+// line. Without one the media back end would print a page of device errors at the first sound.
+Result<> checkSoundOutput(const SoundOutputPlaces& places);
 
 }  // namespace wf

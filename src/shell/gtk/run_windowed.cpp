@@ -92,10 +92,10 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         [engine](std::function<void()> event) { engine->post(std::move(event)); });
     WebKitWebViewPlatform* webViews = views.get();
     ctx.webViews = std::move(views);
-    if (const std::string missing = missingSoundOutput(SoundOutputPlaces::ofThisMachine()); missing.empty())
+    if (const Result<> output = checkSoundOutput(SoundOutputPlaces::ofThisMachine()); output)
         ctx.sound = std::make_unique<GtkSoundPlayer>();
     else
-        Log::info("Sound: " + missing + ", so sounds are not played");
+        Log::info("Sound: " + output.error() + ", so sounds are not played");
     ctx.appFacts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window.window(), url); };
     window.onResize = [&ctx, webViews](int width, int height) {
         ctx.appFacts->setScreenSize({width, height});
