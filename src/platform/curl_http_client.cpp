@@ -1,6 +1,7 @@
 #include "platform/curl_http_client.h"
 
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "platform/local_file_read.h"
 
 #include <curl/curl.h>
@@ -90,7 +91,8 @@ struct CurlTransfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string postBody;
-    AtomicFileWriter sink;
+    // Moves to the disk thread once the body is complete.
+    std::unique_ptr<AtomicFileWriter> sink = std::make_unique<AtomicFileWriter>();
     bool toFile = false;
     // The sink's last write; a failed one stops the transfer.
     Result<> sinkWrite;
@@ -117,7 +119,7 @@ struct CurlTransfer {
             return CURL_WRITEFUNC_PAUSE;
         }
         if (self->toFile) {
-            self->sinkWrite = self->sink.write(bytes);
+            self->sinkWrite = self->sink->write(bytes);
             if (!self->sinkWrite) {
                 return 0;  // makes curl stop with a write error
             }
@@ -153,6 +155,18 @@ struct CurlHttpClient::Impl {
     std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> failedToStart;
     // Requests whose body file could not even be created.
     std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> diskFailures;
+    // Downloads whose body is complete and whose file is being synced and renamed into place on
+    // the disk thread, so that no frame waits for the disk; each is done once its file is.
+    struct PendingCommit {
+        std::shared_ptr<HttpRequestHandle> handle;
+        long status = 0;
+        std::unique_ptr<BackgroundCommit> commit;
+    };
+    std::vector<PendingCommit> commits;
+
+    // Reports a commit's outcome once it has finished; one still under way is given up and the
+    // request ends as aborted.
+    static void endCommit(PendingCommit& pending);
 
     void startNetwork(const std::shared_ptr<HttpRequestHandle>& handle);
     void finish(CurlTransfer& transfer, CURLcode result);
@@ -170,10 +184,13 @@ CurlHttpClient::~CurlHttpClient() {
     // Whoever still waits on a request must not wait forever.
     for (auto& transfer : m_impl->transfers) {
         curl_multi_remove_handle(m_impl->multi, transfer->easy);
-        transfer->sink.discard();
+        transfer->sink->discard();
         transfer->handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
     }
     m_impl->transfers.clear();
+    for (auto& pending : m_impl->commits) {
+        Impl::endCommit(pending);
+    }
     for (auto& read : m_impl->fileReads) {
         read->abort();
     }
@@ -208,7 +225,7 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     }
     if (!request.bodyFile.empty()) {
         transfer->toFile = true;
-        if (Result<> opened = openBodyFile(transfer->sink, request.bodyFile); !opened) {
+        if (Result<> opened = openBodyFile(*transfer->sink, request.bodyFile); !opened) {
             diskFailures.emplace_back(handle, opened.error());
             return;
         }
@@ -267,7 +284,7 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        transfer->sink.discard();
+        transfer->sink->discard();
         failedToStart.emplace_back(handle, "Cannot start a request");
         return;
     }
@@ -306,15 +323,27 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     if (transfer.toFile) {
         // An error page is no archive: it never lands under the name the caller will open.
         if (outcome == HttpOutcome::Success) {
-            if (Result<> committed = transfer.sink.commit(); !committed) {
-                outcome = HttpOutcome::DiskError;
-                error = committed.error();
-            }
-        } else {
-            transfer.sink.discard();
+            commits.push_back({transfer.handle, status,
+                               std::make_unique<BackgroundCommit>(std::move(transfer.sink),
+                                                                  AtomicFileWriter::Existing::Replace)});
+            return;
         }
+        transfer.sink->discard();
     }
     transfer.handle->finish(outcome, status, std::move(error));
+}
+
+void CurlHttpClient::Impl::endCommit(PendingCommit& pending) {
+    if (!pending.commit->finished()) {
+        pending.commit.reset();  // drops a queued commit, waits for one under way
+        pending.handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
+        return;
+    }
+    if (const Result<>& committed = pending.commit->outcome(); !committed) {
+        pending.handle->finish(HttpOutcome::DiskError, pending.status, committed.error());
+    } else {
+        pending.handle->finish(HttpOutcome::Success, pending.status, {});
+    }
 }
 
 void CurlHttpClient::poll() {
@@ -327,6 +356,13 @@ void CurlHttpClient::poll() {
         handle->finish(HttpOutcome::DiskError, 0, std::move(error));
     }
     impl.diskFailures.clear();
+    std::erase_if(impl.commits, [](Impl::PendingCommit& pending) {
+        if (!pending.commit->finished()) {
+            return false;
+        }
+        Impl::endCommit(pending);
+        return true;
+    });
 
     std::erase_if(impl.fileReads, [&impl](const std::unique_ptr<LocalFileRead>& read) {
         return read->step(impl.options.bodyBytesPerPoll);
@@ -368,9 +404,16 @@ void CurlHttpClient::abort(HttpRequestHandle& handle) {
         std::ranges::find_if(impl.transfers, [&handle](const auto& t) { return t->handle.get() == &handle; });
     if (transfer != impl.transfers.end()) {
         curl_multi_remove_handle(impl.multi, (*transfer)->easy);
-        (*transfer)->sink.discard();
+        (*transfer)->sink->discard();
         handle.finish(HttpOutcome::NetworkError, 0, "Request aborted");
         impl.transfers.erase(transfer);
+        return;
+    }
+    auto pending =
+        std::ranges::find_if(impl.commits, [&handle](const auto& p) { return p.handle.get() == &handle; });
+    if (pending != impl.commits.end()) {
+        Impl::endCommit(*pending);
+        impl.commits.erase(pending);
         return;
     }
     auto read = std::ranges::find_if(impl.fileReads,
@@ -382,8 +425,8 @@ void CurlHttpClient::abort(HttpRequestHandle& handle) {
 }
 
 std::size_t CurlHttpClient::activeCount() const {
-    return m_impl->transfers.size() + m_impl->fileReads.size() + m_impl->failedToStart.size() +
-           m_impl->diskFailures.size();
+    return m_impl->transfers.size() + m_impl->commits.size() + m_impl->fileReads.size() +
+           m_impl->failedToStart.size() + m_impl->diskFailures.size();
 }
 
 void CurlHttpClient::waitForActivity(std::chrono::milliseconds timeout) {
@@ -392,6 +435,11 @@ void CurlHttpClient::waitForActivity(std::chrono::milliseconds timeout) {
         std::ranges::any_of(m_impl->transfers, [](const auto& t) { return t->pausedForBudget; });
     if (bodyWaiting || !m_impl->fileReads.empty() || !m_impl->failedToStart.empty() ||
         !m_impl->diskFailures.empty()) {
+        return;
+    }
+    if (m_impl->transfers.empty() && !m_impl->commits.empty()) {
+        // The disk thread commits in order, so the first is the next to finish.
+        m_impl->commits.front().commit->waitFinished(std::chrono::duration<double>(timeout).count());
         return;
     }
     curl_multi_poll(m_impl->multi, nullptr, 0, static_cast<int>(timeout.count()), nullptr);

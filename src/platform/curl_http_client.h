@@ -44,7 +44,8 @@ class CurlHttpClient final : public HttpClient {
     // more memory per transfer and lets a poll go further past `bodyBytesPerPoll`.
     static constexpr long RECEIVE_BUFFER_BYTES = 256L * 1024L;
 
-    // Sleeps until a socket has something to do or `timeout` passes. For command-line tools and
+    // Sleeps until a socket has something to do, a downloaded file is in place, or `timeout`
+    // passes. For command-line tools and
     // benchmarks that have no frame loop; the app never calls it.
     void waitForActivity(std::chrono::milliseconds timeout);
 

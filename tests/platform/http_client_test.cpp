@@ -227,6 +227,16 @@ TEST_F(HttpClientTest, ABodyTheDiskRefusesIsADiskErrorAndLeavesNoFile) {
     EXPECT_EQ(handle->outcome(), HttpOutcome::DiskError) << handle->error();
     EXPECT_NE(handle->error().find("readerArchive.zip"), std::string::npos) << handle->error();
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // The whole body arrived but cannot be put in place, found only when its file is renamed.
+    std::filesystem::create_directories(dir / "taken/inside");
+    request.bodyFile = (dir / "taken").string();
+    auto blocked = client.send(request);
+    pollUntilDone(client, *blocked);
+    EXPECT_EQ(blocked->outcome(), HttpOutcome::DiskError) << blocked->error();
+    EXPECT_NE(blocked->error().find("taken"), std::string::npos) << blocked->error();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken/inside"));
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(dir / "taken")));
 }
 
 TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalHeadersKept) {
