@@ -31,6 +31,13 @@ Rect inset(const Rect& r, float dx) {
     return {r.x + dx, r.y, std::max(0.f, r.width - 2 * dx), r.height};
 }
 
+// Whether `r`, in the current user space, meets the current clip's extents.
+bool overlapsClip(cairo_t* cr, const Rect& r) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return r.x < x2 && r.xMax() > x1 && r.y < y2 && r.yMax() > y1;
+}
+
 }  // namespace
 
 bool Renderer::setObjectMatrix(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base) {
@@ -90,9 +97,11 @@ void Renderer::drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix
         return;
     const Rect r = obj.localRect();
     const Image* image = obj.getComponent<Image>();
-    if (image)
+    // A picture is clipped to its rectangle, so one wholly outside the clip (a cell of a long grid
+    // scrolled away) draws nothing; an empty text lays out nothing. Their children are still drawn.
+    if (image && overlapsClip(cr, r))
         drawImage(cr, *image, r);
-    if (const Text* text = obj.getComponent<Text>()) {
+    if (const Text* text = obj.getComponent<Text>(); text && !text->text.empty()) {
         m_text.updateFor(cr);
         drawLayout(cr, m_text.place(*text, r), r, text->color);
     }
