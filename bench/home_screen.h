@@ -24,6 +24,7 @@
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
+#include "platform/thread_background_work.h"
 #include "platform/thread_pool_picture_loader.h"
 #include "scenes/home_scene.h"
 #include "services/app_services.h"
@@ -96,9 +97,10 @@ inline void writeCovers(const std::vector<std::filesystem::path>& samples,
     }
 }
 
-// The home screen on a real engine (steady clock), real preferences, the real decoder and picture
-// loader, no network (every request fails at once), drawn by the real renderer. The scene is built
-// by the constructor; its start-up runs in the first frame.
+// The home screen on a real engine (steady clock), real preferences, the real decoder, picture
+// loader and background worker, polled at each frame's start as the program does, no network (every request
+// fails at once), drawn by the real renderer. The scene is built by the constructor; its start-up runs in the
+// first frame.
 struct HomeScreen {
     explicit HomeScreen(const std::filesystem::path& root)
         : prefs(root / "prefs.sqlite"), loader(decoder), services(config) {
@@ -107,7 +109,9 @@ struct HomeScreen {
         services.preferences = &prefs;
         services.imageDecoder = &decoder;
         services.pictureLoader = &loader;
+        services.backgroundWork = &background;
         engine = std::make_unique<Engine>(nullptr, 1);
+        engine->addPollHook([this] { background.poll(); }, Engine::HookStage::FrameStart);
         engine->setTextMeasurer(renderer.textMeasurer());
         menu = buildHomeScene(*engine, services);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -145,6 +149,7 @@ struct HomeScreen {
     SqlitePreferences prefs;
     StbImageDecoder decoder;
     ThreadPoolPictureLoader loader;
+    ThreadBackgroundWork background;
     AppServices services;
     Renderer renderer;
     std::unique_ptr<Engine> engine;

@@ -81,6 +81,10 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void getBucketUrl(Callback onSuccess, TextCallback onError);
     void init();
     void readLocalManifestJsonAndInit();
+    // Parses the catalogue text and builds its tree, off the main thread where the program can,
+    // then shows it (showCatalogue), at the start of a later frame if the screen still exists.
+    void readCatalogue(std::string text);
+    void showCatalogue(Result<ReadersManifest> parsed, DataTree tree);
     // The first child of the root; null before the tree is built.
     const DataTree* firstLevel() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "home/cover_cache.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
+#include "platform/background_work.h"
 #include "platform/preferences.h"
 #include "services/text_files.h"
 #include "widgets/ui_loading.h"
@@ -227,7 +229,37 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
         return;
     }
     Log::info(*text);
-    auto parsed = ReadersManifest::fromJsonText(*text);
+    readCatalogue(*text);
+}
+
+void UIIconsMenu::readCatalogue(std::string text) {
+    // Shared by the work and its end; the work alone uses it until it returns.
+    struct Reading {
+        std::string text;
+        std::optional<Result<ReadersManifest>> parsed;
+        DataTree tree{std::string(ROOT_MENU_TITLE)};
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->text = std::move(text);
+    auto work = [reading] {
+        reading->parsed = ReadersManifest::fromJsonText(reading->text);
+        if (*reading->parsed)
+            reading->tree = buildDataTree(**reading->parsed);
+    };
+    BackgroundWork* background = services ? services->backgroundWork : nullptr;
+    if (!background) {
+        work();
+        showCatalogue(std::move(*reading->parsed), std::move(reading->tree));
+        return;
+    }
+    // A catalogue of thousands of readers takes longer to read than a frame lasts.
+    background->run(std::move(work), [self = Ref<UIIconsMenu>(this), reading] {
+        if (UIIconsMenu* menu = self.get())
+            menu->showCatalogue(std::move(*reading->parsed), std::move(reading->tree));
+    });
+}
+
+void UIIconsMenu::showCatalogue(Result<ReadersManifest> parsed, DataTree tree) {
     if (!parsed) {
         Log::warning("Manifest.json is not a usable catalogue (" + parsed.error() + ")");
         replaceCachedManifestWithBuiltIn();
@@ -236,9 +268,7 @@ void UIIconsMenu::readLocalManifestJsonAndInit() {
     if (const Result<> shows = checkShowsReaders(*parsed); !shows)
         Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
     readersManifest = std::move(parsed).value();
-    rootMenu = std::make_shared<DataTree>(std::string(ROOT_MENU_TITLE));
-    for (const ReaderData& element : readersManifest.readers)
-        rootMenu->add(element);
+    rootMenu = std::make_shared<DataTree>(std::move(tree));
 
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);

@@ -10,6 +10,7 @@ namespace wf {
 
 class AnalyticsEvents;
 class AppFacts;
+class BackgroundWork;
 class HttpClient;
 class ImageDecoder;
 class NativeViewBridge;
@@ -57,6 +58,9 @@ struct AppServices {
     const ImageDecoder* imageDecoder = nullptr;
     // Decodes covers away from the main thread; null: every cover shows its placeholder.
     PictureLoader* pictureLoader = nullptr;
+    // Runs self-contained work (reading the catalogue) away from the main thread; null: the work
+    // runs in the frame that asks for it.
+    BackgroundWork* backgroundWork = nullptr;
     SoundPlayer* sound = nullptr;
     AnalyticsEvents* analytics = nullptr;
 };

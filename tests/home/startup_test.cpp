@@ -10,6 +10,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "home_fixture.h"
+#include "platform/thread_background_work.h"
 #include "widgets/ui_popup.h"
 
 namespace wf::test {
@@ -144,6 +145,36 @@ TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
     EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
     EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 9, 9, 9));
     EXPECT_EQ(coversSet(), "5");
+}
+
+// With a worker for it, the cached catalogue is parsed and its tree built off the main thread: the
+// frame that reads the file does not show the grid, a frame after the work has returned does; a
+// screen that went away meanwhile is left alone.
+TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAway) {
+    seedCache("5", "5");
+    withNetwork = false;
+    ThreadBackgroundWork background;
+    auto withBackground = [&](AppConfig&, AppServices& s) {
+        s.backgroundWork = &background;
+        engine->addPollHook([&background] { background.poll(); }, Engine::HookStage::FrameStart);
+    };
+    auto catalogueRead = [&] { return log->contains("Sam Sat"); };  // the file's text is logged
+    build(withBackground);
+    ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read"));
+    EXPECT_FALSE(gridShown()) << "parsed in the frame that read it";
+    ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20))) << "the parse never returned";
+    frames(1);
+    EXPECT_TRUE(gridShown());
+    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->rootMenu->subItems.size(), 2u);
+
+    log->clear();
+    build(withBackground);
+    ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read again"));
+    engine.reset();
+    ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20)));
+    background.poll();
+    EXPECT_FALSE(log->contains("showMenuItems: ")) << "the end of the work found no screen to fill";
 }
 
 TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCache) {

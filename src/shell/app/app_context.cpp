@@ -10,6 +10,7 @@
 #include "platform/libzip_reader.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
+#include "platform/thread_background_work.h"
 #include "platform/thread_pool_picture_loader.h"
 #include "platform/web_view.h"
 #include "shell/app/default_paths.h"
@@ -71,6 +72,7 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
     ctx.imageDecoder = std::make_unique<StbImageDecoder>();
     ctx.pictureLoader = std::make_unique<ThreadPoolPictureLoader>(*ctx.imageDecoder);
+    ctx.backgroundWork = std::make_unique<ThreadBackgroundWork>();
     ctx.appFacts = std::make_unique<DesktopAppFacts>(ctx.config.applicationId, options.platform,
                                                      ScreenSize{options.width, options.height});
     ctx.sound = std::make_unique<LoggingSoundPlayer>();
@@ -91,6 +93,8 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.engine->camera().setWindowSize(options.width, options.height);
     HttpClient* http = ctx.http.get();
     ctx.engine->addPollHook([http] { http->poll(); });
+    BackgroundWork* background = ctx.backgroundWork.get();
+    ctx.engine->addPollHook([background] { background->poll(); }, Engine::HookStage::FrameStart);
     ctx.webViews = std::make_unique<LoggingWebViewPlatform>(*ctx.engine, ctx.dataRoot, ctx.assetsRoot);
     ctx.analytics = std::make_unique<LoggingAnalyticsEvents>(*ctx.engine);
     Log::info(std::string("Wrenfold ") + ctx.appFacts->versionText() + " on " +

@@ -16,6 +16,7 @@ namespace wf {
 class Engine;
 class HttpClient;
 class ImageDecoder;
+class BackgroundWork;
 class ThreadPoolPictureLoader;
 class Preferences;
 class Renderer;
@@ -36,6 +37,7 @@ struct AppContext {
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ImageDecoder> imageDecoder;
     std::unique_ptr<ThreadPoolPictureLoader> pictureLoader;
+    std::unique_ptr<BackgroundWork> backgroundWork;
     std::unique_ptr<DesktopAppFacts> appFacts;
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<NativeViewBridge> nativeViews;

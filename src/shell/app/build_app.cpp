@@ -24,6 +24,7 @@ bool buildApp(AppContext& ctx) {
     s.nativeViews = ctx.nativeViews.get();
     s.imageDecoder = ctx.imageDecoder.get();
     s.pictureLoader = ctx.pictureLoader.get();
+    s.backgroundWork = ctx.backgroundWork.get();
     s.sound = ctx.sound.get();
     s.analytics = ctx.analytics.get();
 
