@@ -72,7 +72,10 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.preferences = std::make_unique<SqlitePreferences>(ctx.dataRoot / "preferences.sqlite");
     ctx.imageDecoder = std::make_unique<StbImageDecoder>();
     ctx.pictureLoader = std::make_unique<ThreadPoolPictureLoader>(*ctx.imageDecoder);
-    ctx.backgroundWork = std::make_unique<ThreadBackgroundWork>();
+    // A scripted headless run steps its frames as fast as it can, so work done beside them would
+    // end at a frame that depends on the machine's load; it reads its catalogue within the frame.
+    if (!options.headless)
+        ctx.backgroundWork = std::make_unique<ThreadBackgroundWork>();
     ctx.appFacts = std::make_unique<DesktopAppFacts>(ctx.config.applicationId, options.platform,
                                                      ScreenSize{options.width, options.height});
     ctx.sound = std::make_unique<LoggingSoundPlayer>();
@@ -93,8 +96,8 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
     ctx.engine->camera().setWindowSize(options.width, options.height);
     HttpClient* http = ctx.http.get();
     ctx.engine->addPollHook([http] { http->poll(); });
-    BackgroundWork* background = ctx.backgroundWork.get();
-    ctx.engine->addPollHook([background] { background->poll(); }, Engine::HookStage::FrameStart);
+    if (BackgroundWork* background = ctx.backgroundWork.get())
+        ctx.engine->addPollHook([background] { background->poll(); }, Engine::HookStage::FrameStart);
     ctx.webViews = std::make_unique<LoggingWebViewPlatform>(*ctx.engine, ctx.dataRoot, ctx.assetsRoot);
     ctx.analytics = std::make_unique<LoggingAnalyticsEvents>(*ctx.engine);
     Log::info(std::string("Wrenfold ") + ctx.appFacts->versionText() + " on " +
