@@ -74,7 +74,9 @@ class BaseUtilsMono : public Behaviour {
     // raw pointer of its own function object (`fn.get()`), which is unique while it is registered.
     void appendStep(StepPtr fn);
     void insertStepFront(StepPtr fn);
-    // Removes the step with this identity if the list holds it; true if it did.
+    // Removes the step with this identity if the list holds it; true if it did. Removed during a
+    // step pass (so is clearAllFx), the closure is kept until the pass ends, since it may be the one
+    // running; a halt of it changes nothing from then on.
     bool removeStep(const StepFn* fn);
     // A halt function for `fn`: removes it if it is still registered, nothing else. It holds the
     // step and this behaviour weakly, so it may outlive both and be called any number of times.
