@@ -51,19 +51,17 @@ std::string panelStyle(std::string_view fontSize) {
     return fillScript(PANEL_STYLE, {{"fontSize", fontSize}});
 }
 
-// The home and quit buttons close the reader; the page gets a quit button of its own when it has
-// none. The built-in close picture is larger than the box: drawn at its own size only a corner
-// would show, hence "contain".
+// The home and quit buttons close the page; the page gets a quit button of its own when it has
+// none. The close picture is larger than the box: drawn at its own size only a corner would show,
+// hence "contain".
 constexpr std::string_view CLOSE_BUTTONS = R"js((function () {
 var homeBtn = document.getElementById('homebtn');
 if (homeBtn) homeBtn.onclick = function () { window.location.href = {{close}}; };
-})();
-(function () {
 var quitBtn = document.getElementById('quitbtn');
 if (!quitBtn) {
   quitBtn = document.createElement('div');
   quitBtn.id = 'quitbtn';
-  quitBtn.style.backgroundImage = 'url(close.png)';
+  quitBtn.style.backgroundImage = 'url(' + {{picture}} + ')';
   quitBtn.style.backgroundSize = 'contain';
   quitBtn.style.backgroundRepeat = 'no-repeat';
   quitBtn.style.backgroundPosition = 'center';
@@ -77,7 +75,10 @@ if (!quitBtn) {
 }
 quitBtn.onclick = function () { window.location.href = {{close}}; };
 })();
-document.querySelector('meta[name=viewport]').setAttribute('content', 'width=device-width, initial-scale=1.0, maximum-scale=1.0, user-scalable=0, shrink-to-fit=no, viewport-fit=cover');
+)js";
+
+constexpr std::string_view VIEWPORT =
+    R"js(document.querySelector('meta[name=viewport]').setAttribute('content', 'width=device-width, initial-scale=1.0, maximum-scale=1.0, user-scalable=0, shrink-to-fit=no, viewport-fit=cover');
 )js";
 
 constexpr std::string_view ANDROID_VIDEO_FIXES = R"js(try {
@@ -168,8 +169,12 @@ panel.querySelector('#retrySendResource').onclick = function () { window.restart
 
 }  // namespace
 
+std::string closeButtonsScript(std::string_view closePicture) {
+    return fillScript(CLOSE_BUTTONS, {{"close", messageUrl("close-web-view")}, {"picture", closePicture}});
+}
+
 std::string pageFinishedScript(bool android) {
-    std::string s = fillScript(CLOSE_BUTTONS, {{"close", messageUrl("close-web-view")}});
+    std::string s = closeButtonsScript("close.png") + std::string(VIEWPORT);
     if (android)
         s += fillScript(ANDROID_VIDEO_FIXES, {{"poster", POSTER_IMAGE}});
     s += INLINE_VIDEO_AND_REPLAY;

@@ -15,6 +15,10 @@ namespace wf {
 // navigations into messages.
 inline constexpr std::string_view MESSAGE_URL_PREFIX = "wrenfold://";
 
+// The page's home button and its quit button (added where the page has none, showing
+// `closePicture`, a URL relative to the page) both send the close message.
+std::string closeButtonsScript(std::string_view closePicture);
+
 // Run after every page load: close controls, viewport, the Android video fixes when `android`,
 // inline video, and last the page's own replayfunction(). A page without a viewport element or
 // without replayfunction stops the script at that point, as the reader content expects.

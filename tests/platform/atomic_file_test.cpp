@@ -10,16 +10,9 @@
 namespace wf {
 namespace {
 
+using test::namesIn;
 using test::TempDir;
 namespace fs = std::filesystem;
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(AtomicFileWriter, TheNameShowsTheOldContentUntilTheCommitAndNothingElseRemains) {
     TempDir dir;

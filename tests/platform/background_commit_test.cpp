@@ -13,6 +13,7 @@
 namespace wf {
 namespace {
 
+using test::namesIn;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -23,14 +24,6 @@ std::unique_ptr<AtomicFileWriter> written(const fs::path& target, const std::str
     const Result<> wrote = writer->write(content);
     EXPECT_TRUE(wrote) << wrote.error();
     return writer;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(BackgroundCommit, LandsTheWholeFileInTheOrderHandedOverAndKeepRefusesAnExistingName) {

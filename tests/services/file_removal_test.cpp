@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
@@ -38,6 +39,14 @@ class FileRemovalTest : public FxTest {
         writeFile(dir.path() / "reader" / relative, content);
     }
     bool has(const std::string& relative) const { return fs::exists(dir.path() / "reader" / relative); }
+    // The start's clean-up of `root`, over frames until its one callback.
+    void finishInterruptedChanges(const fs::path& root) {
+        int done = 0;
+        host->finishInterruptedChanges(root.string(), [&] { ++done; });
+        ASSERT_TRUE(test::waitFor(
+            "the clean-up's callback", [&] { return done > 0; }, [&] { frames(1, 0.016); }));
+        EXPECT_EQ(done, 1);
+    }
 
     TempDir dir;
     GameObject* overlayObj = nullptr;
@@ -222,11 +231,7 @@ TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeft
     at("Covers/c1.png");
 
     ScopedMemoryLog log;
-    int done = 0;
-    host->finishInterruptedChanges(root.string(), [&] { ++done; });
-    for (int i = 0; i < 20 && done == 0; ++i)
-        frames(1, 0.016);
-    ASSERT_EQ(done, 1);
+    finishInterruptedChanges(root);
 
     for (const char* folder : {"Level 1/Gone Half", "Level 1/Unpacking", "Level 2/Extras"}) {
         SCOPED_TRACE(folder);
@@ -258,11 +263,7 @@ TEST_F(FileRemovalTest, AnInterruptedCoversUnpackingIsUndone) {
     writeFile(root / "Covers/c1.png", "x");
     writeFile(root / "Covers/.c2.png.wf-part", "x");
     ScopedMemoryLog log;
-    int done = 0;
-    host->finishInterruptedChanges(root.string(), [&] { ++done; });
-    for (int i = 0; i < 20 && done == 0; ++i)
-        frames(1, 0.016);
-    ASSERT_EQ(done, 1);
+    finishInterruptedChanges(root);
     EXPECT_TRUE(log->contains("Finishing an interrupted change in " + (root / "Covers").string()))
         << log->text();
     EXPECT_FALSE(fs::exists(root / "Covers/c1.png"));

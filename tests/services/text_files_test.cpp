@@ -30,13 +30,7 @@ class TextFilesTest : public ::testing::Test {
         std::ifstream in(path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderEntries() const { return test::namesIn(m_dir); }
 
     test::TempDir m_temp;
     const fs::path m_dir = m_temp.path();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/guarded_wait.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -29,9 +30,8 @@ class UIPopupTest : public ::testing::Test {
     }
     // Frames until the overlay is hidden; fails instead of looping when it never is.
     void runUntilHidden() {
-        for (int i = 0; i < 40 && overlay()->activeSelf(); ++i)
-            engine.tick(0.05);
-        ASSERT_FALSE(overlay()->activeSelf()) << "popup never closed";
+        ASSERT_TRUE(test::waitFor(
+            "the popup closing", [this] { return !overlay()->activeSelf(); }, [this] { engine.tick(0.05); }));
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
