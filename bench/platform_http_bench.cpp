@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t SIZE = 50u << 20;
-constexpr int PAIRS = 9;
+// The disk side varies with whatever else the machine writes; enough pairs keep the median steady.
+constexpr int PAIRS = 15;
 
 size_t toDescriptor(char* data, size_t size, size_t count, void* user) {
     const int fd = *static_cast<int*>(user);
