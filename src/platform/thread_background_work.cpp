@@ -4,7 +4,10 @@
 
 namespace wf {
 
-ThreadBackgroundWork::ThreadBackgroundWork() : m_thread([this] { loop(); }) {}
+ThreadBackgroundWork::ThreadBackgroundWork(int threads) {
+    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
+        m_threads.emplace_back([this] { loop(); });
+}
 
 ThreadBackgroundWork::~ThreadBackgroundWork() {
     {
@@ -13,7 +16,8 @@ ThreadBackgroundWork::~ThreadBackgroundWork() {
         m_queue.clear();
     }
     m_wake.notify_all();
-    m_thread.join();
+    for (auto& thread : m_threads)
+        thread.join();
 }
 
 void ThreadBackgroundWork::run(std::function<void()> work, std::function<void()> done) {
@@ -39,7 +43,7 @@ void ThreadBackgroundWork::poll() {
 
 bool ThreadBackgroundWork::waitUntilIdle(std::chrono::milliseconds guard) {
     std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, guard, [this] { return m_queue.empty() && !m_busy; });
+    return m_idle.wait_for(lock, guard, [this] { return m_queue.empty() && m_busy == 0; });
 }
 
 void ThreadBackgroundWork::loop() {
@@ -50,14 +54,14 @@ void ThreadBackgroundWork::loop() {
             return;
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        m_busy = true;
+        ++m_busy;
         lock.unlock();
         if (job.work)
             job.work();
         job.work = nullptr;  // what the work held goes here, off the main thread
         lock.lock();
         m_finished.push_back(std::move(job.done));
-        m_busy = false;
+        --m_busy;
         m_idle.notify_all();
     }
 }

@@ -12,10 +12,11 @@
 
 namespace wf {
 
-// One worker thread that runs the queued work in order.
+// Worker threads that take the queued work in order, one piece each at a time: one thread runs
+// the pieces one after the other; with more, pieces run side by side and may end in another order.
 class ThreadBackgroundWork final : public BackgroundWork {
   public:
-    ThreadBackgroundWork();
+    explicit ThreadBackgroundWork(int threads = 1);
     // Waits for the work under way; queued work and the `done` of finished work are dropped.
     ~ThreadBackgroundWork() override;
     ThreadBackgroundWork(const ThreadBackgroundWork&) = delete;
@@ -40,9 +41,9 @@ class ThreadBackgroundWork final : public BackgroundWork {
     std::condition_variable m_idle;  // work returned
     std::deque<Job> m_queue;
     std::vector<std::function<void()>> m_finished;
-    bool m_busy = false;
+    int m_busy = 0;
     bool m_stop = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace wf

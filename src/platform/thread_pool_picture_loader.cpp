@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "platform/image_decoder.h"
@@ -31,56 +32,19 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path) {
 }  // namespace
 
 ThreadPoolPictureLoader::ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads)
-    : m_decoder(decoder) {
-    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
-        m_threads.emplace_back([this] { work(); });
-}
-
-ThreadPoolPictureLoader::~ThreadPoolPictureLoader() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-        m_queue.clear();
-    }
-    m_wake.notify_all();
-    for (auto& t : m_threads)
-        t.join();
-}
+    : m_decoder(decoder), m_workers(threads) {}
 
 void ThreadPoolPictureLoader::request(std::string path) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(path));
-    }
-    m_wake.notify_one();
+    // The worker fills the picture; its end, on the main thread, hands it to m_finished.
+    auto picture = std::make_shared<LoadedPicture>();
+    m_workers.run([picture, path = std::move(path),
+                   &decoder = m_decoder]() mutable { *picture = load(decoder, std::move(path)); },
+                  [this, picture] { m_finished.push_back(std::move(*picture)); });
 }
 
 std::vector<LoadedPicture> ThreadPoolPictureLoader::takeFinished() {
-    std::lock_guard lock(m_mutex);
+    m_workers.poll();
     return std::exchange(m_finished, {});
-}
-
-bool ThreadPoolPictureLoader::waitUntilIdle(std::chrono::milliseconds guard) {
-    std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, guard, [this] { return m_queue.empty() && m_busy == 0; });
-}
-
-void ThreadPoolPictureLoader::work() {
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_stop)
-            return;
-        std::string path = std::move(m_queue.front());
-        m_queue.pop_front();
-        ++m_busy;
-        lock.unlock();
-        LoadedPicture picture = load(m_decoder, std::move(path));
-        lock.lock();
-        m_finished.push_back(std::move(picture));
-        --m_busy;
-        m_idle.notify_all();
-    }
 }
 
 }  // namespace wf

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/picture_loader.h"
+#include "platform/thread_background_work.h"
 
 namespace wf {
 
@@ -18,30 +15,19 @@ class ImageDecoder;
 class ThreadPoolPictureLoader final : public PictureLoader {
   public:
     explicit ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads = 2);
-    // Waits for the job each worker is on, drops the queued ones.
-    ~ThreadPoolPictureLoader() override;
-    ThreadPoolPictureLoader(const ThreadPoolPictureLoader&) = delete;
-    ThreadPoolPictureLoader& operator=(const ThreadPoolPictureLoader&) = delete;
 
     void request(std::string path) override;
     std::vector<LoadedPicture> takeFinished() override;
 
     // True once every queued file is finished (ready for takeFinished), false if `guard` ran out
     // first. For tests and benchmarks, which must know when the hand-over has something to hand.
-    bool waitUntilIdle(std::chrono::milliseconds guard);
+    bool waitUntilIdle(std::chrono::milliseconds guard) { return m_workers.waitUntilIdle(guard); }
 
   private:
-    void work();
-
     const ImageDecoder& m_decoder;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;  // a job was queued, or stop
-    std::condition_variable m_idle;  // a job finished
-    std::deque<std::string> m_queue;
-    std::vector<LoadedPicture> m_finished;
-    int m_busy = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    std::vector<LoadedPicture> m_finished;  // filled by the workers' ends, at takeFinished
+    // Last, so that it goes first: waits for the decodes under way, drops the queued ones.
+    ThreadBackgroundWork m_workers;
 };
 
 }  // namespace wf
