@@ -48,6 +48,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--headless", o.headless, "Run frames without a window, at a fixed 1/60 s step");
     app.add_option("--script", o.scriptFile, "Automation script to run, one command per line")
         ->check(CLI::ExistingFile);
+    app.add_option("--frame-stats", o.frameStatsFile,
+                   "Write each window frame's engine tick, draw and gap since the frame before to this file");
 
     std::string crashAt;
     app.add_option("--crash-at-log", crashAt,

@@ -20,6 +20,8 @@ struct AppOptions {
     std::string logFile;
     bool headless = false;
     std::string scriptFile;
+    // The window writes each frame's tick, draw and gap here; empty: nowhere.
+    std::string frameStatsFile;
     // The screen to start on, a name of the scene registry.
     std::string scene = "home";
     // Crash trials: the program kills itself (SIGKILL, like a crash or a power cut) as the

@@ -22,11 +22,16 @@ constexpr double LONGEST_FRAME = 0.1;
 struct DesktopWindow::Handlers {
     static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
+        const auto start = FrameStats::Clock::now();
         self->m_renderer.render(cr, self->m_engine, width, height);
+        if (self->frameStats)
+            self->frameStats->drawn(start, FrameStats::Clock::now());
     }
 
     static gboolean tick(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
+        if (self->frameStats)
+            self->frameStats->tickStarted(FrameStats::Clock::now());
         const gint64 now = gdk_frame_clock_get_frame_time(clock);
         double dt = self->m_lastFrameTime == 0 ? 1.0 / 60.0 : (now - self->m_lastFrameTime) / 1e6;
         self->m_lastFrameTime = now;
@@ -46,6 +51,8 @@ struct DesktopWindow::Handlers {
         if (self->m_closed)
             return G_SOURCE_REMOVE;
         self->m_engine.tick(dt);
+        if (self->frameStats)
+            self->frameStats->tickEnded(FrameStats::Clock::now());
         self->m_renderer.setFocusRing(self->m_focus.focused());
         self->announceFocus();
         gtk_widget_queue_draw(widget);

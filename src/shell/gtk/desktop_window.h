@@ -8,6 +8,7 @@
 #include "engine/scroll_rect.h"
 #include "shell/input/button_focus.h"
 #include "shell/input/pointer_input.h"
+#include "shell/window/frame_stats.h"
 #include "shell/window/window_state.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -39,6 +40,8 @@ class DesktopWindow {
     int height() const;
 
     std::function<void()> beforeTick;
+    // When set, every frame's tick, draw and gap are written to it.
+    FrameStats* frameStats = nullptr;
     // Called once when the window is about to close, by the user or by close(), while it can
     // still tell its state.
     std::function<void()> beforeClose;

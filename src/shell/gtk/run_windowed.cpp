@@ -102,6 +102,17 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         webViews->refreshFrames();
     };
 
+    std::unique_ptr<FrameStats> frameStats;
+    if (!ctx.options.frameStatsFile.empty()) {
+        Result<std::unique_ptr<FrameStats>> opened = FrameStats::open(ctx.options.frameStatsFile);
+        if (!opened) {
+            Log::error("Frame stats: " + opened.error());
+            return 2;
+        }
+        frameStats = std::move(opened).value();
+        window.frameStats = frameStats.get();
+    }
+
     if (!buildApp(ctx))
         return 2;
 
@@ -149,6 +160,7 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         g_main_context_iteration(nullptr, TRUE);
     // Views go before the window that holds them.
     ctx.webViews.reset();
+    window.frameStats = nullptr;
     return status;
 }
 
