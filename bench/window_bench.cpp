@@ -1,0 +1,263 @@
+// The program where the user sees it: the real `wrenfold` in a 1280 x 720 window under Xvfb,
+// against the stand-in serving a catalogue of 100, 1,000 and 10,000 readers whose covers and
+// catalogue an earlier run left on disk (a cached start). Each pair runs the program once and the
+// bare GTK 4 window once (bench/anchors), one after the other, and gives:
+// - process start to the first drawn frame, against the bare window's;
+// - the longest frame (engine tick plus draw) from the first drawn frame until two seconds after
+//   the grid is shown, the frame that receives the server's catalogue among them, against the
+//   16.7 ms budget of a 60 Hz frame;
+// - the proportional set size of the program and every process it started, with the grid shown,
+//   against the bare window's.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/storage_layout.h"
+#include "child_process.h"
+#include "home_screen.h"
+#include "paired.h"
+
+namespace fs = std::filesystem;
+using wf::bench::ChildProcess;
+using wf::bench::FRAME_BUDGET;
+
+namespace {
+
+constexpr int LEVELS = 10;
+constexpr int PAIRS = 5;
+constexpr const char* SIZE = "1280x720";
+// Past the grid: the covers, the version check and the splash's first steps.
+constexpr double AFTER_GRID_SECONDS = 2;
+
+struct Frame {
+    double at = 0, tick = 0, draw = 0, gap = 0;
+};
+
+std::vector<Frame> framesOf(const fs::path& file) {
+    std::istringstream in(wf::bench::readText(file));
+    std::string line;
+    std::vector<Frame> frames;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        long n = 0;
+        Frame f;
+        if (std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf", &n, &f.at, &f.tick, &f.draw, &f.gap) == 5)
+            frames.push_back(f);
+    }
+    return frames;
+}
+
+double millisSinceEpoch(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+// Milliseconds from starting the process to the end of its first drawn frame; 0 when none drew.
+double toFirstFrame(const std::vector<Frame>& frames, std::chrono::steady_clock::time_point started) {
+    for (const Frame& f : frames) {
+        if (f.draw > 0)
+            return f.at + f.tick + f.draw - millisSinceEpoch(started);
+    }
+    return 0;
+}
+
+// Proportional set size of `root` and all its descendants, in bytes.
+long treePss(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* e = readdir(proc)) {
+            const pid_t pid = std::atoi(e->d_name);
+            if (pid <= 0)
+                continue;
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const size_t close = text.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            char state = 0;
+            int ppid = 0;
+            if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2)
+                parents.emplace_back(pid, ppid);
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        for (const auto& [pid, ppid] : parents) {
+            if (ppid == tree[i])
+                tree.push_back(pid);
+        }
+    }
+    long bytes = 0;
+    for (pid_t pid : tree) {
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        std::string line;
+        while (std::getline(rollup, line)) {
+            if (line.rfind("Pss:", 0) == 0)
+                bytes += std::stol(line.substr(4)) * 1024;
+        }
+    }
+    return bytes;
+}
+
+struct Run {
+    double firstFrameMs = 0;
+    double longestFrameMs = 0;
+    long pss = 0;
+    bool ok = false;
+};
+
+struct Display {
+    explicit Display(const fs::path& dir)
+        : server(dir / "xvfb.out",
+                 {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}) {
+        const std::string number = server.firstLine(20);
+        if (!number.empty())
+            env = "DISPLAY=:" + number;
+    }
+    ChildProcess server;
+    std::string env;
+};
+
+// A data folder as an earlier run leaves it: the catalogue, its covers unpacked and recorded.
+void prepareCachedStart(const fs::path& data, const std::vector<fs::path>& covers,
+                        const std::string& catalogue, int readers) {
+    fs::create_directories(data);
+    std::ofstream(data / "Manifest.json") << catalogue;
+    wf::bench::writeCovers(covers, data / "Covers", readers);
+    std::ofstream list(data / "Covers" / "files.txt");
+    for (int i = 0; i < readers; ++i)
+        list << wf::bench::coverName(covers, i) << "\n";
+    wf::SqlitePreferences(data / "preferences.sqlite").setString(std::string(wf::PREF_COVERS), "1");
+}
+
+Run runProgram(const fs::path& dir, const Display& display, const fs::path& settings) {
+    const fs::path script = dir / "run.txt";
+    std::ofstream(script) << "wait-log \"showMenuItems: Level 0\" 60\nwait " << AFTER_GRID_SECONDS
+                          << "\nquit\n";
+    const fs::path log = dir / "app.log", stats = dir / "frames.txt";
+    fs::remove(log);
+    fs::remove(stats);
+    ChildProcess app(
+        dir / "app.out",
+        {WF_BINARY_DIR "/wrenfold", "--config", settings.string(), "--data-dir", (dir / "data").string(),
+         "--size", SIZE, "--log", log.string(), "--frame-stats", stats.string(), "--script", script.string()},
+        {display.env});
+    Run r;
+    // Half a second into the grid: its first page of covers decoded and drawn.
+    if (wf::bench::waitUntil(
+            [&] { return wf::bench::readText(log).find("showMenuItems: Level 0") != std::string::npos; },
+            90)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        r.pss = treePss(app.pid());
+    }
+    if (!app.waitForExit(120) || app.status != 0) {
+        std::fprintf(stderr, "window bench: the program did not end well (status %d), see %s\n", app.status,
+                     log.c_str());
+        return r;
+    }
+    const std::vector<Frame> frames = framesOf(stats);
+    r.firstFrameMs = toFirstFrame(frames, app.started);
+    bool drawnYet = false;
+    for (const Frame& f : frames) {
+        // The first drawn frame counts to the start; the frames after it are the ones a user sees.
+        if (drawnYet)
+            r.longestFrameMs = std::max(r.longestFrameMs, f.tick + f.draw);
+        drawnYet = drawnYet || f.draw > 0;
+    }
+    r.ok = r.firstFrameMs > 0 && r.pss > 0;
+    return r;
+}
+
+Run runBareWindow(const fs::path& dir, const Display& display) {
+    const fs::path stats = dir / "anchor-frames.txt";
+    // The wait below reads this file: the last run's must not answer it.
+    fs::remove(stats);
+    ChildProcess anchor(dir / "anchor.out",
+                        {WF_BINARY_DIR "/bench/bare_window_anchor", "--size", SIZE, "--frame-stats",
+                         stats.string(), "--seconds", "1.5"},
+                        {display.env});
+    Run r;
+    if (wf::bench::waitUntil([&] { return framesOf(stats).size() >= 30; }, 30))
+        r.pss = treePss(anchor.pid());
+    if (!anchor.waitForExit(30) || anchor.status != 0) {
+        std::fprintf(stderr, "window bench: the bare window did not end well (status %d)\n", anchor.status);
+        return r;
+    }
+    r.firstFrameMs = toFirstFrame(framesOf(stats), anchor.started);
+    r.ok = r.firstFrameMs > 0 && r.pss > 0;
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path root = fs::temp_directory_path() / ("wf-window-bench-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    Display display(root);
+    if (display.env.empty()) {
+        std::fprintf(stderr, "window bench: Xvfb did not start\n");
+        return 1;
+    }
+    const std::vector<fs::path> covers = wf::bench::unpackSampleCovers(root / "sample-covers");
+    if (covers.empty())
+        return 1;
+    int status = 0;
+    for (const int readers : {100, 1000, 10000}) {
+        const fs::path dir = root / std::to_string(readers);
+        const std::string catalogue = wf::bench::catalogueText(covers, LEVELS, readers / LEVELS);
+        fs::create_directories(dir / "bucket");
+        std::ofstream(dir / "bucket" / "Manifest.json") << catalogue;
+        ChildProcess cloud(dir / "cloud.out", {WF_BINARY_DIR "/tools/cloud/wrenfold-cloud", "--settings",
+                                               WF_SOURCE_DIR "/config/cloud-local.json", "--port", "0",
+                                               "--bucket", (dir / "bucket").string()});
+        const std::string url = cloud.firstLine(20);
+        if (url.empty()) {
+            std::fprintf(stderr, "window bench: the stand-in did not start\n");
+            return 1;
+        }
+        std::string settings = wf::bench::readText(WF_SOURCE_DIR "/config/wrenfold.json");
+        const std::string deployed = "http://127.0.0.1:8640";
+        for (size_t at = settings.find(deployed); at != std::string::npos;
+             at = settings.find(deployed, at + url.size()))
+            settings.replace(at, deployed.size(), url);
+        std::ofstream(dir / "wrenfold.json") << settings;
+
+        std::vector<double> start, longest, memory;
+        for (int i = 0; i < PAIRS; ++i) {
+            fs::remove_all(dir / "data");
+            prepareCachedStart(dir / "data", covers, catalogue, readers);
+            const Run app = runProgram(dir, display, dir / "wrenfold.json");
+            const Run bare = runBareWindow(dir, display);
+            if (!app.ok || !bare.ok) {
+                status = 1;
+                continue;
+            }
+            start.push_back(app.firstFrameMs / bare.firstFrameMs);
+            longest.push_back(app.longestFrameMs / (FRAME_BUDGET * 1000));
+            memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
+            std::fprintf(
+                stderr,
+                "  %d readers: first frame %.0f ms (bare %.0f ms), longest frame %.1f ms, PSS %.0f MiB "
+                "(bare %.0f MiB)\n",
+                readers, app.firstFrameMs, bare.firstFrameMs, app.longestFrameMs, app.pss / 1048576.0,
+                bare.pss / 1048576.0);
+        }
+        const std::string n = std::to_string(readers);
+        wf::bench::row("window: process start to first drawn frame, cached start, " + n + " readers",
+                       "bare GTK 4 window", wf::bench::summarise(start), "<= 1.2x");
+        wf::bench::row("window: longest frame (tick + draw) until 2 s past the grid, " + n + " readers",
+                       "16.7 ms frame budget", wf::bench::summarise(longest), "<= 1.0x");
+        wf::bench::row("window: PSS of the program's processes, grid shown, " + n + " readers",
+                       "bare GTK 4 window", wf::bench::summarise(memory), "<= 1.3x");
+    }
+    fs::remove_all(root);
+    return status;
+}
