@@ -85,6 +85,107 @@ TEST_F(CloudBucketTest, TraversalOverHttpIsRefused) {
     }
 }
 
+HttpRequest withHeaders(std::string url, HttpPairs headers) {
+    HttpRequest request = HttpRequest::get(std::move(url));
+    request.headers = std::move(headers);
+    return request;
+}
+
+const std::string READER = "/Rivadiv/Level%201/Max%E2%80%99s%20Kite%21.zip";  // 1000 bytes
+
+// 1000 bytes that differ along the file, so a range from the wrong offset shows.
+std::string writeCountingFile(const std::filesystem::path& file) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i % 251);
+    writeFile(file, bytes);
+    return bytes;
+}
+
+TEST_F(CloudBucketTest, ValidatorsAnswerConditionalRequestsWith304) {
+    auto plain = get(READER);
+    const std::string etag = plain->responseHeader("ETag").value_or("");
+    const std::string modified = plain->responseHeader("Last-Modified").value_or("");
+    ASSERT_TRUE(etag.starts_with('"')) << etag;
+    ASSERT_TRUE(modified.ends_with(" GMT")) << modified;
+    EXPECT_EQ(plain->responseHeader("Accept-Ranges"), "bytes");
+
+    struct Case {
+        HttpPairs headers;
+        long status;
+    };
+    const std::vector<Case> cases = {
+        {{{"If-None-Match", etag}}, 304},
+        {{{"If-None-Match", "\"other\", W/" + etag}}, 304},
+        {{{"If-None-Match", "*"}}, 304},
+        {{{"If-None-Match", "\"other\""}}, 200},
+        {{{"If-Modified-Since", modified}}, 304},
+        {{{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}, 200},
+        {{{"If-Modified-Since", "yesterday"}}, 200},
+        // The tag decides alone when both are sent: a changed file with an old date is still new.
+        {{{"If-None-Match", "\"other\""}, {"If-Modified-Since", modified}}, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers.back().first + ": " + c.headers.back().second);
+        auto got = run(withHeaders(url(READER), c.headers));
+        EXPECT_EQ(got->outcome(), HttpOutcome::Success);
+        EXPECT_EQ(got->statusCode(), c.status);
+        EXPECT_EQ(got->body().size(), c.status == 304 ? 0u : 1000u);
+        EXPECT_EQ(got->responseHeader("ETag"), etag);
+    }
+    // A changed file gets a new tag, so what a client holds no longer matches.
+    std::filesystem::last_write_time(bucketDir / "Level 1/Max’s Kite!.zip",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(run(withHeaders(url(READER), {{"If-None-Match", etag}}))->statusCode(), 200);
+}
+
+TEST_F(CloudBucketTest, RangesAreServedWhileIfRangeStillNamesTheFile) {
+    const std::string whole = writeCountingFile(bucketDir / "counting.bin");
+    const std::string target = "/Rivadiv/counting.bin";
+    auto plain = get(target);
+    const std::string etag = plain->responseHeader("ETag").value_or("");
+    const std::string modified = plain->responseHeader("Last-Modified").value_or("");
+    struct Case {
+        HttpPairs headers;
+        long status;
+        std::string body;
+        std::string contentRange;
+    };
+    const std::vector<Case> cases = {
+        {{{"Range", "bytes=600-"}}, 206, whole.substr(600), "bytes 600-999/1000"},
+        {{{"Range", "bytes=0-9"}}, 206, whole.substr(0, 10), "bytes 0-9/1000"},
+        {{{"Range", "bytes=-10"}}, 206, whole.substr(990), "bytes 990-999/1000"},
+        {{{"Range", "bytes=995-5000"}}, 206, whole.substr(995), "bytes 995-999/1000"},
+        {{{"Range", "bytes=999-"}, {"If-Range", etag}}, 206, whole.substr(999), "bytes 999-999/1000"},
+        {{{"Range", "bytes=500-"}, {"If-Range", modified}}, 206, whole.substr(500), "bytes 500-999/1000"},
+        // What the client holds is not this file any more: all of it comes again.
+        {{{"Range", "bytes=500-"}, {"If-Range", "\"other\""}}, 200, whole, ""},
+        {{{"Range", "bytes=500-"}, {"If-Range", "Mon, 01 Jan 2001 00:00:00 GMT"}}, 200, whole, ""},
+        {{{"Range", "bytes=0-1,5-6"}}, 200, whole, ""},
+        {{{"Range", "bytes=1000-"}}, 416, "", "bytes */1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers.front().second + (c.headers.size() > 1 ? " " + c.headers.back().second : ""));
+        auto got = run(withHeaders(url(target), c.headers));
+        EXPECT_EQ(got->statusCode(), c.status);
+        EXPECT_EQ(got->body(), c.body);
+        EXPECT_EQ(got->responseHeader("Content-Range").value_or(""), c.contentRange);
+    }
+}
+
+TEST_F(CloudBucketTest, ACutFaultCutsARangedReplyToo) {
+    Result<FaultRule> cut = parseFaultRule("*.zip;cut=100;times=1");
+    ASSERT_TRUE(cut) << cut.error();
+    server->setFaults({*cut});
+    const std::string whole = writeCountingFile(bucketDir / "counting.zip");
+    auto got = run(withHeaders(url("/Rivadiv/counting.zip"), {{"Range", "bytes=500-"}}));
+    EXPECT_EQ(got->outcome(), HttpOutcome::NetworkError);
+    EXPECT_EQ(got->body(), whole.substr(500, 100));
+    auto rest = run(withHeaders(url("/Rivadiv/counting.zip"), {{"Range", "bytes=600-"}}));
+    EXPECT_EQ(rest->statusCode(), 206);
+    EXPECT_EQ(rest->body(), whole.substr(600));
+}
+
 // The same rules below HTTP, where no client can tidy a path before it arrives.
 TEST(BucketPathTest, RefusesEveryWayOutOfTheFolder) {
     TempDir dir;
