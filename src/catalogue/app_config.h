@@ -62,6 +62,13 @@ struct AppConfig {
     // the system's, for a private deployment or a test CA; empty: the system's. Never switches
     // the check off.
     std::string caFile;
+    // The proxy every request goes through ("http://cache.school.example:3128"), for a classroom
+    // whose machines share one cache; empty: the standard http_proxy / https_proxy / no_proxy
+    // variables decide. It may carry a user and password, so it is never logged.
+    std::string proxy;
+    // A reader download that broke off keeps what it received for this many days, to go on from
+    // there; older partial files, and those of a reader whose version changed, go at start.
+    int partialDownloadDays = 7;
     // The lesson browser holds a whole package archive in memory; a larger download is refused.
     int lessonPackageMaxMegabytes = 512;
 
@@ -104,6 +111,8 @@ struct AppConfig {
         visit("unpackSpareMegabytes", self.unpackSpareMegabytes);
         visit("unpackMaxRatio", self.unpackMaxRatio);
         visit("caFile", self.caFile);
+        visit("proxy", self.proxy);
+        visit("partialDownloadDays", self.partialDownloadDays);
         visit("lessonPackageMaxMegabytes", self.lessonPackageMaxMegabytes);
     }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,6 +111,36 @@ void AtomicFileWriter::discard() {
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+Result<> AtomicFileWriter::openToContinue(const std::filesystem::path& target) {
+    discard();
+    m_target = target;
+    std::filesystem::path temp = temporaryNameFor(target);
+    m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return systemError("Cannot write " + temp.string(), errno);
+    struct stat info {};
+    m_written = ::fstat(m_fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    m_temp = std::move(temp);
+    return {};
+}
+
+Result<> AtomicFileWriter::restart() {
+    if (m_fd < 0)
+        return Error{"Cannot write " + m_target.string() + ": no file is open"};
+    if (::ftruncate(m_fd, 0) != 0)
+        return systemError("Cannot write " + m_temp.string(), errno);
+    m_written = 0;
+    return {};
+}
+
+void AtomicFileWriter::keep() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_temp.clear();
 }
 
 Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view content) {

@@ -41,6 +41,14 @@ class AtomicFileWriter {
     // Drops the temporary file; the target is untouched.
     void discard();
 
+    // For a download that can be resumed: opens the temporary file with what an earlier,
+    // interrupted write left in it (creating it when there is none), to write on at its end.
+    Result<> openToContinue(const std::filesystem::path& target);
+    // Empties the temporary file, to start the content over.
+    Result<> restart();
+    // Closes the temporary file and leaves it where it is, for a later openToContinue.
+    void keep();
+
     bool isOpen() const { return m_fd >= 0; }
     std::uint64_t bytesWritten() const { return m_written; }
 

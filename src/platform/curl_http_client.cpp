@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -78,6 +79,22 @@ std::vector<HttpHeader> mergedHeaders(const HttpRequest& request) {
     return merged;
 }
 
+// The full length in a "Content-Range: bytes FIRST-LAST/LENGTH" answer.
+std::optional<std::uint64_t> fullLengthOf(const std::optional<std::string>& contentRange) {
+    if (!contentRange)
+        return std::nullopt;
+    const auto slash = contentRange->rfind('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    std::uint64_t length = 0;
+    const char* begin = contentRange->data() + slash + 1;
+    const char* end = contentRange->data() + contentRange->size();
+    auto [stop, ec] = std::from_chars(begin, end, length);
+    if (ec != std::errc() || stop != end)
+        return std::nullopt;
+    return length;
+}
+
 bool hasHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
     return std::ranges::any_of(headers, [name](const HttpHeader& h) {
         return h.first.size() == name.size() && startsWithNoCase(h.first, name);
@@ -94,6 +111,14 @@ struct CurlTransfer {
     // Moves to the disk thread once the body is complete.
     std::unique_ptr<AtomicFileWriter> sink = std::make_unique<AtomicFileWriter>();
     bool toFile = false;
+    // A resumable body decides at its first byte, or at the end when none came, what the answer
+    // does to the bytes held: a 206 appends to them, an error answer leaves them alone, anything
+    // else starts over.
+    bool sinkDecided = false;
+    bool appending = false;
+    bool skipBody = false;
+    std::uint64_t resumedFrom = 0;
+    std::optional<std::uint64_t> fullLength;
     // The sink's last write; a failed one stops the transfer.
     Result<> sinkWrite;
     // The body bytes taken in the current poll, against the client's `bodyBytesPerPoll`; once
@@ -111,6 +136,37 @@ struct CurlTransfer {
         curl_slist_free_all(headerList);
     }
 
+    long responseCode() const {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+
+    void decideSink() {
+        if (sinkDecided || !toFile || !handle->request().resumable)
+            return;
+        sinkDecided = true;
+        const long status = responseCode();
+        if (status == 206) {
+            appending = true;
+            resumedFrom = sink->bytesWritten();
+            fullLength = fullLengthOf(handle->responseHeader("Content-Range"));
+        } else if (status >= 400 || status == 304) {
+            skipBody = true;
+        } else {
+            sinkWrite = sink->restart();
+        }
+    }
+
+    // Ends the body file of a transfer that brings no new file: a resumable one keeps what it
+    // holds for the next attempt when that is still worth having.
+    void leaveSink(bool worthKeeping) {
+        if (worthKeeping && handle->request().resumable)
+            sink->keep();
+        else
+            sink->discard();
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<CurlTransfer*>(user);
         const std::string_view bytes(data, size * count);
@@ -118,7 +174,13 @@ struct CurlTransfer {
             self->pausedForBudget = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (self->toFile) {
+        self->decideSink();
+        if (!self->sinkWrite) {
+            return 0;
+        }
+        if (self->skipBody) {
+            // An error page is no part of the file being resumed.
+        } else if (self->toFile) {
             self->sinkWrite = self->sink->write(bytes);
             if (!self->sinkWrite) {
                 return 0;  // makes curl stop with a write error
@@ -184,7 +246,7 @@ CurlHttpClient::~CurlHttpClient() {
     // Whoever still waits on a request must not wait forever.
     for (auto& transfer : m_impl->transfers) {
         curl_multi_remove_handle(m_impl->multi, transfer->easy);
-        transfer->sink->discard();
+        transfer->leaveSink(true);
         transfer->handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
     }
     m_impl->transfers.clear();
@@ -225,7 +287,7 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     }
     if (!request.bodyFile.empty()) {
         transfer->toFile = true;
-        if (Result<> opened = openBodyFile(*transfer->sink, request.bodyFile); !opened) {
+        if (Result<> opened = openBodyFile(*transfer->sink, request.bodyFile, request.resumable); !opened) {
             diskFailures.emplace_back(handle, opened.error());
             return;
         }
@@ -251,6 +313,9 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTimeSeconds));
     if (!options.caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    }
+    if (!options.proxy.empty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, options.proxy.c_str());
     }
 
     std::vector<HttpHeader> headers = mergedHeaders(request);
@@ -296,7 +361,12 @@ void CurlHttpClient::Impl::updateProgress(CurlTransfer& transfer) {
     curl_off_t received = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    if (total > 0) {
+    if (transfer.appending && transfer.fullLength && *transfer.fullLength > 0) {
+        // What was kept counts: progress goes on from where the broken download stopped.
+        transfer.handle->setProgress(
+            std::min(1.0f, static_cast<float>(transfer.resumedFrom + static_cast<std::uint64_t>(received)) /
+                               static_cast<float>(*transfer.fullLength)));
+    } else if (total > 0) {
         transfer.handle->setProgress(
             std::min(1.0f, static_cast<float>(received) / static_cast<float>(total)));
     }
@@ -320,15 +390,36 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
             transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(result);
     }
 
+    if (transfer.toFile && outcome == HttpOutcome::Success) {
+        transfer.decideSink();
+        if (!transfer.sinkWrite) {
+            outcome = HttpOutcome::DiskError;
+            error = transfer.sinkWrite.error();
+        } else if (transfer.appending && transfer.fullLength &&
+                   transfer.sink->bytesWritten() != *transfer.fullLength) {
+            // The rest was appended to what was kept; together they must make the whole file.
+            outcome = HttpOutcome::NetworkError;
+            error = "Resumed download holds " + std::to_string(transfer.sink->bytesWritten()) + " of " +
+                    std::to_string(*transfer.fullLength) + " bytes";
+            transfer.sink->discard();
+            transfer.handle->finish(outcome, status, std::move(error));
+            return;
+        }
+    }
     if (transfer.toFile) {
-        // An error page is no archive: it never lands under the name the caller will open.
-        if (outcome == HttpOutcome::Success) {
+        // A 304 has no body: the file already held stays as it is.
+        if (outcome == HttpOutcome::Success && status == 304) {
+            transfer.leaveSink(true);
+        } else if (outcome == HttpOutcome::Success) {
+            // An error page is no archive: it never lands under the name the caller will open.
             commits.push_back({transfer.handle, status,
                                std::make_unique<BackgroundCommit>(std::move(transfer.sink),
                                                                   AtomicFileWriter::Existing::Replace)});
             return;
+        } else {
+            // A 416 says the range asked for lies beyond the file: what is held is no start of it.
+            transfer.leaveSink(outcome != HttpOutcome::DiskError && status != 416);
         }
-        transfer.sink->discard();
     }
     transfer.handle->finish(outcome, status, std::move(error));
 }
@@ -404,7 +495,7 @@ void CurlHttpClient::abort(HttpRequestHandle& handle) {
         std::ranges::find_if(impl.transfers, [&handle](const auto& t) { return t->handle.get() == &handle; });
     if (transfer != impl.transfers.end()) {
         curl_multi_remove_handle(impl.multi, (*transfer)->easy);
-        (*transfer)->sink->discard();
+        (*transfer)->leaveSink(true);
         handle.finish(HttpOutcome::NetworkError, 0, "Request aborted");
         impl.transfers.erase(transfer);
         return;

@@ -12,6 +12,10 @@ struct CurlHttpClientOptions {
     // A PEM file of trusted CA certificates used instead of the system's, for tests and private
     // deployments. Empty: the platform's normal certificate validation.
     std::string caFile;
+    // The proxy for http:// and https:// requests ("http://cache.school:3128"); empty: the
+    // standard variables (http_proxy, https_proxy, no_proxy) decide, as libcurl reads them.
+    // no_proxy applies to this one too. May hold credentials, so it is never logged.
+    std::string proxy;
     // Bytes of a response body taken in one poll, from the network or from a local file, so a
     // large body is spread over frames instead of stalling one. On the network a poll may go past
     // it by one receive buffer.

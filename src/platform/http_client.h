@@ -38,8 +38,14 @@ struct HttpRequest {
     std::optional<HttpPairs> form;
     // Empty: the response body is kept in memory. Otherwise it is streamed to this file; missing
     // folders are created and an existing file is replaced once the transfer has succeeded. An
-    // HTTP error's body never reaches the file.
+    // HTTP error's body never reaches the file, and a 304 answer leaves it as it is.
     std::string bodyFile;
+    // With `bodyFile`: a download that can go on where an earlier one broke off. What arrived of
+    // an answer that then broke, or was aborted, stays in the writer's temporary file
+    // (AtomicFileWriter::temporaryNameFor) instead of being dropped; a 206 answer appends to what
+    // that file holds and must end at the full length its "Content-Range" names; any other answer
+    // starts the file over. The caller asks for the rest with "Range" / "If-Range" headers.
+    bool resumable = false;
 
     static HttpRequest get(std::string url);
     static HttpRequest head(std::string url);

@@ -9,14 +9,14 @@
 
 namespace wf {
 
-Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target) {
+Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, bool resumable) {
     std::error_code ec;
     if (target.has_parent_path()) {
         std::filesystem::create_directories(target.parent_path(), ec);
         if (ec)
             return systemError("Cannot create folder " + target.parent_path().string(), ec.value());
     }
-    return writer.open(target);
+    return resumable ? writer.openToContinue(target) : writer.open(target);
 }
 
 LocalFileRead::LocalFileRead(std::shared_ptr<HttpRequestHandle> handle, std::filesystem::path path)
@@ -64,7 +64,11 @@ bool LocalFileRead::step(std::size_t budget) {
             return true;
         }
         if (!request.bodyFile.empty()) {
-            if (Result<> opened = openBodyFile(m_sink, request.bodyFile); !opened) {
+            // A local file is read whole every time: nothing of an earlier read is kept.
+            Result<> opened = openBodyFile(m_sink, request.bodyFile, request.resumable);
+            if (opened && request.resumable)
+                opened = m_sink.restart();
+            if (!opened) {
                 fail(opened.error(), HttpOutcome::DiskError);
                 return true;
             }

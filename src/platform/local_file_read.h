@@ -9,8 +9,9 @@
 
 namespace wf {
 
-// Opens the writer a response body streams into, creating the missing folders first.
-Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target);
+// Opens the writer a response body streams into, creating the missing folders first. A resumable
+// body opens on what an earlier transfer left in the temporary file.
+Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, bool resumable);
 
 // Reads a local file (a file:// URL or a plain path) for the HTTP client, a slice per poll so a
 // large file never stalls a frame. curl's own file:// support reads the whole file in one call.

@@ -97,6 +97,8 @@ void FaultInjector::install(httplib::Server& server) {
             return httplib::Server::HandlerResponse::Handled;
         }
         if (t_fault->status != 0) {
+            // A replacement answer is whole: the library must not cut a requested range out of it.
+            const_cast<httplib::Request&>(req).ranges.clear();
             res.status = t_fault->status;
             if (!t_fault->body.empty()) {
                 bool json = t_fault->body.front() == '{' || t_fault->body.front() == '[';

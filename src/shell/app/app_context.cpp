@@ -65,6 +65,7 @@ Result<> prepareContext(AppContext& ctx, const AppOptions& options) {
 
     ctx.http = std::make_unique<CurlHttpClient>(
         CurlHttpClientOptions{.caFile = ctx.config.caFile,
+                              .proxy = ctx.config.proxy,
                               .connectTimeoutSeconds = ctx.config.connectTimeoutSeconds,
                               .lowSpeedLimitBytesPerSecond = ctx.config.lowSpeedLimitBytesPerSecond,
                               .lowSpeedTimeSeconds = ctx.config.lowSpeedTimeSeconds});
