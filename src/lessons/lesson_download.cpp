@@ -3,6 +3,7 @@
 
 #include "lessons/lesson_download.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
+#include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
 #include "platform/http_client.h"
@@ -17,15 +19,42 @@
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/text_files.h"
-#include "services/unzip_to_destination.h"
 #include "services/web_request_runner.h"
+#include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
 
 namespace wf {
 
-Routine downloadLessonPackage(const AppServices* services, std::string url,
-                              std::function<void(std::vector<std::string> files)> unpacked) {
+namespace {
+
+constexpr long HTTP_NOT_FOUND = 404;
+constexpr long HTTP_GONE = 410;
+
+// Why the request brought no archive, as the popup says it.
+std::string requestFailure(const HttpRequestHandle& www) {
+    if (www.outcome() == HttpOutcome::HttpError) {
+        if (www.statusCode() == HTTP_NOT_FOUND || www.statusCode() == HTTP_GONE)
+            return "The lesson package was not found at " + www.request().url + ".";
+        return "The server did not hand over the lesson package: " + www.error() + ".";
+    }
+    return "No connection to the server: " + www.error() + ".";
+}
+
+}  // namespace
+
+Routine downloadLessonPackage(const AppServices* services, std::string url, LessonDownloadWatch watch,
+                              std::function<void(Result<std::vector<std::string>> files)> ended) {
+    auto end = [&](Result<std::vector<std::string>> result) {
+        if (ended)
+            ended(std::move(result));
+    };
+    const std::string name = packageNameFromUrl(url);
+    if (const std::optional<std::string> refusal = packageNameRefusal(name)) {
+        Log::error("Webrequest refused: " + withControlsShown(url) + ": " + *refusal);
+        end(Error{"This address cannot be a lesson package: " + *refusal + "."});
+        co_return;
+    }
     Log::info("SendingWebRequest: " + url);
     HttpClient* client = services ? services->http : nullptr;
     const int megabytes = services ? services->config.lessonPackageMaxMegabytes : 0;
@@ -39,6 +68,7 @@ Routine downloadLessonPackage(const AppServices* services, std::string url,
                    " MB a lesson package may have (lessonPackageMaxMegabytes)");
         return true;
     };
+    auto cancelled = [&] { return watch.cancelled && *watch.cancelled; };
     RequestHooks hooks;
     // The whole archive is held in memory: one above the limit is stopped as soon as its size shows,
     // announced or received, instead of filling the memory first.
@@ -46,17 +76,43 @@ Routine downloadLessonPackage(const AppServices* services, std::string url,
         int64_t announced = 0;
         if (const std::optional<std::string> length = handle.responseHeader("Content-Length"))
             announced = std::atoll(length->c_str());
-        if (tooLarge(std::max<int64_t>(announced, static_cast<int64_t>(handle.bytesReceived()))) && client)
+        const bool stop =
+            tooLarge(std::max<int64_t>(announced, static_cast<int64_t>(handle.bytesReceived()))) ||
+            cancelled();
+        if (stop && client) {
             client->abort(handle);
+            return;
+        }
+        if (watch.progress)
+            watch.progress(handle.progress(), handle.bytesReceived());
     };
+    std::shared_ptr<HttpRequestHandle> request;
+    hooks.started = [&](const std::shared_ptr<HttpRequestHandle>& handle) { request = handle; };
 
     std::optional<std::string> body;
     co_await runWebRequest(
         client, HttpRequest::get(url), [&](const HttpRequestHandle& www) { body = www.body(); }, nullptr,
         std::move(hooks));
-    // A reply that arrived within one frame was never watched.
-    if (!body || refused || tooLarge(static_cast<int64_t>(body->size())))
+    if (cancelled()) {
+        Log::info("Webrequest cancelled: " + url);
+        end(Error{"The download was cancelled."});
         co_return;
+    }
+    // A reply that arrived within one frame was never watched.
+    if (refused || (body && tooLarge(static_cast<int64_t>(body->size())))) {
+        end(Error{"The lesson package is larger than the " + std::to_string(megabytes) +
+                  " MB a lesson package may have."});
+        co_return;
+    }
+    if (!body) {
+        end(Error{request ? requestFailure(*request) : "No connection to the server."});
+        co_return;
+    }
+    if (body->empty()) {
+        Log::error("UnZipToDestination: the reply is empty");
+        end(Error{"This is not a ZIP archive: the server sent nothing."});
+        co_return;
+    }
 
     ZipReader* zip = services ? services->zip : nullptr;
     Result<std::unique_ptr<ZipArchive>> opened =
@@ -65,22 +121,45 @@ Routine downloadLessonPackage(const AppServices* services, std::string url,
     body.reset();
     if (!opened) {
         Log::error("UnZipToDestination: " + opened.error());
+        end(Error{"This is not a ZIP archive: " + opened.error() + "."});
         co_return;
     }
-    std::vector<std::string> files = unzipLessonArchive(std::move(*opened), services->dataRoot);
-    if (unpacked)
-        unpacked(std::move(files));
+    const std::vector<std::string> ownedBefore =
+        readTextFileToList(joinPath(services->dataRoot, packageFilesList(name))).valueOr({});
+    end(unzipLessonArchive(std::move(*opened), services->dataRoot, ownedBefore));
 }
 
-std::vector<std::string> unzipLessonArchive(std::unique_ptr<ZipArchive> archive, const std::string& dest) {
-    return unzipAllNow(
-        std::move(archive), dest,
-        [](const std::string& storedName, const std::string&, const Result<std::filesystem::path>& result) {
-            if (result)
-                Log::info("unzipped " + storedName);
-            else
-                Log::error(result.error());
-        });
+Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> archive,
+                                                    const std::string& dest,
+                                                    const std::vector<std::string>& ownedBefore) {
+    const std::vector<std::string> readerFolders = catalogueReaderFolders(dest);
+    const std::vector<ZipEntry> entries = archive->entries();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& storedName = entries[i].name;
+        if (ZipUnpacker::isSkipped(storedName))
+            continue;
+        if (const std::optional<std::string> refusal = lessonEntryRefusal(storedName, readerFolders)) {
+            Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
+            continue;
+        }
+        const Result<fs::path> extracted = archive->extract(i, dest);
+        if (extracted) {
+            Log::info("unzipped " + storedName);
+            files.push_back(storedName);
+            continue;
+        }
+        Log::error(extracted.error());
+        if (extracted.errorKind() == ErrorKind::DiskFull)
+            return Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
+                         ErrorKind::DiskFull};
+        if (extracted.errorKind() == ErrorKind::Oversized)
+            return Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized};
+        // What was there before stays this package's own when it was its own before.
+        if (std::find(ownedBefore.begin(), ownedBefore.end(), storedName) != ownedBefore.end())
+            files.push_back(storedName);
+    }
+    return files;
 }
 
 bool removeLessonPackage(const AppServices& services, const std::string& lessonId) {
@@ -95,7 +174,14 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
     if (fs::exists(filesList, ec)) {
         // A list that cannot be read names nothing to delete; the list itself still goes.
         const std::vector<std::string> named = readTextFileToList(filesList).valueOr({});
+        const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
         for (const std::string& entry : named) {
+            // A list written before the lesson rules held may still name the app's own files.
+            if (const std::optional<std::string> refusal = lessonEntryRefusal(entry, readerFolders)) {
+                Log::warning("removeLessonContents: not deleting " + withControlsShown(entry) + ": " +
+                             *refusal);
+                continue;
+            }
             // The list comes from an archive: a name that leads out of the data root is not ours
             // to delete.
             const std::optional<std::string> path = pathInsideRoot(root, entry);

@@ -55,6 +55,11 @@ void MainO::visitRefs(RefVisitor& visitor) {
     visitor(m_prevBtn);
     visitor(m_nextBtn);
     visitor(m_downloadBtn);
+    visitor(m_removeBtn);
+    visitor(m_downloadStatus);
+    visitor(m_downloadStatusText);
+    visitor(m_popup);
+    visitor(m_grownUpGate);
     visitor(m_webViewRefRect);
     visitor(lessonThumbTemplate);
     visitor(pageThumbTemplate);
@@ -108,18 +113,13 @@ void MainO::closeLoadUrl() {
         panel->setActive(false);
 }
 
-void MainO::startDownload() {
-    const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
-    startRoutine(_startDownload(url));
-    closeLoadUrl();
-}
-
 void MainO::showLessonsThumbs() {
     printSiteNavStk();
     setShown(m_backBtn, false);
     setShown(m_prevBtn, false);
     setShown(m_nextBtn, false);
     setShown(m_downloadBtn, true);
+    setShown(m_removeBtn, false);
 
     const std::vector<std::string> packages = m_services && m_services->preferences
                                                   ? readPackageList(*m_services->preferences)
@@ -162,6 +162,7 @@ void MainO::showPagesThumbs(std::vector<std::string> filePaths) {
     setShown(m_prevBtn, false);
     setShown(m_nextBtn, false);
     setShown(m_downloadBtn, false);
+    setShown(m_removeBtn, true);
 
     sortCultureAware(filePaths);
     currentShowingPages = std::move(filePaths);
@@ -197,6 +198,7 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
     }
     siteNavStk.push_back(afterLastSlash(url));
     printSiteNavStk();
+    setShown(m_removeBtn, false);
 
     WebViewPlatform* platform = m_services ? m_services->webViews : nullptr;
     if (isInPersistentData) {
@@ -273,6 +275,8 @@ void MainO::onBackBtnPressed() {
                 view->hide(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
         webViewShowing = false;
         showPagesThumbs(currentShowingPages.value_or(std::vector<std::string>()));
+        if (pendingFailure)
+            showFailure(*pendingFailure);
     } else if (pages && pages->activeSelf()) {
         if (!siteNavStk.empty())
             siteNavStk.pop_back();

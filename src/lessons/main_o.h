@@ -15,9 +15,10 @@ namespace wf {
 class Button;
 class GameObject;
 class InputField;
+class PopupDialog;
+class SettingsPanelView;
 class Text;
 class WebViewObject;
-class ZipArchive;
 struct AppServices;
 
 // The lesson package browser: lesson packages are ZIP archives of HTML lessons that the user
@@ -49,6 +50,16 @@ class MainO : public Cloneable<MainO, Behaviour> {
     Ref<Button> m_prevBtn;
     Ref<Button> m_nextBtn;
     Ref<Button> m_downloadBtn;
+    // Removes the open lesson's package, after a question (and the grown-ups' one with
+    // gateEveryExit); shown with the page list.
+    Ref<Button> m_removeBtn;
+    // The strip that shows a download's progress, with its text and Cancel.
+    Ref<GameObject> m_downloadStatus;
+    Ref<Text> m_downloadStatusText;
+    // Why a download failed, and the removal question.
+    Ref<PopupDialog> m_popup;
+    // The grown-ups' question in front of removal when gateEveryExit is on.
+    Ref<SettingsPanelView> m_grownUpGate;
     // The frame the web view covers.
     Ref<GameObject> m_webViewRefRect;
     // Templates; each one's parent is its list container.
@@ -66,6 +77,11 @@ class MainO : public Cloneable<MainO, Behaviour> {
     int32_t pageIdx = -1;
     // The navigation path, bottom first.
     std::vector<std::string> siteNavStk;
+    // The package that downloads now (one at a time), and the flag that cancels it.
+    std::optional<std::string> downloadingPackage;
+    std::shared_ptr<bool> downloadCancelled;
+    // A failure that ended while a page covered the screen, shown once the page is closed.
+    std::optional<std::string> pendingFailure;
 
     // ---- operations the controls call ----------------------------------------------------------
     void showLoadUrl();
@@ -75,6 +91,10 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void onPrevBtnPressed();
     void onNextBtnPressed();
     void onBackBtnPressed();
+    // Cancel on the download strip.
+    void cancelDownload();
+    // Remove on the page list: asks, then removes the open lesson's package.
+    void onRemoveBtnPressed();
     // Opens `url` in the web view; `isInPersistentData`: `url` is relative to the data root.
     void Launch(const std::string& url, bool isInPersistentData);
 
@@ -88,12 +108,11 @@ class MainO : public Cloneable<MainO, Behaviour> {
 
     // Every page deeper than its lesson's top folder gets a copy directly in the top folder with
     // its relative links pointed back into the folders it came from; the lesson's page list.
-    // Names that would leave `root` are neither read nor written.
+    // Names that would leave `root` are neither read nor written; a copy never replaces a file
+    // unless `ownedBefore` (the package's earlier list) names it, nor lands on the app's own files.
     static std::vector<std::string> autoGenerateRootLevelHtmls(const std::string& root,
-                                                               const std::vector<std::string>& filePaths);
-    // The archive's entries under `dest` in one go; the stored names, skipped entries left out.
-    static std::vector<std::string> UnZipToDestination(std::unique_ptr<ZipArchive> archive,
-                                                       const std::string& dest);
+                                                               const std::vector<std::string>& filePaths,
+                                                               const std::vector<std::string>& ownedBefore);
     // The text-file operations with names relative to the data root.
     Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) const;
     Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;
@@ -105,6 +124,12 @@ class MainO : public Cloneable<MainO, Behaviour> {
     // Labels the thumbnail and gives its button the one handler this screen adds.
     static void setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick);
     void setShown(const Ref<Button>& control, bool shown);
+    // Shows the download strip with `text`, or hides it for none.
+    void showDownloadStatus(const std::optional<std::string>& text);
+    // The popup on a failed download; held back while a page covers the screen.
+    void showFailure(const std::string& why);
+    void removeOpenLesson();
+    bool lessonListShown() const;
     GameObject* lessonList() const;
     GameObject* pageList() const;
     std::string dataRoot() const;

@@ -1,14 +1,19 @@
 // MainO::autoGenerateRootLevelHtmls: a copy of every deeper page directly in its lesson's top
 // folder, with its relative links pointed back into the folders it came from.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/log.h"
+#include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/main_o.h"
 #include "services/text_files.h"
+
+namespace fs = std::filesystem;
 
 namespace wf {
 
@@ -22,7 +27,9 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
-                                                           const std::vector<std::string>& filePaths) {
+                                                           const std::vector<std::string>& filePaths,
+                                                           const std::vector<std::string>& ownedBefore) {
+    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
     std::vector<std::string> result;
     for (const std::string& P : filePaths) {
         if (!P.ends_with(".html") || P.find("._") != std::string::npos)
@@ -65,6 +72,18 @@ std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& ro
         const std::optional<std::string> target = pathInsideRoot(root, newName);
         if (!target) {
             Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
+            continue;
+        }
+        if (const std::optional<std::string> refusal = lessonEntryRefusal(newName, readerFolders)) {
+            Log::warning("failed to autogenerate " + newName + " e:" + *refusal);
+            continue;
+        }
+        // Rewritten when this package wrote it before; another's file with that name stays theirs.
+        std::error_code ec;
+        const bool ownedEarlier =
+            std::find(ownedBefore.begin(), ownedBefore.end(), newName) != ownedBefore.end();
+        if (!ownedEarlier && fs::exists(fs::symlink_status(*target, ec))) {
+            Log::warning("failed to autogenerate " + newName + " e:a file of that name is already there");
             continue;
         }
         if (Result<> written = wf::writeToTextFile(text, *target); !written) {

@@ -20,7 +20,6 @@ class InputField;
 class NativeObject;
 class Text;
 class UIHorizontalTabs;
-class ZipArchive;
 struct AppServices;
 
 // The text-menu lesson browser: the built-in lesson list as a tree of text entries, one level on
@@ -82,8 +81,6 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     // Takes a package off the list and deletes the files its list names, then the list.
     void removeLessonContents(const std::string& lessonId);
     Routine _startDownload(std::string url);
-    static std::vector<std::string> UnZipToDestination(std::unique_ptr<ZipArchive> archive,
-                                                       const std::string& dest);
     // Names relative to the data root.
     Result<std::vector<std::string>> readTextFileToList(const std::string& fileName) const;
     Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const;

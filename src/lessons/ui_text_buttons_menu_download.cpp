@@ -15,29 +15,25 @@
 namespace wf {
 
 Routine UITextButtonsMenu::_startDownload(std::string url) {
-    std::optional<std::vector<std::string>> files;
-    co_await downloadLessonPackage(m_services, url,
-                                   [&](std::vector<std::string> unpacked) { files = std::move(unpacked); });
-    if (!files)
+    std::optional<Result<std::vector<std::string>>> files;
+    co_await downloadLessonPackage(
+        m_services, url, {}, [&](Result<std::vector<std::string>> unpacked) { files = std::move(unpacked); });
+    // The download logged why it failed; this screen only logs.
+    if (!files || !*files)
         co_return;
     std::string joined;
-    for (const std::string& f : *files)
+    for (const std::string& f : **files)
         joined += f;
     Log::info("Files List " + url + " -> " + joined);
 
     const std::string name = packageNameFromUrl(url);
     // Listed only once its file list is on disk, so that removal can always find what it put there.
-    if (Result<> written = writeToTextFile(*files, packageFilesList(name)); !written) {
+    if (Result<> written = writeToTextFile(**files, packageFilesList(name)); !written) {
         Log::error("Download of " + url + " not listed: cannot write its list: " + written.error());
         co_return;
     }
     if (m_services && m_services->preferences)
         appendPackage(*m_services->preferences, name);
-}
-
-std::vector<std::string> UITextButtonsMenu::UnZipToDestination(std::unique_ptr<ZipArchive> archive,
-                                                               const std::string& dest) {
-    return unzipLessonArchive(std::move(archive), dest);
 }
 
 void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {

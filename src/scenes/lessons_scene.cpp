@@ -11,7 +11,11 @@
 #include "engine/text.h"
 #include "lessons/main_o.h"
 #include "scenes/home_scene_parts.h"
+#include "scenes/popup_builder.h"
+#include "scenes/settings_builder.h"
 #include "services/app_services.h"
+#include "settings/ui_settings_panel.h"
+#include "widgets/ui_popup.h"
 
 namespace wf {
 
@@ -60,6 +64,26 @@ GameObject* addThumbList(GameObject* screen, const std::string& name, const std:
     label->gameObject()->rect().stretchToParent(16);
     thumb->setActive(false);
     return thumb;
+}
+
+// A strip along the bottom with the download's progress and its Cancel.
+void buildDownloadStatus(GameObject* screen, MainO* lessons) {
+    GameObject* strip = addImageObject(screen, "downloadStatus", nullptr, Color::rgb(40, 44, 70));
+    strip->rect().anchorMin = {0, 0};
+    strip->rect().anchorMax = {1, 0};
+    strip->rect().pivot = {0.5f, 0};
+    strip->rect().size = {0, 120};
+    Text* text = addCaption(strip, "text", "", 44);
+    text->color = Color{1, 1, 1, 1};
+    text->alignment = Alignment::MiddleLeft;
+    RectTransform& textRect = text->gameObject()->rect();
+    textRect.stretchToParent();
+    textRect.size = {-340, 0};
+    textRect.anchoredPosition = {-150, 0};
+    lessons->m_downloadStatusText = text;
+    addControl(strip, "cancel", "Cancel", {1, 0.5f}, -40, &MainO::cancelDownload, lessons);
+    strip->setActive(false);
+    lessons->m_downloadStatus = strip;
 }
 
 void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
@@ -129,6 +153,11 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     lessons->m_downloadBtn =
         addControl(bar, "download", "Download", {1, 0.5f}, -40, &MainO::showLoadUrl, lessons)
             ->getComponent<Button>();
+    // The page list shows neither download nor the page controls, so Remove takes their place.
+    lessons->m_removeBtn =
+        addControl(bar, "remove", "Remove", {1, 0.5f}, -40, &MainO::onRemoveBtnPressed, lessons)
+            ->getComponent<Button>();
+    lessons->m_removeBtn->gameObject()->setActive(false);
 
     lessons->lessonThumbTemplate =
         addThumbList(screen, "lessons", "lesson", Color::rgb(246, 196, 92), {420, 260});
@@ -142,7 +171,11 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     frame->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
     lessons->m_webViewRefRect = frame;
 
+    buildDownloadStatus(screen, lessons);
     buildZipUrlPanel(screen, lessons);
+    lessons->m_popup = buildPopup(screen);
+    // Only its grown-ups' question is used here, in front of removal.
+    lessons->m_grownUpGate = buildSettingsPanel(screen, nullptr, services);
     return lessons;
 }
 

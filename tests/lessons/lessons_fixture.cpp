@@ -80,21 +80,38 @@ bool LessonsTest::runUntil(const std::function<bool()>& done, const char* what) 
 size_t LessonsTest::downloadEndings() const {
     return log->count("Files List ") + log->count("Webrequest Http Error: ") +
            log->count("Webrequest Network Error: ") + log->count("UnZipToDestination: ") +
-           log->count("Webrequest refused: ");
+           log->count("Webrequest refused: ") + log->count("Webrequest cancelled: ");
 }
 
-void LessonsTest::download(const std::string& url) {
-    const size_t sent = log->count("SendingWebRequest: " + url);
-    const size_t ended = downloadEndings();
+void LessonsTest::startDownload(const std::string& url) {
     tap("Lessons/topBar/download");
     ASSERT_TRUE(shown("Lessons/zipUrlPanel"));
     GameObject* field = find("Lessons/zipUrlPanel/panel/field");
     ASSERT_NE(field, nullptr);
     engine->queueText(field, url);
     tap("Lessons/zipUrlPanel/panel/ok");
-    EXPECT_EQ(log->count("SendingWebRequest: " + url), sent + 1);
     EXPECT_FALSE(shown("Lessons/zipUrlPanel")) << "the panel closes at once";
+}
+
+void LessonsTest::download(const std::string& url) {
+    const size_t sent = log->count("SendingWebRequest: " + url);
+    const size_t ended = downloadEndings();
+    startDownload(url);
+    EXPECT_EQ(log->count("SendingWebRequest: " + url), sent + 1);
     runUntil([&] { return downloadEndings() > ended; }, "the download to end");
+}
+
+std::string LessonsTest::popupBody() const {
+    if (!shown("Lessons/Popup/overlay"))
+        return "<no popup>";
+    GameObject* body = find("Lessons/Popup/overlay/panel/body");
+    Text* text = body ? body->getComponent<Text>() : nullptr;
+    return text ? text->text : "<no body>";
+}
+
+void LessonsTest::closePopup() {
+    tap("Lessons/Popup/overlay/panel/buttons/ok");
+    runUntil([&] { return !shown("Lessons/Popup/overlay"); }, "the popup to close");
 }
 
 GameObject* LessonsTest::find(const std::string& path) const {

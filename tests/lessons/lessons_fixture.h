@@ -47,6 +47,12 @@ class LessonsTest : public ::testing::Test {
     // Types `url` into the panel's field and confirms, as a person would, then waits for the
     // routine's last log line ("Files List" or an error).
     void download(const std::string& url);
+    // Types `url` into the panel and confirms, without waiting for anything.
+    void startDownload(const std::string& url);
+    // The body of the popup that is up; "<no popup>" without one.
+    std::string popupBody() const;
+    // Presses the popup's OK and waits until it has gone.
+    void closePopup();
     // Log lines that end a download routine, of every kind.
     size_t downloadEndings() const;
     std::string lessonUrl(const std::string& file) const {

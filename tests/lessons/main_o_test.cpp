@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // The visible controls of the top bar, in bar order.
@@ -201,8 +202,9 @@ TEST_F(MainOTest, RemovalDeletesOnlyWhatLiesInsideTheDataFolder) {
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
 }
 
-TEST_F(MainOTest, FailedDownloadsOnlyLogAndChangeNothing) {
+TEST_F(MainOTest, FailedDownloadsSayWhyAndListNothing) {
     writeFile(bucketDir / "lessons/not-a-zip.zip", "plain text");
+    writeFile(bucketDir / "lessons/empty.zip", "");
     writeFile(bucketDir / "lessons/big.zip", std::string(3 * 1024 * 1024, 'x'));
     writeFile(bucketDir / "lessons/slow-big.zip", std::string(3 * 1024 * 1024, 'x'));
     // Slow enough to span frames: stopped once its announced size is seen, long before its end.
@@ -215,16 +217,22 @@ TEST_F(MainOTest, FailedDownloadsOnlyLogAndChangeNothing) {
     struct Row {
         std::string url;
         std::string logged;
+        // What the popup says.
+        std::string said;
         // Stopped in flight rather than refused once in.
         bool aborted = false;
     };
     const std::vector<Row> rows = {
-        {lessonUrl("missing.zip"), "Webrequest Http Error: "},
-        {"http://127.0.0.1:1/refused.zip", "Webrequest Network Error: "},
-        {lessonUrl("not-a-zip.zip"), "UnZipToDestination: "},
-        {lessonUrl("big.zip"), "Webrequest refused: " + lessonUrl("big.zip") + " is larger than the 1 MB"},
+        {lessonUrl("missing.zip"),
+         "Webrequest Http Error: ", "The lesson package was not found at " + lessonUrl("missing.zip")},
+        {"http://127.0.0.1:1/refused.zip", "Webrequest Network Error: ", "No connection to the server: "},
+        {lessonUrl("not-a-zip.zip"), "UnZipToDestination: ", "This is not a ZIP archive: "},
+        {lessonUrl("empty.zip"), "UnZipToDestination: the reply is empty", "the server sent nothing"},
+        {lessonUrl("big.zip"), "Webrequest refused: " + lessonUrl("big.zip") + " is larger than the 1 MB",
+         "larger than the 1 MB a lesson package may have"},
         {lessonUrl("slow-big.zip"),
-         "Webrequest refused: " + lessonUrl("slow-big.zip") + " is larger than the 1 MB", true},
+         "Webrequest refused: " + lessonUrl("slow-big.zip") + " is larger than the 1 MB",
+         "larger than the 1 MB a lesson package may have", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
@@ -235,6 +243,8 @@ TEST_F(MainOTest, FailedDownloadsOnlyLogAndChangeNothing) {
         if (row.aborted) {
             EXPECT_TRUE(log->contains("Webrequest Network Error: Request aborted")) << log->text();
         }
+        EXPECT_THAT(popupBody(), HasSubstr(row.said));
+        closePopup();
         EXPECT_FALSE(log->contains("Files List "));
         EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
         EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
@@ -281,6 +291,24 @@ TEST(LessonPackagesTest, NamesFromUrlsAndTheSharedList) {
     };
     for (const auto& [url, name] : names)
         EXPECT_EQ(packageNameFromUrl(url), name) << url;
+
+    test::TempDir dir;
+    SqlitePreferences prefs(dir.path() / "preferences.sqlite");
+    EXPECT_THAT(readPackageList(prefs), IsEmpty());
+    removePackage(prefs, "a");
+    EXPECT_FALSE(prefs.hasKey(PACKAGES_PREF)) << "removal without the entry makes none";
+    for (const char* name : {"a", "b", "a"})
+        appendPackage(prefs, name);
+    EXPECT_EQ(prefs.getString(PACKAGES_PREF), "a,b,a");
+    removePackage(prefs, "a");
+    EXPECT_EQ(prefs.getString(PACKAGES_PREF), "b,a") << "only the first occurrence goes";
+    removePackage(prefs, "missing");
+    EXPECT_THAT(readPackageList(prefs), ElementsAre("b", "a"));
+    prefs.setString(PACKAGES_PREF, "x,,y");
+    EXPECT_THAT(readPackageList(prefs), ElementsAre("x", "", "y")) << "empty parts count as names";
+    prefs.setString(PACKAGES_PREF, "b");
+    removePackage(prefs, "b");
+    EXPECT_FALSE(prefs.hasKey(PACKAGES_PREF)) << "deleted rather than left empty";
 }
 
 }  // namespace

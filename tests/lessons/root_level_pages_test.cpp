@@ -65,7 +65,7 @@ TEST_F(RootLevelPagesTest, CopiesNamesAndRewrittenLinks) {
         if (!row.path.ends_with("/"))
             writeFile(root / row.path, PAGE);
     }
-    const std::vector<std::string> result = MainO::autoGenerateRootLevelHtmls(root.string(), paths);
+    const std::vector<std::string> result = MainO::autoGenerateRootLevelHtmls(root.string(), paths, {});
 
     std::vector<std::string> expected;
     for (const Row& row : rows) {
@@ -96,13 +96,35 @@ TEST_F(RootLevelPagesTest, NamesThatLeaveTheDataFolderAreNeitherReadNorWritten) 
         // Inside, and missing: a warning, no entry.
         "Lesson 2/level_1/gone.html",
     };
-    const std::vector<std::string> result = MainO::autoGenerateRootLevelHtmls(root.string(), paths);
+    const std::vector<std::string> result = MainO::autoGenerateRootLevelHtmls(root.string(), paths, {});
     EXPECT_TRUE(result.empty());
     // Nothing was written beside the outside page, where the copies would have gone.
     EXPECT_THAT(std::vector<fs::path>(fs::directory_iterator(outside), fs::directory_iterator()),
                 ::testing::ElementsAre(outside / "level_1"));
     EXPECT_EQ(log->count("failed to autogenerate "), paths.size()) << log->text();
     EXPECT_EQ(log->count("Write new file "), 0u);
+}
+
+TEST_F(RootLevelPagesTest, ACopyReplacesOnlyWhatThisPackageWroteBefore) {
+    // Another package's copy of the same name, this package's own earlier copy, and a copy whose
+    // name would land in the app's covers.
+    writeFile(root / "Lesson 1/lv1 page1.html", "theirs");
+    writeFile(root / "Lesson 1/lv1 page2.html", "ours before");
+    const std::vector<std::string> paths = {"Lesson 1/level_1/page1.html", "Lesson 1/level_1/page2.html",
+                                            "Covers/level_1/page.html"};
+    for (const std::string& p : paths)
+        writeFile(root / p, PAGE);
+    const std::vector<std::string> result =
+        MainO::autoGenerateRootLevelHtmls(root.string(), paths, {"Lesson 1/lv1 page2.html"});
+    EXPECT_THAT(result, ::testing::ElementsAre("Lesson 1/lv1 page2.html"));
+    EXPECT_EQ(readFile(root / "Lesson 1/lv1 page1.html"), "theirs");
+    EXPECT_EQ(readFile(root / "Lesson 1/lv1 page2.html"), prefixed("level_1"));
+    EXPECT_FALSE(fs::exists(root / "Covers/lv1 page.html"));
+    EXPECT_TRUE(log->contains(
+        "failed to autogenerate Lesson 1/lv1 page1.html e:a file of that name is already there"))
+        << log->text();
+    EXPECT_TRUE(
+        log->contains("failed to autogenerate Covers/lv1 page.html e:it would land on the app's own Covers"));
 }
 
 }  // namespace

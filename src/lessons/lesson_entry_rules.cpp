@@ -1,0 +1,91 @@
+#include "lessons/lesson_entry_rules.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "catalogue/readers_manifest.h"
+#include "catalogue/storage_layout.h"
+#include "services/text_files.h"
+
+namespace wf {
+
+namespace {
+
+constexpr std::string_view PREFERENCES_FILE_PREFIX = "preferences.sqlite";
+constexpr std::string_view FILES_LIST_SUFFIX = "_files.txt";
+constexpr std::string_view INDEX_LIST_SUFFIX = "_index.txt";
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+bool hasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), isControl);
+}
+
+// `path` is `folder` or lies below it.
+bool within(std::string_view path, std::string_view folder) {
+    return path == folder ||
+           (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<std::string> packageNameRefusal(std::string_view name) {
+    if (name.empty())
+        return "the address names no file";
+    if (name.find(',') != std::string_view::npos)
+        return "its name holds a \",\", which the list of packages cannot hold";
+    if (hasControl(name))
+        return "its name holds a control character";
+    if (name == "." || name == "..")
+        return "its name is not a file name";
+    return std::nullopt;
+}
+
+std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
+                                              const std::vector<std::string>& readerFolders) {
+    if (hasControl(storedName))
+        return "its name holds a control character";
+    // Judged where it would land: "a/../Manifest.json" lands on the catalogue as surely as
+    // "Manifest.json" does.
+    std::string path = std::filesystem::path(storedName).lexically_normal().generic_string();
+    while (path.starts_with("./"))
+        path.erase(0, 2);
+    if (path.ends_with('/'))
+        path.pop_back();
+    const std::string_view top = std::string_view(path).substr(0, path.find('/'));
+    const bool atTop = top.size() == path.size();
+    if (top == MANIFEST_FILE_NAME || top == COVERS_ARCHIVE_NAME || top == COVERS_FOLDER_NAME ||
+        top.starts_with(PREFERENCES_FILE_PREFIX) ||
+        (atTop && (top.ends_with(FILES_LIST_SUFFIX) || top.ends_with(INDEX_LIST_SUFFIX))))
+        return "it would land on the app's own " + std::string(top);
+    for (const std::string& folder : readerFolders)
+        if (within(path, folder))
+            return "it would land in the reader folder " + folder;
+    return std::nullopt;
+}
+
+std::vector<std::string> catalogueReaderFolders(const std::string& dataRoot) {
+    std::vector<std::string> folders;
+    const Result<std::string> text = readTextFile(manifestPath(dataRoot));
+    if (!text)
+        return folders;
+    const Result<ReadersManifest> manifest = ReadersManifest::fromJsonText(*text);
+    if (!manifest)
+        return folders;
+    for (const ReaderData& reader : manifest->readers)
+        if (reader.id)
+            if (std::optional<std::string> folder = readerLocalPath(*reader.id))
+                folders.push_back(std::move(*folder));
+    return folders;
+}
+
+std::string withControlsShown(std::string_view text) {
+    std::string shown(text);
+    std::replace_if(shown.begin(), shown.end(), isControl, '?');
+    return shown;
+}
+
+}  // namespace wf

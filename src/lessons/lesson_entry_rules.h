@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wf {
+
+// The rules a lesson package's names must meet before anything is written for them. A package's
+// name goes into the comma-joined "packages" list and its entries into line lists, so neither may
+// hold what those lists use to separate; and an entry lands beside the app's own files in the data
+// root, so it must never land on one of them, nor in a folder another owner keeps there.
+
+// Why `name` (packageNameFromUrl) cannot name a package, or nothing when it can.
+std::optional<std::string> packageNameRefusal(std::string_view name);
+
+// Why the entry `storedName` of a lesson package may not be unpacked under the data root, or
+// nothing when it may. `readerFolders` are the catalogue's reader folders, relative to the root.
+std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
+                                              const std::vector<std::string>& readerFolders);
+
+// The reader folders of the catalogue kept in `dataRoot` (its Manifest.json), relative to the root;
+// none without a readable catalogue.
+std::vector<std::string> catalogueReaderFolders(const std::string& dataRoot);
+
+// `text` with every control character shown as "?", for a log line that must stay one line.
+std::string withControlsShown(std::string_view text);
+
+}  // namespace wf

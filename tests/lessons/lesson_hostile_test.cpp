@@ -1,0 +1,132 @@
+// Lesson packages written to do harm: entries that would land on the app's own files or another
+// owner's, names the line and comma lists cannot hold, and lists from before these rules. Each
+// ends with nothing outside the package touched and a clear message.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lessons/lesson_entry_rules.h"
+#include "lessons/lesson_packages.h"
+#include "lessons/main_o.h"
+#include "lessons_fixture.h"
+#include "services/text_files.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class LessonHostileTest : public LessonsTest {
+  public:
+    std::vector<std::string> listed(const std::string& list) const {
+        return readTextFileToList(data(list).string()).valueOr({"<unreadable>"});
+    }
+};
+
+TEST_F(LessonHostileTest, EntriesOnTheAppsFilesOrAnotherPackagesAreNeitherWrittenNorListed) {
+    writeFile(data("Manifest.json"), R"({"readers":[{"id":"Level 1/Reader A"}]})");
+    build();
+    download(lessonUrl("lesson-1.zip"));
+    const std::string neighbourList = readFile(data("lesson-1_files.txt"));
+    const std::string manifest = readFile(data("Manifest.json"));
+    writeZip(bucketDir / "lessons/evil.zip", {
+                                                 {"Manifest.json", "x"},
+                                                 {"evil/../Manifest.json", "x"},
+                                                 {"preferences.sqlite-journal", "x"},
+                                                 {"Covers.zip", "x"},
+                                                 {"Covers/c.png", "x"},
+                                                 {"lesson-1_index.txt", "x"},
+                                                 {"other_files.txt", "x"},
+                                                 {"Level 1/Reader A/index.html", "x"},
+                                                 // Another package's file: already there, so it stays theirs.
+                                                 {"Lesson 1/intro.html", "evil"},
+                                                 // A list line of its own would name the neighbour's page.
+                                                 {"evil/a\nLesson 1/level_1/page1.html", "x"},
+                                                 {"evil/tab\tname.html", "x"},
+                                                 {"evil/ok.html", "<p>ok</p>"},
+                                             });
+    download(lessonUrl("evil.zip"));
+    EXPECT_THAT(listed("evil_files.txt"), ElementsAre("evil/ok.html", "evil/ok.html"));
+    EXPECT_THAT(listed("evil_index.txt"), ElementsAre("evil/ok.html"));
+    for (const char* refused :
+         {"Refused entry Manifest.json: it would land on the app's own Manifest.json",
+          "Refused entry evil/../Manifest.json: it would land on the app's own Manifest.json",
+          "Refused entry preferences.sqlite-journal: it would land on the app's own",
+          "Refused entry Covers/c.png: it would land on the app's own Covers",
+          "Refused entry lesson-1_index.txt: it would land on the app's own",
+          "Refused entry Level 1/Reader A/index.html: it would land in the reader folder",
+          "Refused entry evil/a?Lesson 1/level_1/page1.html: its name holds a control character"})
+        EXPECT_TRUE(log->contains(refused)) << refused << "\n" << log->text();
+    EXPECT_EQ(readFile(data("Manifest.json")), manifest);
+    for (const char* absent : {"preferences.sqlite-journal", "Covers.zip", "Covers", "other_files.txt",
+                               "Level 1", "evil/tab\tname.html"})
+        EXPECT_FALSE(fs::exists(data(absent))) << absent;
+    EXPECT_NE(readFile(data("Lesson 1/intro.html")), "evil");
+
+    // Removing it takes its own page and nothing of the neighbour's.
+    lessons->removeLessonContents("evil");
+    EXPECT_FALSE(fs::exists(data("evil/ok.html")));
+    EXPECT_EQ(readFile(data("lesson-1_files.txt")), neighbourList);
+    for (const std::string& file : listed("lesson-1_files.txt"))
+        EXPECT_TRUE(fs::exists(data(file))) << file;
+    EXPECT_TRUE(fs::exists(data("preferences.sqlite")));
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1");
+}
+
+TEST_F(LessonHostileTest, AddressesThatCannotNameAPackageAreRefusedBeforeAnythingIsSent) {
+    build();
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {lessonUrl("a,b.zip"), "holds a \",\""},
+        {lessonUrl(""), "names no file"},
+    };
+    for (const auto& [url, why] : rows) {
+        SCOPED_TRACE(url);
+        startDownload(url);
+        ASSERT_TRUE(runUntil([&] { return popupBody() != "<no popup>"; }, "the popup"));
+        EXPECT_THAT(popupBody(), HasSubstr("cannot be a lesson package"));
+        EXPECT_THAT(popupBody(), HasSubstr(why));
+        EXPECT_TRUE(log->contains("Webrequest refused: ")) << log->text();
+        closePopup();
+    }
+    EXPECT_FALSE(log->contains("SendingWebRequest: "));
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+}
+
+TEST_F(LessonHostileTest, ARemovalNeverDeletesTheAppsFilesAnOldListStillNames) {
+    writeFile(data("Manifest.json"), "{}");
+    writeFile(data("old/a.html"), "a");
+    writeFile(data("old_files.txt"), "preferences.sqlite\nManifest.json\nold/a.html\n");
+    prefs->setString(PACKAGES_PREF, "old");
+    build();
+    lessons->removeLessonContents("old");
+    EXPECT_TRUE(fs::exists(data("preferences.sqlite")));
+    EXPECT_TRUE(fs::exists(data("Manifest.json")));
+    EXPECT_FALSE(fs::exists(data("old/a.html")));
+    EXPECT_TRUE(
+        log->contains("removeLessonContents: not deleting Manifest.json: it would land on the app's own"));
+}
+
+TEST(LessonEntryRulesTest, WhatALessonEntryMayBeNamed) {
+    const std::vector<std::string> readers = {"Level 1/Reader A"};
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {"Lesson 1/intro.html", true}, {"Lesson 1/", true},
+        {"Level 1/other.html", true},  {"Level 1/Reader AB/x.html", true},
+        {"preferences.sqlite", false}, {"preferences.sqlite-wal", false},
+        {"./Manifest.json", false},    {"Covers/", false},
+        {"x_files.txt", false},        {"Lesson 1/x_files.txt", true},
+        {"Level 1/Reader A/", false},  {"Level 1/Reader A/x.html", false},
+        {"a\rb.html", false},          {std::string("a\x7f.html"), false},
+    };
+    for (const auto& [name, allowed] : rows)
+        EXPECT_EQ(!lessonEntryRefusal(name, readers).has_value(), allowed) << withControlsShown(name);
+    for (const auto& [name, allowed] : std::vector<std::pair<std::string, bool>>{
+             {"pack", true}, {"pack?x=1", true}, {"a,b", false}, {"", false}, {"a\nb", false}, {"..", false}})
+        EXPECT_EQ(!packageNameRefusal(name).has_value(), allowed) << withControlsShown(name);
+}
+
+}  // namespace
+}  // namespace wf::test

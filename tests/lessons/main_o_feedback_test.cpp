@@ -1,0 +1,165 @@
+// What the lesson browser shows while a package downloads and after: progress and Cancel, one
+// download at a time, a finished download that leaves the view that is up alone, a failure held
+// back while a page covers the screen, and the Remove control with and without the grown-ups'
+// question.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cloud/fault_rule.h"
+#include "engine/game_object.h"
+#include "engine/text.h"
+#include "lessons/lesson_packages.h"
+#include "lessons/main_o.h"
+#include "lessons_fixture.h"
+#include "settings/ui_settings_panel.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class MainOFeedbackTest : public LessonsTest {
+  public:
+    // Every lesson package in the bucket arrives at `bytesPerSecond`: slow enough to span frames.
+    void slowDownloads(std::size_t bytesPerSecond) {
+        FaultRule slow;
+        slow.pattern = "/Rivadiv/lessons/*";
+        slow.bytesPerSecond = bytesPerSecond;
+        cloud->setFaults({slow});
+    }
+    std::string statusText() const {
+        GameObject* text = find("Lessons/downloadStatus/text");
+        return text && text->activeInHierarchy() ? text->getComponent<Text>()->text : "<hidden>";
+    }
+};
+
+TEST_F(MainOFeedbackTest, ASlowDownloadShowsItsProgressTakesNoSecondOneAndCancels) {
+    writeFile(bucketDir / "lessons/slow.zip",
+              readFile(bucketDir / "lessons/lesson-1.zip") + std::string(40000, 'x'));
+    slowDownloads(8000);
+    build();
+    startDownload(lessonUrl("slow.zip"));
+    ASSERT_TRUE(
+        runUntil([&] { return statusText().find(" %") != std::string::npos; }, "progress in per cent"));
+    EXPECT_THAT(statusText(), HasSubstr("Downloading slow: "));
+
+    // A second tap while it runs: told, and nothing sent.
+    startDownload(lessonUrl("lesson-2.zip"));
+    EXPECT_THAT(popupBody(), HasSubstr("slow is still downloading"));
+    EXPECT_FALSE(log->contains("SendingWebRequest: " + lessonUrl("lesson-2.zip")));
+    closePopup();
+
+    tap("Lessons/downloadStatus/cancel");
+    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")); },
+                         "the cancel"));
+    frames(2);
+    EXPECT_EQ(statusText(), "<hidden>");
+    EXPECT_EQ(popupBody(), "<no popup>") << "a cancel is no failure";
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    for (const auto& e : fs::directory_iterator(dataRoot))
+        EXPECT_TRUE(e.path().filename().string().starts_with("preferences.sqlite")) << e.path();
+
+    // The next one goes through.
+    cloud->setFaults({});
+    download(lessonUrl("lesson-2.zip"));
+    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+}
+
+TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlone) {
+    fs::copy_file(bucketDir / "lessons/lesson-1.zip", bucketDir / "lessons/lesson-3.zip");
+    build();
+    download(lessonUrl("lesson-1.zip"));
+    slowDownloads(3000);
+    tap("Lessons/lessons/lesson");
+    ASSERT_EQ(title(), "lesson-1 < Larkmoor");
+    const std::vector<std::string> pages = labels("Lessons/pages");
+
+    // The download is started from the lesson list, the lesson opened while it runs.
+    lessons->onBackBtnPressed();
+    startDownload(lessonUrl("lesson-2.zip"));
+    tap("Lessons/lessons/lesson");
+    ASSERT_TRUE(
+        runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-2.zip")); }, "lesson-2"));
+    frames(2);
+    EXPECT_EQ(title(), "lesson-1 < Larkmoor");
+    EXPECT_FALSE(shown("Lessons/lessons"));
+    EXPECT_EQ(labels("Lessons/pages"), pages);
+    EXPECT_TRUE(shown("Lessons/topBar/back"));
+
+    // Under an open page: a finished download, then a failed one whose popup waits for the page to go.
+    lessons->onBackBtnPressed();
+    startDownload(lessonUrl("lesson-3.zip"));
+    tap("Lessons/lessons/lesson");
+    tap("Lessons/pages/page");
+    ASSERT_TRUE(
+        runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-3.zip")); }, "lesson-3"));
+    EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor", "lesson-1", pages[0]));
+    EXPECT_TRUE(shown("Lessons/topBar/back"));
+    EXPECT_TRUE(view()->visible);
+    cloud->setFaults({});
+    lessons->onBackBtnPressed();
+    lessons->onBackBtnPressed();
+    startDownload(lessonUrl("missing.zip"));
+    tap("Lessons/lessons/lesson");
+    tap("Lessons/pages/page");
+    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest Http Error: "); }, "the 404"));
+    frames(2);
+    EXPECT_EQ(popupBody(), "<no popup>") << "the page would cover it";
+    tap("Lessons/topBar/back");
+    EXPECT_THAT(popupBody(), HasSubstr("was not found"));
+    closePopup();
+
+    tap("Lessons/topBar/back");
+    EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor"));
+    EXPECT_EQ(title(), "Larkmoor");
+    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-1", "lesson-2", "lesson-3"));
+    EXPECT_FALSE(shown("Lessons/pages"));
+}
+
+TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst) {
+    for (const bool gated : {false, true}) {
+        SCOPED_TRACE(gated ? "gated" : "not gated");
+        config.gateEveryExit = gated;
+        build();
+        download(lessonUrl("lesson-1.zip"));
+        download(lessonUrl("lesson-2.zip"));
+        tap("Lessons/lessons/lesson");
+        EXPECT_FALSE(shown("Lessons/topBar/download"));
+        tap("Lessons/topBar/remove");
+        if (gated) {
+            auto* gate = dynamic_cast<UISettingsPanel*>(lessons->m_grownUpGate.get());
+            ASSERT_NE(gate, nullptr);
+            ASSERT_TRUE(shown("Lessons/Settings/overlay/panel/pages/gate"));
+            EXPECT_EQ(popupBody(), "<no popup>");
+            const std::string answer = std::to_string(gate->adultQn[0] / gate->adultQn[1]);
+            tap("Lessons/Settings/overlay/panel/pages/gate/keypad/" + answer);
+            tap("Lessons/Settings/overlay/panel/pages/gate/keypad/OK");
+            ASSERT_TRUE(runUntil([&] { return popupBody() != "<no popup>"; }, "the question to pass"));
+        }
+        EXPECT_THAT(popupBody(), HasSubstr("deleted from this device"));
+        EXPECT_TRUE(fs::exists(data("Lesson 1/intro.html"))) << "nothing before the answer";
+        tap("Lessons/Popup/overlay/panel/buttons/ok");
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return !prefs->getString(PACKAGES_PREF) || *prefs->getString(PACKAGES_PREF) == "lesson-2";
+            },
+            "the removal"));
+        EXPECT_FALSE(fs::exists(data("Lesson 1/intro.html")));
+        EXPECT_FALSE(fs::exists(data("lesson-1_files.txt")));
+        EXPECT_FALSE(fs::exists(data("lesson-1_index.txt")));
+        EXPECT_TRUE(fs::exists(data("Lesson 2/intro.html"))) << "the other package keeps its files";
+        EXPECT_EQ(title(), "Larkmoor");
+        EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+        lessons->removeLessonContents("lesson-2");
+    }
+}
+
+}  // namespace
+}  // namespace wf::test
