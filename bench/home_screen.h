@@ -22,6 +22,7 @@
 #include "home/ui_menu_icon.h"
 #include "paired.h"
 #include "platform/libzip_reader.h"
+#include "platform/poll_hooks.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
 #include "platform/thread_background_work.h"
@@ -111,7 +112,7 @@ struct HomeScreen {
         services.pictureLoader = &loader;
         services.backgroundWork = &background;
         engine = std::make_unique<Engine>(nullptr, 1);
-        engine->addPollHook([this] { background.poll(); }, Engine::HookStage::FrameStart);
+        attachPollHooks(*engine, nullptr, &background);
         engine->setTextMeasurer(renderer.textMeasurer());
         menu = buildHomeScene(*engine, services);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT);

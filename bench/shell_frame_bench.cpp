@@ -22,7 +22,7 @@
 #include "engine/time.h"
 #include "paired.h"
 #include "shell/app/demo_scene.h"
-#include "shell/render/canvas_fit.h"
+#include "shell/render/canvas_matrix.h"
 #include "shell/render/renderer.h"
 #include "shell/render/shapes.h"
 #include "shell/render/text_renderer.h"

@@ -1,10 +1,9 @@
 #include "scenes/scene_registry.h"
 
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "scenes/home_scene.h"
-#include "scenes/text_menu_scene.h"
 #include "scenes/lessons_scene.h"
+#include "scenes/text_menu_scene.h"
 
 namespace wf {
 
@@ -54,17 +53,6 @@ bool buildScene(const SceneRegistry& registry, const std::string& name, Engine& 
     if (!builder)
         return false;
     (*builder)(engine, services);
-    return true;
-}
-
-bool switchScene(Engine& engine, const AppServices& services, const std::string& name,
-                 const SceneRegistry& registry) {
-    const SceneBuilder* builder = registry.find(name);
-    if (!builder) {
-        Log::error("switchScene: " + unknownSceneMessage(registry, name));
-        return false;
-    }
-    engine.changeScene([builder = *builder, &services](Engine& e) { builder(e, services); });
     return true;
 }
 

@@ -14,8 +14,8 @@ struct AppServices;
 using SceneBuilder = std::function<void(Engine& engine, const AppServices& services)>;
 
 // The screens the program can show, by name ("home", "lessons", ...). `wrenfold --scene NAME`
-// starts on one; a screen switches to another with switchScene. How to add a screen: see
-// services/app_services.h.
+// starts on one; a screen opens another through the Navigator (services/navigator.h), which
+// src/app/ builds on this registry. How to add a screen: docs/architecture.md.
 class SceneRegistry {
   public:
     void add(std::string name, SceneBuilder builder);
@@ -43,10 +43,5 @@ std::string unknownSceneMessage(const SceneRegistry& registry, const std::string
 // nothing built, for a name the registry does not have.
 bool buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
                 const AppServices& services);
-
-// Replaces the current screen by the named one at the end of this frame (Engine::changeScene).
-// `services` must outlive the engine, as the program's own does. False, logged, for an unknown name.
-bool switchScene(Engine& engine, const AppServices& services, const std::string& name,
-                 const SceneRegistry& registry = defaultSceneRegistry());
 
 }  // namespace wf

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/app_config.h"
+#include "services/navigator.h"
 
 namespace wf {
 
@@ -20,28 +21,22 @@ class SoundPlayer;
 class WebViewPlatform;
 class ZipReader;
 
-// Everything a screen is composed from: the settings, the two storage roots and every platform
-// facility. The program owns one (the shell's AppContext fills it) and hands the same one to every
-// screen it builds; screens keep a pointer to it and read the settings through it, never a copy of
-// their own, so a setting means the same thing on every screen. Nothing here is owned: the
-// program keeps the adapters alive for longer than the engine whose behaviours use them. A null
-// facility is one the run does not have (tests leave out what they do not exercise; a build
-// without a window has no sound); each screen says what it does without it.
-//
-// Adding a screen:
-//   1. the screen's behaviour in its core folder (src/lessons/, ...) takes `const AppServices&`
-//      in a `configure` call and keeps the pointer;
-//   2. its builder in src/scenes/ has the shape of `SceneBuilder` (scenes/scene_registry.h):
-//      `void buildMyScene(Engine&, const AppServices&)`, making the objects under the canvas;
-//   3. one `registry.add("my-screen", buildMyScene)` line in `defaultSceneRegistry()`
-//      (scenes/scene_registry.cpp) makes `wrenfold --scene my-screen` start on it, and lets a
-//      screen switch to it with `switchScene(engine, services, "my-screen")`.
+// Everything a screen is composed from: the settings, the two storage roots, every platform
+// facility and the navigator. The program owns one (src/app/AppRuntime fills it) and hands the same
+// one to every screen it builds; screens keep a pointer to it and read the settings through it,
+// never a copy of their own, so a setting means the same thing on every screen. Nothing here is
+// owned: the runtime keeps the adapters alive for longer than the engine whose behaviours use them.
+// A null facility is one the run does not have (tests leave out what they do not exercise); each
+// screen says what it does without it. How to add a screen: docs/architecture.md.
 struct AppServices {
-    explicit AppServices(const AppConfig& settings) : config(settings) {}
+    explicit AppServices(const AppConfig& settings, Navigator& screens = noNavigation())
+        : config(settings), navigator(screens) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
     const AppConfig& config;
+    // Opens another screen: navigator.show("lessons").
+    Navigator& navigator;
     std::string dataRoot;    // persistent, writable
     std::string assetsRoot;  // built-in, read-only
     // Folders searched in order for the interface pictures (badge_download.png, logo.png, ...).

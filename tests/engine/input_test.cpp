@@ -2,9 +2,9 @@
 
 #include "engine/components.h"
 #include "engine/engine.h"
-#include "engine/focus_chain.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
+#include "engine/input/focus_chain.h"
 
 namespace wf {
 namespace {

@@ -13,6 +13,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/json.h"
+#include "platform/poll_hooks.h"
 #include "scenes/home_scene.h"
 #include "settings/ui_settings_panel.h"
 #include "widgets/ui_popup.h"
@@ -112,8 +113,6 @@ size_t HomeTest::requestsMatching(const std::string& fragment) const {
 void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak) {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 42, budgetClock);
-    CurlHttpClient* client = http.get();
-    engine->addPollHook([client] { client->poll(); });
     config = AppConfig();
     if (cloud) {
         config.apiURL = cloudUrl("");
@@ -139,6 +138,8 @@ void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak)
     s.pictureFolders = {picturesDir.string()};
     if (tweak)
         tweak(config, s);
+    // The fixture's client is polled even for a screen that has no network, as a run's would be.
+    attachPollHooks(*engine, http.get(), s.backgroundWork);
     menu = buildHomeScene(*engine, s);
     popup = menu->popupPanel.get();
 }

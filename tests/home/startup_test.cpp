@@ -154,10 +154,7 @@ TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAw
     seedCache("5", "5");
     withNetwork = false;
     ThreadBackgroundWork background;
-    auto withBackground = [&](AppConfig&, AppServices& s) {
-        s.backgroundWork = &background;
-        engine->addPollHook([&background] { background.poll(); }, Engine::HookStage::FrameStart);
-    };
+    auto withBackground = [&](AppConfig&, AppServices& s) { s.backgroundWork = &background; };
     auto catalogueRead = [&] { return log->contains("Sam Sat"); };  // the file's text is logged
     build(withBackground);
     ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read"));

@@ -12,6 +12,7 @@
 #include "engine/input_field.h"
 #include "engine/text.h"
 #include "lessons/main_o.h"
+#include "platform/poll_hooks.h"
 #include "scenes/lessons_scene.h"
 
 namespace wf::test {
@@ -47,8 +48,7 @@ LessonsTest::~LessonsTest() {
 void LessonsTest::build() {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 7);
-    CurlHttpClient* client = http.get();
-    engine->addPollHook([client] { client->poll(); });
+    attachPollHooks(*engine, http.get(), nullptr);
     services = std::make_unique<AppServices>(config);
     services->dataRoot = dataRoot.string();
     services->http = http.get();

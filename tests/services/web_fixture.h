@@ -32,6 +32,7 @@
 #include "engine/time.h"
 #include "platform/curl_http_client.h"
 #include "platform/libzip_reader.h"
+#include "platform/poll_hooks.h"
 #include "services/base_utils_mono.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
@@ -220,7 +221,7 @@ class WebTest : public ::testing::Test {
           engine(clock, 7),
           http(std::make_shared<CurlHttpClient>()),
           zip(std::make_shared<LibzipReader>()) {
-        engine.addPollHook([client = http] { client->poll(); });
+        attachPollHooks(engine, http.get(), nullptr);
         hostObj = engine.createObject("host");
         host = hostObj->addComponent<WebHost>();
         host->setWebServices(http, zip);

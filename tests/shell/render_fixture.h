@@ -9,7 +9,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "shell/render/canvas_fit.h"
+#include "shell/render/canvas_matrix.h"
 #include "shell/render/renderer.h"
 
 namespace wf::test {

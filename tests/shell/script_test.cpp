@@ -7,7 +7,7 @@
 #include "engine/game_object.h"
 #include "shell/automation/scene_path.h"
 #include "shell/automation/script.h"
-#include "shell/headless/message_url.h"
+#include "shell/web/message_url.h"
 
 namespace wf::test {
 namespace {

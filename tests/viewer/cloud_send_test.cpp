@@ -11,6 +11,7 @@
 #include "cloud/cloud_server.h"
 #include "engine/log.h"
 #include "platform/curl_http_client.h"
+#include "platform/poll_hooks.h"
 #include "viewer/reader_scripts.h"
 #include "viewer_fixture.h"
 
@@ -55,7 +56,7 @@ class CloudSendTest : public ViewerTest {
         cloud = std::make_unique<CloudServer>(cloudConfig);
         if (const Result<> started = cloud->start(); !started)
             throw std::runtime_error("cloud: " + started.error());
-        engine.addPollHook([client = http] { client->poll(); });
+        attachPollHooks(engine, http.get(), nullptr);
         screen->setWebServices(http, nullptr);
         screen->apiURL = cloud->baseUrl();
 

@@ -7,9 +7,9 @@
 
 #include "engine/log.h"
 #include "scenes/scene_registry.h"
-#include "shell/app/app_context.h"
 #include "shell/app/app_options.h"
 #include "shell/app/app_runs.h"
+#include "shell/app/desktop_runtime.h"
 
 namespace {
 
@@ -77,20 +77,17 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     const auto stop = [] { return g_stop != 0; };
 
-    int status = 0;
-    {
-        wf::AppContext ctx;
-        if (const wf::Result<> prepared = wf::prepareContext(ctx, options); !prepared) {
-            wf::Log::error("Start: " + prepared.error());
-            return 2;
-        }
-        status = options.headless ? wf::runHeadless(ctx, std::move(script), stop)
-#ifdef WF_HAVE_WINDOW
-                                  : wf::runWindowed(ctx, std::move(script), stop);
-#else
-                                  : 2;
-#endif
+    const wf::Result<wf::RuntimeSetup> setup = wf::prepareRuntimeSetup(options);
+    if (!setup) {
+        wf::Log::error("Start: " + setup.error());
+        return 2;
     }
+    const int status = options.headless ? wf::runHeadless(options, *setup, std::move(script), stop)
+#ifdef WF_HAVE_WINDOW
+                                        : wf::runWindowed(options, *setup, std::move(script), stop);
+#else
+                                        : 2;
+#endif
     wf::Log::info("Wrenfold: exit " + std::to_string(status));
     wf::Log::clearSinks();
     return status;

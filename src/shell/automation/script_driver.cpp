@@ -6,13 +6,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
+#include "engine/input/pointer_input.h"
 #include "engine/input_field.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "shell/automation/log_watch.h"
 #include "shell/automation/scene_dump.h"
 #include "shell/automation/scene_path.h"
-#include "shell/input/pointer_input.h"
 
 namespace wf {
 

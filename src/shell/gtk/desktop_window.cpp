@@ -7,7 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "shell/render/canvas_fit.h"
+#include "shell/render/canvas_matrix.h"
 #include "shell/render/renderer.h"
 
 namespace wf {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/button_focus.h"
+#include "engine/input/pointer_input.h"
 #include "engine/input_field.h"
 #include "engine/scroll_rect.h"
-#include "shell/input/button_focus.h"
-#include "shell/input/pointer_input.h"
 #include "shell/window/frame_stats.h"
 #include "shell/window/window_state.h"
 

@@ -4,8 +4,9 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "shell/app/app_context.h"
 #include "shell/app/app_runs.h"
+#include "shell/app/desktop_adapters.h"
+#include "shell/app/desktop_runtime.h"
 #include "shell/app/sound_output.h"
 #include "shell/automation/script_driver.h"
 #include "shell/gtk/desktop_application.h"
@@ -14,6 +15,7 @@
 #include "shell/gtk/uri_opener.h"
 #include "shell/gtk/webkit_web_view_platform.h"
 #include "shell/gtk/window_screenshot.h"
+#include "shell/render/renderer.h"
 #include "shell/window/window_state.h"
 
 namespace wf {
@@ -39,10 +41,10 @@ ScreenSize firstMonitorSize() {
 }
 
 // The size last closed with, unless --size asks for another, always fitted to the screen.
-WindowState openingState(const AppContext& ctx, ScreenSize screen) {
-    WindowState wanted{ctx.options.width, ctx.options.height, false};
-    if (!ctx.options.sizeGiven)
-        wanted = loadWindowState(*ctx.preferences).value_or(wanted);
+WindowState openingState(const AppOptions& options, Preferences& preferences, ScreenSize screen) {
+    WindowState wanted{options.width, options.height, false};
+    if (!options.sizeGiven)
+        wanted = loadWindowState(preferences).value_or(wanted);
     return clampWindowState(wanted, screen);
 }
 
@@ -66,61 +68,76 @@ std::string sizeText(int width, int height) {
 
 }  // namespace
 
-int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::function<bool()>& stop) {
+int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vector<ScriptCommand> script,
+                const std::function<bool()>& stop) {
     leaveAccessibilityOffWithoutABus();
     if (!gtk_init_check()) {
         Log::error("Window: no display to open a window on (run with --headless, or under xvfb-run)");
         return 2;
     }
-    DesktopApplication application(startsAsTheOneInstance(ctx.options));
+    DesktopApplication application(startsAsTheOneInstance(options));
     if (application.handedOver()) {
         Log::info("Wrenfold: already open; its window was brought to the front");
         return 0;
     }
     const ScreenSize screen = firstMonitorSize();
-    const WindowState opening = openingState(ctx, screen);
-    DesktopWindow window(*ctx.engine, *ctx.renderer, opening.width, opening.height);
+    WindowState opening;
+    // Declared before the runtime, so the views (which live in the window) and the engine go first.
+    Renderer renderer;
+    std::unique_ptr<DesktopWindow> window;
+    DesktopAppFacts* facts = nullptr;
+    WebKitWebViewPlatform* webViews = nullptr;
+    RuntimeSetup measured = setup;
+    measured.textMeasurer = renderer.textMeasurer();
+    // The window shows the engine's frames and holds the web views, so it is made with the
+    // adapters, against the runtime's engine.
+    AppRuntime runtime(measured, [&](Engine& engine, const RuntimeSetup& s) {
+        PlatformAdapters adapters = desktopAdapters(engine, s, options, facts);
+        opening = openingState(options, *adapters.preferences, screen);
+        window = std::make_unique<DesktopWindow>(engine, renderer, opening.width, opening.height);
+        auto views = std::make_unique<WebKitWebViewPlatform>(
+            window->overlay(), s.dataRoot, s.assetsRoot,
+            [&engine](std::function<void()> event) { engine.post(std::move(event)); });
+        webViews = views.get();
+        adapters.webViews = std::move(views);
+        if (const Result<> output = checkSoundOutput(SoundOutputPlaces::ofThisMachine()); output)
+            adapters.sound = std::make_unique<GtkSoundPlayer>();
+        else
+            Log::info("Sound: " + output.error() + ", so sounds are not played");
+        return adapters;
+    });
     if (opening.maximized)
-        gtk_window_maximize(window.window());
-    application.adopt(window.window());
-    window.beforeClose = [&ctx, &window] { saveWindowState(*ctx.preferences, window.state()); };
-
-    // The window's own adapters replace the logging stand-ins before the first screen is built.
-    Engine* engine = ctx.engine.get();
-    auto views = std::make_unique<WebKitWebViewPlatform>(
-        window.overlay(), ctx.dataRoot, ctx.assetsRoot,
-        [engine](std::function<void()> event) { engine->post(std::move(event)); });
-    WebKitWebViewPlatform* webViews = views.get();
-    ctx.webViews = std::move(views);
-    if (const Result<> output = checkSoundOutput(SoundOutputPlaces::ofThisMachine()); output)
-        ctx.sound = std::make_unique<GtkSoundPlayer>();
-    else
-        Log::info("Sound: " + output.error() + ", so sounds are not played");
-    ctx.appFacts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window.window(), url); };
-    window.onResize = [&ctx, webViews](int width, int height) {
-        ctx.appFacts->setScreenSize({width, height});
+        gtk_window_maximize(window->window());
+    application.adopt(window->window());
+    Preferences& preferences = *runtime.adapters().preferences;
+    window->beforeClose = [&preferences, &window] { saveWindowState(preferences, window->state()); };
+    facts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window->window(), url); };
+    window->onResize = [facts, webViews](int width, int height) {
+        facts->setScreenSize({width, height});
         webViews->refreshFrames();
     };
 
     std::unique_ptr<FrameStats> frameStats;
-    if (!ctx.options.frameStatsFile.empty()) {
-        Result<std::unique_ptr<FrameStats>> opened = FrameStats::open(ctx.options.frameStatsFile);
+    if (!options.frameStatsFile.empty()) {
+        Result<std::unique_ptr<FrameStats>> opened = FrameStats::open(options.frameStatsFile);
         if (!opened) {
             Log::error("Frame stats: " + opened.error());
             return 2;
         }
         frameStats = std::move(opened).value();
-        window.frameStats = frameStats.get();
+        window->frameStats = frameStats.get();
     }
 
-    if (!buildApp(ctx))
+    if (const Result<> started = runtime.start(options.scene); !started) {
+        Log::error("Start: " + started.error());
         return 2;
+    }
 
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {
         ScriptDriver::Hooks hooks;
         hooks.screenshot = [&window](const std::filesystem::path& file) -> Result<> {
-            Result<> taken = writeWidgetScreenshot(GTK_WIDGET(window.window()), file);
+            Result<> taken = writeWidgetScreenshot(GTK_WIDGET(window->window()), file);
             // The driver then waits for the next drawn frame and asks again.
             if (!taken && taken.error() == NOTHING_DRAWN)
                 return Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)};
@@ -133,15 +150,15 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
             return webViews->clickInOpenView(selector);
         };
         hooks.webViewBack = [webViews] { return webViews->backInOpenView(); };
-        driver =
-            std::make_unique<ScriptDriver>(*ctx.engine, window.input(), std::move(script), std::move(hooks));
+        driver = std::make_unique<ScriptDriver>(runtime.engine(), window->input(), std::move(script),
+                                                std::move(hooks));
         driver->quitAtEnd = false;
     }
 
     int status = 0;
-    window.beforeTick = [&] {
+    window->beforeTick = [&] {
         if (stop()) {
-            window.close();
+            window->close();
             return;
         }
         if (!driver)
@@ -149,18 +166,16 @@ int runWindowed(AppContext& ctx, std::vector<ScriptCommand> script, const std::f
         driver->step();
         if (driver->finished()) {
             status = driver->exitStatus();
-            window.close();
+            window->close();
         }
     };
-    window.present();
+    window->present();
     Log::info("Window: " + sizeText(opening.width, opening.height) +
               (opening.maximized ? ", maximised" : "") + " on a " + sizeText(screen.width, screen.height) +
               " screen");
-    while (!window.closed())
+    while (!window->closed())
         g_main_context_iteration(nullptr, TRUE);
-    // Views go before the window that holds them.
-    ctx.webViews.reset();
-    window.frameStats = nullptr;
+    window->frameStats = nullptr;
     return status;
 }
 

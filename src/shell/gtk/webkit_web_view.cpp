@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "shell/headless/file_uri.h"
-#include "shell/headless/message_url.h"
+#include "shell/web/file_uri.h"
+#include "shell/web/message_url.h"
 
 namespace wf {
 

@@ -4,8 +4,8 @@
 
 #include "engine/log.h"
 #include "shell/gtk/webkit_web_view.h"
-#include "shell/headless/file_uri.h"
-#include "shell/headless/message_url.h"
+#include "shell/web/file_uri.h"
+#include "shell/web/message_url.h"
 #include "viewer/script_text.h"
 
 namespace wf {

@@ -5,8 +5,8 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "shell/headless/file_uri.h"
-#include "shell/headless/message_url.h"
+#include "shell/web/file_uri.h"
+#include "shell/web/message_url.h"
 
 namespace wf {
 

@@ -5,7 +5,7 @@
 #include "engine/layout.h"
 #include "engine/math.h"
 #include "engine/ref.h"
-#include "shell/render/canvas_fit.h"
+#include "shell/render/canvas_matrix.h"
 #include "shell/render/text_renderer.h"
 #include "shell/render/texture_cache.h"
 

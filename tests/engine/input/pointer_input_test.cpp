@@ -7,8 +7,8 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input/pointer_input.h"
 #include "engine/layout.h"
-#include "shell/input/pointer_input.h"
 
 namespace wf::test {
 namespace {

@@ -20,7 +20,7 @@ class ScrollRect;
 // `dragThreshold` inside a scroll view becomes a drag of that view instead and clicks nothing; on
 // release the view coasts with its inertia. A press on an input field focuses it, a press anywhere
 // else ends the editing; typed text, the caret keys and deletion go to the focused field, at its
-// caret. Tab and Shift+Tab move the focus along the scene's focus chain (engine/focus_chain.h) over
+// caret. Tab and Shift+Tab move the focus along the scene's focus chain (engine/input/focus_chain.h) over
 // the inputs and buttons that can be used now; Enter on a focused button presses it.
 class PointerInput {
   public:

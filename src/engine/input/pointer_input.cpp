@@ -1,12 +1,12 @@
-#include "shell/input/pointer_input.h"
+#include "engine/input/pointer_input.h"
 
 #include <string>
 
 #include "engine/button.h"
 #include "engine/engine.h"
-#include "engine/focus_chain.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
+#include "engine/input/focus_chain.h"
 #include "engine/input_field.h"
 #include "engine/scroll_rect.h"
 

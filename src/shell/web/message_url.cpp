@@ -1,4 +1,4 @@
-#include "shell/headless/message_url.h"
+#include "shell/web/message_url.h"
 
 #include <string>
 

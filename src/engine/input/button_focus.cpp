@@ -1,12 +1,12 @@
-#include "shell/input/button_focus.h"
+#include "engine/input/button_focus.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/button.h"
 #include "engine/engine.h"
-#include "engine/focus_chain.h"
 #include "engine/game_object.h"
+#include "engine/input/focus_chain.h"
 #include "engine/text.h"
 
 namespace wf {

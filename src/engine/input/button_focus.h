@@ -12,7 +12,7 @@ class Engine;
 class GameObject;
 
 // A keyboard way through the screen's controls, for people who do not use a pointer and for screen
-// readers: Tab and Shift+Tab go along the scene's focus chain (engine/focus_chain.h: the inputs and
+// readers: Tab and Shift+Tab go along the scene's focus chain (engine/input/focus_chain.h: the inputs and
 // buttons a tap could reach now, so a popup's buttons alone while it covers the screen), Enter
 // presses the focused button. The window hands a focused input field to its PointerInput.
 class ButtonFocus {

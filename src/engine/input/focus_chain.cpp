@@ -1,4 +1,4 @@
-#include "engine/focus_chain.h"
+#include "engine/input/focus_chain.h"
 
 #include <algorithm>
 

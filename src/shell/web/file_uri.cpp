@@ -1,4 +1,4 @@
-#include "shell/headless/file_uri.h"
+#include "shell/web/file_uri.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "shell/render/canvas_fit.h"
+#include "shell/render/canvas_matrix.h"
 
 namespace wf {
 

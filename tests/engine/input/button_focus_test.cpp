@@ -1,4 +1,4 @@
-#include "shell/input/button_focus.h"
+#include "engine/input/button_focus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,119 @@
+#include "app/app_runtime.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "../platform/guarded_wait.h"
+#include "../platform/test_server.h"
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "platform/curl_http_client.h"
+#include "scenes/scene_registry.h"
+
+namespace wf {
+namespace {
+
+// A screen that fetches one URL when it starts and keeps what came back.
+class Fetcher : public Cloneable<Fetcher, Behaviour> {
+  public:
+    const AppServices* services = nullptr;
+    std::string url;
+    std::string body;
+    bool finished = false;
+
+    void start() override { startRoutine(fetch()); }
+
+  private:
+    Routine fetch() {
+        auto request = services->http->send(HttpRequest::get(url));
+        co_await waitFor(request);
+        body = request->body();
+        finished = true;
+    }
+};
+
+struct RuntimeTest : ::testing::Test {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ScopedMemoryLog log;
+    test::TestServer server;
+    SceneRegistry screens;
+    std::string fetchUrl;
+    Fetcher* fetcher = nullptr;
+    std::unique_ptr<AppRuntime> runtime;
+
+    RuntimeTest() {
+        server->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello from the server", "text/plain");
+        });
+        server.start();
+        fetchUrl = server.url("/hello");
+        screens.add("fetch", [this](Engine& engine, const AppServices& services) {
+            fetcher = engine.createObject("fetch")->addComponent<Fetcher>();
+            fetcher->services = &services;
+            fetcher->url = fetchUrl;
+        });
+        screens.add("quiet", [](Engine& engine, const AppServices&) { engine.createObject("quiet"); });
+        RuntimeSetup setup;
+        setup.clock = clock;
+        setup.seed = 3;
+        runtime = std::make_unique<AppRuntime>(
+            setup,
+            [](Engine&, const RuntimeSetup&) {
+                PlatformAdapters adapters;
+                adapters.http = std::make_unique<CurlHttpClient>();
+                return adapters;
+            },
+            screens);
+    }
+
+    void frame() {
+        clock->advance(1.0 / 60);
+        runtime->engine().tick(1.0 / 60);
+    }
+    std::string firstObjectName() {
+        GameObject* root = runtime->engine().root();
+        return root->childCount() ? root->child(0)->name() : "";
+    }
+};
+
+// The runtime polls its own HTTP client: a screen's request finishes with nothing added by hand.
+TEST_F(RuntimeTest, AScreensRequestFinishesWithTheRuntimesOwnPolling) {
+    ASSERT_TRUE(runtime->start("fetch"));
+    EXPECT_EQ(runtime->services().http, runtime->adapters().http.get());
+    ASSERT_TRUE(test::waitFor(
+        "the request's end", [&] { return fetcher->finished; }, [&] { frame(); }));
+    EXPECT_EQ(fetcher->body, "hello from the server");
+}
+
+// show() replaces the screen at the end of the frame, from the same services; a name no screen
+// has is refused and leaves the current screen as it was.
+TEST_F(RuntimeTest, TheNavigatorSwitchesAtTheFramesEndAndRefusesUnknownNames) {
+    ASSERT_TRUE(runtime->start("quiet"));
+    EXPECT_FALSE(runtime->navigator().show("nowhere"));
+    EXPECT_TRUE(log->contains("no screen named \"nowhere\"; the screens are: fetch, quiet")) << log->text();
+    frame();
+    EXPECT_EQ(firstObjectName(), "quiet");
+
+    ASSERT_TRUE(runtime->services().navigator.show("fetch"));
+    EXPECT_EQ(firstObjectName(), "quiet") << "switched mid-frame";
+    frame();
+    EXPECT_EQ(firstObjectName(), "fetch");
+    ASSERT_TRUE(test::waitFor(
+        "the request's end", [&] { return fetcher->finished; }, [&] { frame(); }));
+}
+
+TEST_F(RuntimeTest, StartingOnAnUnknownScreenNamesTheScreensAndBuildsNothing) {
+    const Result<> started = runtime->start("nowhere");
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), "no screen named \"nowhere\"; the screens are: fetch, quiet");
+    EXPECT_EQ(runtime->engine().root()->childCount(), 0u);
+}
+
+}  // namespace
+}  // namespace wf
