@@ -13,6 +13,9 @@
 #include "engine/camera.h"
 #include "engine/image.h"
 #include "engine/ref.h"
+#include "home/catalogue_loader.h"
+#include "home/exit_gate.h"
+#include "home/version_check.h"
 #include "services/app_services.h"
 #include "services/base_utils_mono.h"
 #include "viewer/reader_web_view.h"
@@ -41,8 +44,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     static constexpr int CONTENT_FLASHCARDS = 1;
     static constexpr int CONTENT_SONGS = 2;
 
-    // The form field the bucket-URL service knows this app by.
-    static constexpr const char* BUCKET_APP_NAME = "duduziv";
     // The left menu's open width; the grid panel takes the rest of the screen.
     static constexpr int LEFT_MENU_WIDTH = 280;
 
@@ -52,13 +53,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     UIIconsMenu(const UIIconsMenu& other) = default;
 
     // ---- settings and platform --------------------------------------------------------------
-    std::string apiURL;
-    std::string globalBucketURL;
-    std::string chinaBucketURL;
-    std::string bucketURLEndpoint;
-    std::string bucketURLStagingEndpoint;
     std::string dataRoot;
-    std::string assetsRoot;
     Preferences* preferences = nullptr;
     AppFacts* appFacts = nullptr;
     // Takes the settings, roots and adapters; the scene builder calls it before the first frame.
@@ -74,17 +69,12 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     Ref<UILoading> m_loadingScreen;
     Ref<GameObject> m_ViewBase;
 
-    bool isChinaEdition() const;
-    bool isStaging() const;
-    // The bucket in force: staging always reads globalBucketURL, the China edition its own bucket.
+    // The bucket in force (CatalogueLoader::bucketURL).
     std::string bucketURL() const;
-    void getBucketUrl(Callback onSuccess, TextCallback onError);
-    void init();
-    void readLocalManifestJsonAndInit();
-    // Parses the catalogue text and builds its tree, off the main thread where the program can,
-    // then shows it (showCatalogue), at the start of a later frame if the screen still exists.
-    void readCatalogue(std::string text);
-    void showCatalogue(Result<ReadersManifest> parsed, DataTree tree);
+    // The catalogue the start-up read: the left menu and the readers' content kind come up, and
+    // the version check starts; the grid waits for the covers (showFirstLevel).
+    void showCatalogue(ReadersManifest manifest, DataTree tree);
+    void showFirstLevel();
     // The first child of the root; null before the tree is built.
     const DataTree* firstLevel() const;
 
@@ -132,11 +122,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void LeftMenuClick(int idx);
 
     // ---- links --------------------------------------------------------------------------------
-    // Every way out of the app first asks the grown-ups' question (a deployment setting).
-    bool gateEveryExit = false;
-    // Runs `goOut` at once, or, with gateEveryExit, after a correct answer to the question; an
-    // open reader's page is hidden while the question is up. Nothing goes out when the scene has
-    // no question to ask.
+    // ExitGate::guard with this screen's question and reader page.
     void guardExit(Callback goOut);
     // Opens `url` outside the app, through guardExit.
     void leaveAppTo(const std::string& url);
@@ -169,14 +155,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     static const std::array<std::string, 8> EXTRA_FILE_TARGETS;
     static constexpr float READER_ASPECT = 1.67f;
 
-    // Version check settings (from AppConfig). The credential is never logged or shown.
-    std::string appInfoURL;
-    std::string appInfoCredential;
-    std::string playStoreURL;
-    std::string appStoreURL;
-    int buildVersionNumber = 1;
-    void configureInstallation(const AppConfig& config);
-
     // Progress relays of the running downloads, by reader; each forwards to the cell that shows its
     // reader at that moment.
     std::map<const ReaderData*, Ref<DownloadProgressRelay>> downloadRelays;
@@ -194,8 +172,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
                                                        const std::string& readerRootPath,
                                                        Callback done = nullptr,
                                                        TextCallback onError = nullptr);
-    // Asks the app-info service for the published versions and offers a store update when this
-    // build is older; `callBack` runs when no update is offered. Nothing waits for it.
+    // Starts the version check (VersionCheck::run); nothing waits for it.
     void appVersionCheck(Callback callBack);
 
     // The figure a size question shows: whole megabytes, 0 below one and for a failed query.
@@ -242,22 +219,18 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
-    // The start sequence from the bucket-URL request on, once interrupted changes are finished.
-    void askForTheBucket();
-    std::string builtInAssetLocation(const std::string& relativePath) const;
-    // Replaces a cached catalogue that does not read with the built-in one, once per start.
-    // Writes the built-in catalogue over the cached one, then runs `next`.
-    void copyBuiltInManifest(Callback next, TextCallback onError);
-    void replaceCachedManifestWithBuiltIn();
-    void refreshCovers();
-    void showFirstLevel();
+    std::string builtInAssetLocation(const std::string& relativePath) const {
+        return m_catalogueLoader.builtInAssetLocation(relativePath);
+    }
     void askToOpen(const std::string& title, const std::string& body, const std::string& url);
     // A catalogue link: logged under `name`, nothing without a URL, opened at once without a prompt,
     // otherwise after the question `body`.
     void openCatalogueLink(const std::string& name, const std::optional<std::string>& url, bool showPrompt,
                            const std::string& body);
 
-    bool m_builtInManifestRestored = false;
+    CatalogueLoader m_catalogueLoader;
+    VersionCheck m_versionCheck;
+    ExitGate m_exitGate;
 };
 
 }  // namespace wf

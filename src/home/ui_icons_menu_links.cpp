@@ -3,9 +3,6 @@
 #include "engine/log.h"
 #include "home/settings_panel_view.h"
 #include "home/ui_icons_menu.h"
-#include "platform/app_facts.h"
-#include "platform/web_view.h"
-#include "viewer/web_view_object.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -31,42 +28,11 @@ void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional
 }
 
 void UIIconsMenu::guardExit(Callback goOut) {
-    if (!gateEveryExit) {
-        if (goOut)
-            goOut();
-        return;
-    }
-    SettingsPanelView* gate = settingsPanel.get();
-    if (!gate) {
-        Log::warning("guardExit: no grown-ups' question in this scene; the link stays closed");
-        return;
-    }
-    // The reader's page lies over the screen in a window: it steps aside while the question is up.
-    WebViewObject* viewObj = readerWebView.webView.get();
-    WebView* page = viewObj ? viewObj->view() : nullptr;
-    if (page)
-        page->hide();
-    const Ref<WebViewObject> pageRef(viewObj);
-    const auto showPageAgain = [pageRef] {
-        if (WebViewObject* obj = pageRef.get())
-            if (WebView* view = obj->view())
-                view->show();
-    };
-    Log::info("guardExit: asking the grown-ups' question");
-    gate->askGrownUp(
-        [showPageAgain, goOut = std::move(goOut)] {
-            showPageAgain();
-            if (goOut)
-                goOut();
-        },
-        showPageAgain);
+    m_exitGate.guard(settingsPanel.get(), readerWebView.webView.get(), std::move(goOut));
 }
 
 void UIIconsMenu::leaveAppTo(const std::string& url) {
-    guardExit([facts = appFacts, url] {
-        if (facts)
-            facts->openUrl(url);
-    });
+    m_exitGate.leaveAppTo(settingsPanel.get(), readerWebView.webView.get(), url);
 }
 
 void UIIconsMenu::onLeftMainIconClicked() {

@@ -10,7 +10,7 @@ namespace wf {
 ReaderViewHost UIIconsMenu::readerViewHost() {
     ReaderViewHost host;
     host.owner = this;
-    host.apiURL = apiURL;
+    host.apiURL = services ? services->config.apiURL : std::string();
     host.readersManifest = &readersManifest;
     host.popupPanel = popupPanel.get();
     host.m_ViewBase = m_ViewBase;

@@ -18,8 +18,8 @@
 #include "platform/preferences.h"
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
+#include "services/fetch.h"
 #include "services/text_files.h"
-#include "services/web_request_runner.h"
 #include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
@@ -69,10 +69,10 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         return true;
     };
     auto cancelled = [&] { return watch.cancelled && *watch.cancelled; };
-    RequestHooks hooks;
+    FetchWatch requestWatch;
     // The whole archive is held in memory: one above the limit is stopped as soon as its size shows,
     // announced or received, instead of filling the memory first.
-    hooks.eachFrame = [&](HttpRequestHandle& handle) {
+    requestWatch.eachFrame = [&](HttpRequestHandle& handle) {
         int64_t announced = 0;
         if (const std::optional<std::string> length = handle.responseHeader("Content-Length"))
             announced = std::atoll(length->c_str());
@@ -86,13 +86,16 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         if (watch.progress)
             watch.progress(handle.progress(), handle.bytesReceived());
     };
-    std::shared_ptr<HttpRequestHandle> request;
-    hooks.started = [&](const std::shared_ptr<HttpRequestHandle>& handle) { request = handle; };
-
     std::optional<std::string> body;
-    co_await runWebRequest(
-        client, HttpRequest::get(url), [&](const HttpRequestHandle& www) { body = www.body(); }, nullptr,
-        std::move(hooks));
+    std::string failure;
+    {
+        // The request and its copy of the reply go with this block.
+        Fetch request(client, HttpRequest::get(url), std::move(requestWatch));
+        if (Result<Reply> reply = co_await request)
+            body = reply->body();
+        else
+            failure = request.handle() ? requestFailure(*request.handle()) : "No connection to the server.";
+    }
     if (cancelled()) {
         Log::info("Webrequest cancelled: " + url);
         end(Error{"The download was cancelled."});
@@ -105,7 +108,7 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         co_return;
     }
     if (!body) {
-        end(Error{request ? requestFailure(*request) : "No connection to the server."});
+        end(Error{failure});
         co_return;
     }
     if (body->empty()) {

@@ -17,8 +17,8 @@
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "services/callbacks.h"
+#include "services/fetch.h"
 #include "services/unpack_limits.h"
-#include "services/web_request_runner.h"
 
 namespace wf {
 
@@ -133,7 +133,7 @@ class BaseUtilsMono : public Behaviour {
     void setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip);
 
     // The finished request: status, headers, body.
-    using RequestCallback = wf::RequestCallback;
+    using RequestCallback = std::function<void(const HttpRequestHandle& www)>;
 
     // POST of `jsonStrData` as the raw body, with no content type of its own.
     void postUrl(const std::string& url, const std::vector<std::string>& headers,
@@ -186,8 +186,8 @@ class BaseUtilsMono : public Behaviour {
     static std::string ConvertToBase64(std::string_view input);
 
   protected:
-    // The request runner (runWebRequest, web_request_runner.h) with overlay progress once per
-    // frame through a step, then exactly one of `callBack(www)` or `onError(text)`.
+    // A request (fetch, fetch.h) with its progress on the overlay once per frame, then exactly one
+    // of `callBack(www)` or `onError(text)`.
     Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
                               Ref<LoadingOverlay> loadingScr);
     Routine _getFileSize(std::string url, SizeCallback result);

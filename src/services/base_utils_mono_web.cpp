@@ -10,15 +10,16 @@
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "platform/base64.h"
 #include "services/base_utils_mono.h"
+#include "services/fetch.h"
 #include "services/folder_changes.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
 #include "services/unzip_to_destination.h"
-#include "services/web_request_runner.h"
 
 namespace wf {
 
@@ -95,28 +96,28 @@ Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBa
     if (LoadingOverlay* o = loadingScr.get()) {
         o->show(0);
     }
-    // The progress step must not outlive the routine: when the routine is dropped (its object
-    // deactivated or destroyed) the step finds its token gone and removes itself on its next run.
-    auto running = std::make_shared<bool>(true);
-    auto fn = std::make_shared<StepFn>();
-    RequestHooks hooks;
-    hooks.started = [this, fn, token = std::weak_ptr<bool>(running),
-                     loadingScr](const std::shared_ptr<HttpRequestHandle>& handle) {
-        *fn = [this, self = fn.get(), token, handle, loadingScr] {
-            if (token.expired()) {
-                removeStep(self);
-                return;
-            }
-            if (LoadingOverlay* o = loadingScr.get()) {
-                o->show(handle->progress());
-            }
-        };
-        appendStep(fn);
+    FetchWatch watch;
+    watch.eachFrame = [loadingScr](HttpRequestHandle& handle) {
+        if (LoadingOverlay* o = loadingScr.get()) {
+            o->show(handle.progress());
+        }
     };
-    co_await runWebRequest(httpClient.get(), std::move(www), std::move(callBack), std::move(onError),
-                           std::move(hooks));
-    // Only after the callback, so steps it registered (the unpacker's) stay.
-    removeStep(fn.get());
+    const int64_t sentInFrame = time().frameCount();
+    Fetch request(httpClient.get(), std::move(www), std::move(watch));
+    Result<Reply> reply = co_await request;
+    // The frame that ended it shows where it got to, as every frame before did.
+    if (LoadingOverlay* o = loadingScr.get(); o && time().frameCount() != sentInFrame) {
+        o->show(request.handle()->progress());
+    }
+    if (!reply) {
+        if (onError) {
+            onError(reply.error());
+        }
+        co_return;
+    }
+    if (callBack) {
+        callBack(*reply->handle);
+    }
 }
 
 void BaseUtilsMono::refuseRequest(const std::string& what, TextCallback onError) {
@@ -264,15 +265,13 @@ void BaseUtilsMono::getFileSize(const std::string& url, SizeCallback result) {
 }
 
 Routine BaseUtilsMono::_getFileSize(std::string url, SizeCallback result) {
-    std::shared_ptr<HttpRequestHandle> handle;
-    if (httpClient) {
-        handle = httpClient->send(HttpRequest::head(url));
-        co_await waitFor(handle);
-    } else {
-        handle = std::make_shared<HttpRequestHandle>(HttpRequest::head(url));
-        handle->finish(HttpOutcome::NetworkError, 0, "No HTTP client");
+    if (!httpClient) {
         co_await nextFrame();
     }
+    // The size query logs its own line, with the client's description.
+    Fetch query(httpClient.get(), HttpRequest::head(url), FetchWatch{.logged = false});
+    co_await query;
+    const HttpRequestHandle* handle = query.handle();
     const std::optional<std::string> header = handle->responseHeader("Content-Length");
     int64_t size = 0;
     if (handle->outcome() != HttpOutcome::Success) {

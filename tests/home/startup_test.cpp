@@ -298,7 +298,6 @@ TEST_F(StartupTest, StagingAsksTheStagingEndpointAndReadsTheGlobalBucket) {
     build([&](AppConfig& c, AppServices&) { c.apiURL = cloudUrl("/stg-api"); });
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     EXPECT_EQ(requestsMatching("POST /stg-api/api/v1/promotion/phonicsblob 200"), 1u);
-    EXPECT_EQ(menu->globalBucketURL, cloudUrl("/Rivadiv"));
     EXPECT_EQ(menu->bucketURL(), cloudUrl("/Rivadiv"));
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 200"), 1u);
 }

@@ -278,16 +278,42 @@ TEST_F(WebRequestTest, DownloadProgressReachesTheOverlayOncePerFrame) {
     EXPECT_EQ(stepCount(), 0u);
 }
 
-TEST_F(WebRequestTest, ARequestDroppedWithItsScreenLeavesNoStep) {
-    Outcome out;
-    host->getUrl(server.url("/slow"), out.onSuccess(), out.onError());
-    frames(1);
-    ASSERT_EQ(stepCount(), 1u);
-    hostObj->setActive(false);
-    hostObj->setActive(true);
-    frames(2);
-    EXPECT_EQ(stepCount(), 0u);
-    EXPECT_FALSE(out.any());
+// A request is bound to the screen that made it: when the screen goes mid-transfer the transfer
+// is aborted, nothing is reported and nothing is written afterwards.
+TEST_F(WebRequestTest, ARequestEndsWithItsOwner) {
+    struct Row {
+        const char* how;
+        std::function<void()> dropOwner;
+    };
+    const std::vector<Row> rows = {
+        {"deactivated", [this] { hostObj->setActive(false); }},
+        {"destroyed", [this] { engine.destroy(hostObj); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        log->clear();
+        hostObj = engine.createObject("owner");
+        host = hostObj->addComponent<WebHost>();
+        host->setWebServices(http, zip);
+        Outcome out;
+        const std::string target = (dir / (std::string(row.how) + ".bin")).string();
+        host->downloadAndSaveFile(
+            server.url("/slow"), target, [&] { ++out.successes; }, out.onError(), nullptr);
+        frames(1);
+        ASSERT_EQ(http->activeCount(), 1u) << "the transfer should still run";
+        row.dropOwner();
+        frames(1);
+        EXPECT_EQ(http->activeCount(), 0u);
+        // Long enough for the whole reply to have come in, had it not been aborted.
+        for (int i = 0; i < 10; ++i) {
+            http->waitForActivity(std::chrono::milliseconds(20));
+            frames(1);
+        }
+        EXPECT_FALSE(out.any());
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_TRUE(test::namesIn(dir).empty());
+        EXPECT_FALSE(log->contains("Webrequest")) << log->text();
+    }
 }
 
 TEST_F(WebRequestTest, FileSizeFromContentLength) {

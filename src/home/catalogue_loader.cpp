@@ -1,0 +1,307 @@
+#include "home/catalogue_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "catalogue/get_bucket_url_return.h"
+#include "catalogue/storage_layout.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "home/cover_cache.h"
+#include "home/ui_icons_menu.h"
+#include "platform/app_facts.h"
+#include "platform/background_work.h"
+#include "platform/preferences.h"
+#include "services/app_services.h"
+#include "services/text_files.h"
+#include "services/until_called.h"
+#include "widgets/ui_loading.h"
+#include "widgets/ui_popup.h"
+
+namespace wf {
+
+namespace {
+
+bool isWebAddress(std::string_view url) {
+    const auto startsWith = [url](std::string_view scheme) {
+        return url.size() > scheme.size() &&
+               std::equal(scheme.begin(), scheme.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Whether a catalogue that reads gives the grid something: some reader that can be placed (an id
+// with a level and a reader name). A catalogue the home screen can show is one that reads; an empty
+// library is a library all the same and is kept.
+Result<> checkShowsReaders(const ReadersManifest& manifest) {
+    if (manifest.readers.empty())
+        return Error{"it lists no reader"};
+    const bool placed =
+        std::any_of(manifest.readers.begin(), manifest.readers.end(), [](const ReaderData& r) {
+            return r.id && r.id->find('/') != std::string::npos && readerLocalPath(*r.id).has_value();
+        });
+    if (!placed)
+        return Error{"no reader has an id with a level and a name"};
+    return {};
+}
+
+bool cachedCatalogueShowsReaders(const std::string& file) {
+    const Result<std::string> text = readTextFile(file);
+    if (!text)
+        return false;
+    auto parsed = ReadersManifest::fromJsonText(*text);
+    return parsed && checkShowsReaders(*parsed);
+}
+
+// A catalogue read and its tree, shared by the work and its end; the work alone uses it until it
+// returns.
+struct CatalogueReading {
+    std::string text;
+    std::optional<Result<ReadersManifest>> parsed;
+    DataTree tree{std::string(ROOT_MENU_TITLE)};
+};
+
+// Parses the text and builds its tree, on a worker where the program has one: a catalogue of
+// thousands of readers takes longer to read than a frame lasts. Without one it runs at once.
+UntilCalled<bool> readOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueReading> reading) {
+    return UntilCalled<bool>([background, reading](UntilCalled<bool>::Report read) {
+        auto work = [reading] {
+            reading->parsed = ReadersManifest::fromJsonText(reading->text);
+            if (*reading->parsed)
+                reading->tree = buildDataTree(**reading->parsed);
+        };
+        if (!background) {
+            work();
+            read(true);
+            return;
+        }
+        background->run(std::move(work), [read] { read(true); });
+    });
+}
+
+}  // namespace
+
+bool CatalogueLoader::isChinaEdition() const {
+    return m_services && m_services->appFacts &&
+           m_services->appFacts->identifier().find(".cn") != std::string::npos;
+}
+
+bool CatalogueLoader::isStaging() const {
+    return m_services && m_services->config.apiURL.find("stg-") != std::string::npos;
+}
+
+std::string CatalogueLoader::globalBucketURL() const {
+    if (!m_globalBucketFromService.empty())
+        return m_globalBucketFromService;
+    return m_services ? m_services->config.globalBucketURL : std::string();
+}
+
+std::string CatalogueLoader::bucketURL() const {
+    if (isStaging())
+        return globalBucketURL();
+    if (isChinaEdition())
+        return m_services->config.chinaBucketURL;
+    return globalBucketURL();
+}
+
+std::string CatalogueLoader::builtInAssetLocation(const std::string& relativePath) const {
+    const bool android = m_services->appFacts && m_services->appFacts->platform() == AppPlatform::Android;
+    return builtInAssetURL(m_services->assetsRoot, relativePath, android);
+}
+
+Routine CatalogueLoader::run(UIIconsMenu& menu) {
+    if (!m_services)
+        co_return;
+    const std::string& dataRoot = m_services->dataRoot;
+    Preferences* preferences = m_services->preferences;
+    // A removal or installation that a crash cut short is finished or undone first, so the grid
+    // never shows a reader installed with files missing.
+    co_await untilDone([&](Callback done, TextCallback) { menu.finishInterruptedChanges(dataRoot, done); });
+    if (!isChinaEdition())
+        co_await askForTheBucket(menu);
+
+    menu.setPopupPanel(menu.popupPanel.get());
+    menu.setLoadingScreen(menu.m_loadingScreen.get());
+    const std::string cached = manifestPath(dataRoot);
+    if (!fileExists(cached)) {
+        Result<std::string> builtIn = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
+            menu.getUrl(builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answered, failed);
+        });
+        if (!builtIn)
+            co_return;
+        if (Result<> stored = writeToTextFile(*builtIn, cached); !stored) {
+            Log::error("Manifest.json could not be stored: " + stored.error());
+            co_return;
+        }
+    }
+    co_await refreshCachedCatalogue(menu);
+
+    // The cached catalogue is read; one that does not read is replaced with the built-in one, once.
+    bool builtInRestored = false;
+    std::shared_ptr<CatalogueReading> reading;
+    for (;;) {
+        const std::string covers = coversFolder(dataRoot);
+        if (!isInstalled(covers)) {
+            const std::string source = builtInAssetLocation(std::string(COVERS_ARCHIVE_NAME));
+            Log::info("Extract from : " + source + " to path : " + covers);
+            const Result<> extracted = co_await untilDone([&](Callback done, TextCallback) {
+                menu.downloadAndUnzipToDestination(source, covers, done, nullptr, menu.loadingScreen.get());
+            });
+            if (!extracted)
+                co_return;
+            // Again: a cell filled while the archive came in asked for a file that was missing or
+            // half-written.
+            if (menu.coverCache)
+                menu.coverCache->dropUnder(covers);
+            if (preferences)
+                preferences->setString(std::string(PREF_COVERS), std::string(BUILT_IN_COVERS_SET));
+        }
+
+        const Result<std::string> text = readTextFile(cached);
+        if (text) {
+            Log::info(*text);
+            reading = std::make_shared<CatalogueReading>();
+            reading->text = *text;
+            co_await readOffTheFrame(m_services->backgroundWork, reading);
+            if (*reading->parsed)
+                break;
+            Log::warning("Manifest.json is not a usable catalogue (" + reading->parsed->error() + ")");
+        } else {
+            Log::warning("Manifest.json cannot be read: " + text.error());
+        }
+
+        if (builtInRestored) {
+            Log::error(
+                "Manifest.json: the built-in catalogue is not usable either; the library cannot be shown");
+            co_return;
+        }
+        builtInRestored = true;
+        Log::warning("Manifest.json: replacing the cached catalogue with the built-in one");
+        Result<std::string> builtIn = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
+            menu.getUrl(builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answered, failed);
+        });
+        if (!builtIn) {
+            Log::error("Manifest.json: the built-in catalogue cannot be read: " + builtIn.error());
+            co_return;
+        }
+        if (Result<> stored = writeToTextFile(*builtIn, cached); !stored) {
+            Log::error("Manifest.json could not be stored: " + stored.error());
+            co_return;
+        }
+    }
+
+    if (const Result<> shows = checkShowsReaders(**reading->parsed); !shows)
+        Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
+    menu.showCatalogue(std::move(*reading->parsed).value(), std::move(reading->tree));
+    reading.reset();
+
+    const std::string version = menu.readersManifest.version.value_or(std::string());
+    if (preferences && storedCoversSet(*preferences) == version) {
+        menu.showFirstLevel();
+        co_return;
+    }
+
+    const std::string covers = coversFolder(dataRoot);
+    co_await untilDone([&](Callback done, TextCallback) { menu.removeFilesInDir(covers, done); });
+    // The new archive may bring other pictures under the same names.
+    if (menu.coverCache)
+        menu.coverCache->dropUnder(covers);
+    Log::info("Downloading Covers.zip from bucket");
+    const Result<> downloaded = co_await untilDone([&](Callback done, TextCallback failed) {
+        menu.downloadAndUnzipToDestination(coversArchiveURL(bucketURL()), covers, done, failed,
+                                           menu.loadingScreen.get());
+    });
+    // The grid comes first, not from the popup's action: a later popup (the version check's offer)
+    // replaces this one and its action with it.
+    menu.showFirstLevel();
+    if (downloaded) {
+        if (preferences)
+            preferences->setString(std::string(PREF_COVERS), version);
+        co_return;
+    }
+    UIPopup* popup = menu.popupPanel.get();
+    if (!popup) {
+        Log::warning("Unable to update Covers! " + downloaded.error());
+        co_return;
+    }
+    popup->show(
+        "Unable to update Covers!",
+        "An error has occurred!\n\n" + downloaded.error() + "\n\nplease try again later.", [] {}, "Ok",
+        nullptr, "Cancel");
+}
+
+Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
+    const AppConfig& config = m_services->config;
+    const std::string& endpoint = isStaging() ? config.bucketURLStagingEndpoint : config.bucketURLEndpoint;
+    const Result<std::string> res = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
+        menu.postUrl(endpoint, std::vector<std::string>{"appName", BUCKET_APP_NAME}, answered, failed);
+    });
+    if (!res) {
+        Log::error("Error getting bucketUrl:" + res.error());
+        co_return;
+    }
+    Log::info("getBucketURL result: " + *res);
+    auto reply = GetBucketURLReturn::fromJsonText(*res);
+    // An answer without a usable location must not leave the app without a bucket: the default one
+    // is kept and start-up goes on.
+    if (!reply) {
+        Log::warning("getBucketURL: the reply does not read (" + reply.error() + "); keeping " +
+                     globalBucketURL());
+    } else if (!reply->location || reply->location->empty()) {
+        Log::warning("getBucketURL: the reply has no location; keeping " + globalBucketURL());
+    } else if (!isWebAddress(*reply->location)) {
+        // A "file://" or other location would make the app read its catalogue and archives from
+        // wherever the reply points, the device's own disk included.
+        Log::warning("getBucketURL: the location is not an http or https address; keeping " +
+                     globalBucketURL());
+    } else {
+        m_globalBucketFromService = bucketURLFromLocation(*reply->location);
+    }
+}
+
+Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
+    const std::string cached = manifestPath(m_services->dataRoot);
+    const Result<std::string> fetched =
+        co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
+            menu.getUrl(manifestURL(bucketURL()), answered, failed);
+            menu.delayedCall(4, [&menu] { menu.resetGridScroll(); });
+        });
+    if (!fetched) {
+        Log::warning("Error fetching Manifest.json from server \n" + fetched.error());
+        co_return;
+    }
+    const std::string& t = *fetched;
+    Log::info("Got Manifest.json from server \n" + t);
+    // Only a catalogue the screen can show replaces the cache; anything else would be stored and
+    // then stop every later start the same way.
+    auto parsed = ReadersManifest::fromJsonText(t);
+    bool store = parsed.ok();
+    if (!parsed) {
+        Log::warning("Manifest.json from server is not a usable catalogue (" + parsed.error() +
+                     "); the cached copy is used");
+    } else if (const Result<> shows = checkShowsReaders(*parsed); !shows) {
+        // An empty library is a library all the same; readers that cannot be placed are not, and
+        // must not push out a cached catalogue that has some.
+        const bool cachedShows = cachedCatalogueShowsReaders(cached);
+        store = parsed->readers.empty() || !cachedShows;
+        Log::warning("Manifest.json from server leaves nothing to show (" + shows.error() + ")" +
+                     (store ? std::string() : "; the cached copy is used"));
+    }
+    if (store) {
+        if (Result<> stored = writeToTextFile(t, cached); !stored)
+            Log::error("Manifest.json could not be stored: " + stored.error());
+    }
+}
+
+}  // namespace wf

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/routine.h"
+
+namespace wf {
+
+struct AppServices;
+class UIIconsMenu;
+
+// The home screen's start-up as one routine: interrupted changes finished, the bucket asked for,
+// the catalogue refreshed (or the built-in one restored), read off the main thread, handed to the
+// screen, then the covers brought up to the catalogue's version and the first level shown. It runs
+// as a routine of the screen, so it ends with it.
+class CatalogueLoader {
+  public:
+    // The form field the bucket-URL service knows this app by.
+    static constexpr const char* BUCKET_APP_NAME = "duduziv";
+
+    // `services` outlives the screen (the program owns it).
+    void configure(const AppServices& services) { m_services = &services; }
+
+    Routine run(UIIconsMenu& menu);
+
+    bool isChinaEdition() const;
+    bool isStaging() const;
+    // The bucket in force: staging always reads the global bucket (as the bucket-URL service
+    // answered it), the China edition its own bucket.
+    std::string bucketURL() const;
+    // Where a built-in asset is read from on this platform.
+    std::string builtInAssetLocation(const std::string& relativePath) const;
+
+  private:
+    // Asks the bucket-URL service; a usable answer replaces the global bucket.
+    Routine askForTheBucket(UIIconsMenu& menu);
+    // The catalogue the bucket has, stored over the cached one when the screen can show it.
+    Routine refreshCachedCatalogue(UIIconsMenu& menu);
+    std::string globalBucketURL() const;
+
+    const AppServices* m_services = nullptr;
+    // The bucket-URL service's answer; until then the settings' global bucket.
+    std::string m_globalBucketFromService;
+};
+
+}  // namespace wf

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/routine.h"
+#include "services/callbacks.h"
+
+namespace wf {
+
+struct AppServices;
+class UIIconsMenu;
+
+// The app-version check: once per start the app-info service says which version is published for
+// each platform, and a newer one on the running platform is offered through its store. The
+// credential is read from the settings when the request is made, never copied, logged or shown.
+class VersionCheck {
+  public:
+    // `services` outlives the screen (the program owns it).
+    void configure(const AppServices& services) { m_services = &services; }
+
+    // Asks for the published versions and offers a store update when this build is older;
+    // `callBack` runs when no update is offered. A routine of the screen, so it ends with it.
+    Routine run(UIIconsMenu& menu, Callback callBack);
+
+  private:
+    // The app-info reply: offers the store when the running platform has a newer version published.
+    void offerUpdate(UIIconsMenu& menu, const std::string& info, const Callback& callBack) const;
+
+    const AppServices* m_services = nullptr;
+};
+
+}  // namespace wf
