@@ -124,7 +124,6 @@ class StraightPicture {
                   wf::Color color, const wf::Rect& r, cairo_t* cr) {
         cairo_save(cr);
         cairo_set_matrix(cr, &matrix);
-        m_text.updateFor(cr);
         Op op{Kind::Words, matrix, r, 0, color};
         op.words = m_text.place(style, content, color, r);
         cairo_restore(cr);
@@ -179,7 +178,6 @@ class StraightPicture {
                 cairo_scale(cr, 1, -1);
                 cairo_move_to(cr, op.words.x, op.words.y);
                 cairo_set_source_rgba(cr, op.color.r, op.color.g, op.color.b, op.color.a);
-                pango_cairo_update_layout(cr, op.words.layout.get());
                 pango_cairo_show_layout(cr, op.words.layout.get());
                 cairo_restore(cr);
                 break;

@@ -235,6 +235,59 @@ TEST_F(RendererTest, RichTextSpansAreDrawnInTheirColours) {
     EXPECT_EQ(right.red, 0);
 }
 
+// Labels keep their laid-out text from frame to frame: whatever changes in a label shows in the
+// next frame exactly as a renderer that never drew it before draws it, and a label no frame draws
+// any more is let go.
+TEST_F(RendererTest, ALabelChangedBetweenFramesIsDrawnAsNewAndAnUnshownOneIsLetGo) {
+    const struct {
+        const char* name;
+        void (*change)(GameObject&, Text&);
+    } changes[] = {
+        {"text", [](GameObject&, Text& t) { t.text = "sat on a mat"; }},
+        {"colour",
+         [](GameObject&, Text& t) {
+             t.color = Color{0, 0, 1, 1};
+         }},
+        {"size", [](GameObject&, Text& t) { t.fontSize = 90; }},
+        {"width, wrapped",
+         [](GameObject& o, Text&) {
+             o.rect().centreIn({300, 400});
+         }},
+        {"rich text off", [](GameObject&, Text& t) { t.richText = false; }},
+    };
+    for (const auto& c : changes) {
+        GameObject* label = engine.createObject("label");
+        label->rect().centreIn({900, 400});
+        Text* text = label->addComponent<Text>();
+        text->fontSize = 60;
+        text->wrap = true;
+        text->alignment = Alignment::MiddleCenter;
+        text->text = "<color=#FF0000>a cat</color> sat";
+        draw();
+        draw();
+        c.change(*label, *text);
+        draw();
+        const int stride = cairo_image_surface_get_stride(surface);
+        const std::string drawn(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
+                                static_cast<size_t>(stride * height));
+        Renderer fresh;
+        cairo_surface_t* other = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(other);
+        fresh.render(cr, engine, width, height);
+        cairo_destroy(cr);
+        cairo_surface_flush(other);
+        const std::string expected(reinterpret_cast<const char*>(cairo_image_surface_get_data(other)),
+                                   static_cast<size_t>(stride * height));
+        cairo_surface_destroy(other);
+        EXPECT_TRUE(drawn == expected) << c.name;
+        engine.destroy(label);
+        engine.tick(0.1f);
+        draw();
+        draw();
+        EXPECT_EQ(renderer.text().keptLayouts(), 0u) << c.name;
+    }
+}
+
 TEST_F(RendererTest, MeasurerGrowsWithTextAndWraps) {
     Text t;
     t.fontSize = 50;

@@ -70,6 +70,7 @@ void Renderer::render(cairo_t* cr, const Engine& engine, int width, int height) 
         drawFocusRing(cr, fit.toWindowRect(focused->canvasRect()));
     cairo_restore(cr);
     m_textures.sweep();
+    m_text.sweep();
 }
 
 void Renderer::setFocusRing(GameObject* focused) {
@@ -102,7 +103,6 @@ void Renderer::drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix
     if (image && overlapsClip(cr, r))
         drawImage(cr, *image, r);
     if (const Text* text = obj.getComponent<Text>(); text && !text->text.empty()) {
-        m_text.updateFor(cr);
         drawLayout(cr, m_text.place(*text, r), r, text->color);
     }
 
@@ -167,7 +167,6 @@ void Renderer::drawLayout(cairo_t* cr, const PlacedText& placed, const Rect& r, 
     cairo_scale(cr, 1, -1);
     cairo_move_to(cr, placed.x, placed.y);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    pango_cairo_update_layout(cr, placed.layout.get());
     pango_cairo_show_layout(cr, placed.layout.get());
     cairo_restore(cr);
 }
@@ -183,7 +182,6 @@ void Renderer::drawFieldText(cairo_t* cr, const GameObject& obj, const InputFiel
         return;
     const Text style = label ? *label : defaultFieldStyle(field);
     const Rect r = labelObj ? labelObj->localRect() : inset(obj.localRect(), FIELD_INSET);
-    m_text.updateFor(cr);
 
     if (field.text().empty() && !field.placeholder.empty()) {
         Text hint = style;

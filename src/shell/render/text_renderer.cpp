@@ -30,6 +30,17 @@ void addRun(PangoAttrList* list, size_t start, size_t end, Color c) {
     pango_attr_list_insert(list, alpha);
 }
 
+// Everything a layout is made from, as one key.
+std::string layoutKey(const Text& style, std::string_view content, Color base, float width) {
+    const float numbers[] = {style.fontSize, width, base.r, base.g, base.b, base.a};
+    const char flags[] = {static_cast<char>(style.alignment), static_cast<char>(style.wrap),
+                          static_cast<char>(style.richText)};
+    std::string key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(flags, sizeof flags);
+    key.append(content);
+    return key;
+}
+
 }  // namespace
 
 void GObjectUnref::operator()(void* object) const {
@@ -55,10 +66,6 @@ TextRenderer::~TextRenderer() {
     g_object_unref(m_measureContext);
     g_object_unref(m_context);
     g_object_unref(m_fontMap);
-}
-
-void TextRenderer::updateFor(cairo_t* cr) {
-    pango_cairo_update_context(cr, m_context);
 }
 
 LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std::string_view content,
@@ -96,7 +103,11 @@ LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std
 
 PlacedText TextRenderer::place(const Text& style, std::string_view content, Color base, const Rect& rect) {
     PlacedText out;
-    out.layout = makeLayout(m_context, style, content, base, rect.width);
+    Placed& placed = m_placed[layoutKey(style, content, base, rect.width)];
+    if (!placed.layout)
+        placed.layout = makeLayout(m_context, style, content, base, rect.width);
+    placed.lastUsed = m_frame;
+    out.layout.reset(PANGO_LAYOUT(g_object_ref(placed.layout.get())));
     PangoRectangle logical;
     pango_layout_get_extents(out.layout.get(), nullptr, &logical);
     out.size = {static_cast<float>(logical.width) / PANGO_SCALE,
@@ -106,6 +117,11 @@ PlacedText TextRenderer::place(const Text& style, std::string_view content, Colo
         out.x = (rect.width - out.size.x) * alignmentX(style.alignment);
     out.y = (rect.height - out.size.y) * alignmentFromTop(style.alignment);
     return out;
+}
+
+void TextRenderer::sweep() {
+    std::erase_if(m_placed, [this](const auto& entry) { return entry.second.lastUsed < m_frame; });
+    ++m_frame;
 }
 
 Vec2 TextRenderer::measure(const Text& label, float width) {

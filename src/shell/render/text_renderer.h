@@ -2,8 +2,11 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/math.h"
 #include "engine/text.h"
@@ -46,16 +49,30 @@ class TextRenderer {
     // Size in canvas units at `width` (<= 0: unbounded), for the engine's layout pass.
     Vec2 measure(const Text& label, float width);
 
-    // Makes later layouts follow `cr`'s transform for glyph rendering.
-    void updateFor(cairo_t* cr);
+    // Lets go of the layouts that no frame has placed since the sweep before; the renderer calls
+    // it once per frame.
+    void sweep();
+    size_t keptLayouts() const { return m_placed.size(); }
 
   private:
     LayoutPtr makeLayout(PangoContext* context, const Text& style, std::string_view content, Color base,
                          float width);
 
+    // Shaping a label anew every frame costs one to four milliseconds a label in the window, so a
+    // layout made for drawing is kept, by everything it was made from, while frames keep placing
+    // it. Pango lays it out again by itself when the drawing context's transform changes.
+    struct Placed {
+        LayoutPtr layout;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Placed> m_placed;
+    uint64_t m_frame = 0;
+
     PangoFontMap* m_fontMap = nullptr;
-    // Drawing follows the target's transform; measuring keeps its own context so the layout pass
-    // never depends on the last frame drawn.
+    // Both lay out in canvas units whatever the transform a text is drawn with (metrics are not
+    // hinted, so cairo scales the glyphs alike at every size): a kept layout stays valid through
+    // zooms and pop-ins. Measuring has a context of its own all the same, so the layout pass never
+    // shares a layout with a frame.
     PangoContext* m_context = nullptr;
     PangoContext* m_measureContext = nullptr;
 };
