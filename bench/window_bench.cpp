@@ -181,7 +181,7 @@ Run runBareWindow(const fs::path& dir, const Display& display) {
     // The wait below reads this file: the last run's must not answer it.
     fs::remove(stats);
     ChildProcess anchor(dir / "anchor.out",
-                        {WF_BINARY_DIR "/bench/bare_window_anchor", "--size", SIZE, "--frame-stats",
+                        {WF_BINARY_DIR "/bench/bare_gtk_window", "--size", SIZE, "--frame-stats",
                          stats.string(), "--seconds", "1.5"},
                         {display.env});
     Run r;

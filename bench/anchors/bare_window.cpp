@@ -1,11 +1,15 @@
-// The window benches' reference: a bare GTK 4 window of the program's size whose one drawing area
-// is painted every frame, writing the same per-frame figures as the program's --frame-stats. With
-// --open-page it also opens a bare WebKit view over the drawing area on that page, at the first
-// frame at least --open-after-ms after the first, as the program opens a reader's page.
+// The window benches' references: a bare GTK 4 window of the program's size whose one drawing
+// area is painted every frame, writing the same per-frame figures as the program's --frame-stats.
+// Built twice: bare_gtk_window links GTK alone; bare_webkit_window also links WebKit and, with
+// --open-page, opens a bare WebKit view over the drawing area on that page at the first frame at
+// least --open-after-ms after the first, as the program opens a reader's page.
 //
-//   bare_window_anchor --size 1280x720 --frame-stats FILE --seconds S [--open-page URL --open-after-ms MS]
+//   bare_gtk_window --size 1280x720 --frame-stats FILE --seconds S
+//   bare_webkit_window ... [--open-page URL --open-after-ms MS]
 #include <gtk/gtk.h>
+#ifdef WF_ANCHOR_WEBKIT
 #include <webkit/webkit.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -49,12 +53,14 @@ gboolean tick(GtkWidget* widget, GdkFrameClock*, gpointer data) {
         a->first = now;
     }
     const double since = std::chrono::duration<double>(now - a->first).count();
+#ifdef WF_ANCHOR_WEBKIT
     if (!a->page.empty() && !a->opened && since * 1000 >= a->openAfter) {
         a->opened = true;
         GtkWidget* view = webkit_web_view_new();
         gtk_overlay_add_overlay(GTK_OVERLAY(a->overlay), view);
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), a->page.c_str());
     }
+#endif
     a->stats->tickEnded(Clock::now());
     if (since >= a->seconds) {
         a->done = true;
@@ -85,13 +91,13 @@ int main(int argc, char** argv) {
     }
     auto stats = wf::FrameStats::open(statsFile);
     if (!stats) {
-        std::fprintf(stderr, "bare_window_anchor: %s\n", stats.error().c_str());
+        std::fprintf(stderr, "bare window: %s\n", stats.error().c_str());
         return 2;
     }
     a.stats = std::move(stats).value();
     g_setenv("GTK_A11Y", "none", FALSE);
     if (!gtk_init_check()) {
-        std::fprintf(stderr, "bare_window_anchor: no display\n");
+        std::fprintf(stderr, "bare window: no display\n");
         return 2;
     }
     GtkWindow* window = GTK_WINDOW(gtk_window_new());
