@@ -90,7 +90,9 @@ struct WebKitWebViewAdapter::Signals {
             if (me.onPageErrorReceived)
                 me.onPageErrorReceived(me, code, text);
         });
-        return FALSE;
+        // Handled: the app closes the view on an error, so WebKit must not load its stock error
+        // page, whose own finished load would otherwise reach the app as a page that loaded.
+        return TRUE;
     }
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -92,8 +92,9 @@ TEST_F(WebKitWebViewTest, LocalPageFinishesWith200AndMissingPageReportsAnError) 
     ASSERT_TRUE(pumpUntil([&] { return errors > 0; }));
     EXPECT_FALSE(errorText.empty());
     EXPECT_NE(errorCode, 0);
-    // The failed load is reported once, as an error, not also as a finished page.
-    pumpUntil([] { return !g_main_context_pending(nullptr); }, 2.0);
+    // The failed load is reported once, as an error, not also as a finished page: not even once
+    // WebKit has had time to load a stock error page in its place.
+    pumpUntil([] { return false; }, 2.0);
     EXPECT_EQ(status, -1);
 }
 
