@@ -33,10 +33,24 @@ void placeAt(GameObject& child, Vec2 offset) {
 
 }  // namespace
 
-Vec2 GridLayout::preferredSize(const GameObject& obj) const {
+std::pair<int, int> GridLayout::columnsAndRows(const GameObject& obj) const {
     const int n = static_cast<int>(activeChildren(obj).size());
-    const int rows = std::max(1, constraintCount);
-    const int cols = (n + rows - 1) / rows;
+    if (!fillRows) {
+        const int rows = std::max(1, constraintCount);
+        return {(n + rows - 1) / rows, rows};
+    }
+    int cols = constraintCount;
+    if (cols <= 0) {
+        const float inner = obj.rectSize().x - padding.left - padding.right;
+        const float pitch = cellSize.x + spacing.x;
+        cols = pitch > 0 ? static_cast<int>((inner + spacing.x) / pitch) : 1;
+    }
+    cols = std::max(1, cols);
+    return {cols, std::max(1, (n + cols - 1) / cols)};
+}
+
+Vec2 GridLayout::preferredSize(const GameObject& obj) const {
+    const auto [cols, rows] = columnsAndRows(obj);
     const float w =
         static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
     const float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
@@ -50,14 +64,15 @@ void GridLayout::sizeChildren(GameObject& obj) const {
 
 void GridLayout::placeChildren(GameObject& obj) const {
     const std::vector<GameObject*> children = activeChildren(obj);
-    const int rows = std::max(1, constraintCount);
+    const auto [cols, rows] = columnsAndRows(obj);
     const Vec2 size = obj.rectSize();
     const Vec2 block = preferredSize(obj);
     const float offX = (size.x - block.x) * alignmentX(childAlignment);
     const float offY = (size.y - block.y) * alignmentFromTop(childAlignment);
     for (size_t i = 0; i < children.size(); ++i) {
-        const int col = static_cast<int>(i) / rows;
-        const int row = static_cast<int>(i) % rows;
+        const int at = static_cast<int>(i);
+        const int col = fillRows ? at % cols : at / rows;
+        const int row = fillRows ? at / cols : at % rows;
         takeControl(*children[i], cellSize);
         placeAt(*children[i], {offX + padding.left + static_cast<float>(col) * (cellSize.x + spacing.x),
                                offY + padding.top + static_cast<float>(row) * (cellSize.y + spacing.y)});

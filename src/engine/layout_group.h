@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/alignment.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -35,15 +37,22 @@ class LayoutGroup : public Component {
 // Cells of `cellSize` in `constraintCount` rows; children fill a column top to bottom, then the next
 // column to the right, as a horizontally scrolling grid of covers needs. Child i sits in column
 // i / constraintCount, row i % constraintCount.
+//
+// With `fillRows`, children fill a row left to right, then the next row down, as a vertically
+// scrolling list of thumbnails needs: `constraintCount` is then the column count, or, when it is 0,
+// as many columns as fit the object's width (at least one).
 class GridLayout : public Cloneable<GridLayout, LayoutGroup> {
   public:
     int constraintCount = 1;
+    bool fillRows = false;
     Vec2 cellSize{100, 100};
     Vec2 spacing{};
 
     Vec2 preferredSize(const GameObject& obj) const override;
     void sizeChildren(GameObject& obj) const override;
     void placeChildren(GameObject& obj) const override;
+    // The columns and rows the active children take in `obj` now.
+    std::pair<int, int> columnsAndRows(const GameObject& obj) const;
 };
 
 // Children in a row (horizontal) or a column (vertical), each keeping its own size, `spacing`

@@ -104,6 +104,37 @@ Vec2 ScrollRect::moveContent(Vec2 delta) {
     return applied;
 }
 
+void ScrollRect::scrollBy(Vec2 canvasDelta) {
+    GameObject* v = viewportObject();
+    const auto inv = v ? v->localToCanvas().inverse() : std::nullopt;
+    if (!inv)
+        return;
+    m_velocity = {};
+    moveContent(inv->applyVector(canvasDelta));
+}
+
+void ScrollRect::scrollIntoView(const GameObject& descendant) {
+    const Rect view = viewportCanvasRect();
+    const Rect r = descendant.canvasRect();
+    // On each axis: the near edge into view first when the target is larger than the view.
+    Vec2 delta{};
+    if (r.x < view.x)
+        delta.x = view.x - r.x;
+    else if (r.xMax() > view.xMax())
+        delta.x = std::max(view.xMax() - r.xMax(), view.x - r.x);
+    if (r.yMax() > view.yMax())
+        delta.y = view.yMax() - r.yMax();
+    else if (r.y < view.y)
+        delta.y = std::min(view.y - r.y, view.yMax() - r.yMax());
+    if (delta != Vec2{})
+        scrollBy(delta);
+}
+
+Rect ScrollRect::viewportCanvasRect() const {
+    GameObject* v = viewportObject();
+    return v ? v->canvasRect() : Rect{};
+}
+
 void ScrollRect::beginDrag() {
     m_dragging = true;
     m_velocity = {};

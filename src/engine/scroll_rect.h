@@ -32,6 +32,15 @@ class ScrollRect : public Cloneable<ScrollRect, Behaviour> {
     void setVelocity(Vec2 v) { m_velocity = v; }
     void stopMovement() { m_velocity = {}; }
 
+    // A wheel's or a script's move of the content by `canvasDelta` (canvas units, +y up: a
+    // positive y brings what lies below into view), clamped to the edges; no coasting after it.
+    void scrollBy(Vec2 canvasDelta);
+    // Moves the content the least that shows the whole of `descendant` (or as much of it as fits),
+    // as keyboard focus moving onto it needs.
+    void scrollIntoView(const GameObject& descendant);
+    // The viewport's rectangle on the canvas: what the view shows of its content.
+    Rect viewportCanvasRect() const;
+
     // Pointer drags from the shell's input layer, in canvas units.
     void beginDrag();
     void drag(Vec2 canvasDelta);

@@ -11,7 +11,9 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/instantiate.h"
+#include "engine/layout.h"
 #include "engine/log.h"
+#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "lessons/lesson_packages.h"
 #include "platform/app_facts.h"
@@ -27,6 +29,27 @@ namespace {
 std::string afterLastSlash(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+GameObject* MainO::listView(GameObject* container) {
+    GameObject* parent = container ? container->parent() : nullptr;
+    ScrollRect* scroll = parent ? parent->getComponent<ScrollRect>() : nullptr;
+    return scroll && scroll->content.get() == container ? parent : container;
+}
+
+namespace {
+
+// A list shown afresh starts at its top.
+void scrollToTop(GameObject* container) {
+    GameObject* view = MainO::listView(container);
+    ScrollRect* scroll = view ? view->getComponent<ScrollRect>() : nullptr;
+    if (!scroll)
+        return;
+    rebuildLayoutNow(view);
+    scroll->stopMovement();
+    scroll->setVerticalNormalizedPosition(1);
 }
 
 // The child at `index` of `container`, first cloning `templ` into it when there are not enough.
@@ -128,7 +151,7 @@ void MainO::showLessonsThumbs() {
     GameObject* templ = lessonThumbTemplate.get();
     if (!container || !templ)
         return;
-    container->setActive(true);
+    listView(container)->setActive(true);
     const int count = static_cast<int>(packages.size());
     for (int i = 0; i < count; ++i) {
         const std::string id = packages[static_cast<std::size_t>(i)];
@@ -143,11 +166,12 @@ void MainO::showLessonsThumbs() {
 
 void MainO::openLesson(const std::string& lessonId) {
     if (GameObject* container = lessonList())
-        container->setActive(false);
+        listView(container)->setActive(false);
     siteNavStk.push_back(lessonId);
     Result<std::vector<std::string>> pages = readTextFileToList(packageIndexList(lessonId));
     if (pages) {
         showPagesThumbs(std::move(pages).value());
+        scrollToTop(pageList());
         return;
     }
     siteNavStk.pop_back();
@@ -171,7 +195,7 @@ void MainO::showPagesThumbs(std::vector<std::string> filePaths) {
     GameObject* templ = pageThumbTemplate.get();
     if (!container || !templ)
         return;
-    container->setActive(true);
+    listView(container)->setActive(true);
     int n = 0;
     for (const std::string& entry : *currentShowingPages) {
         if (!entry.ends_with(".html") || entry.find("/._") != std::string::npos)
@@ -277,11 +301,11 @@ void MainO::onBackBtnPressed() {
         showPagesThumbs(currentShowingPages.value_or(std::vector<std::string>()));
         if (pendingFailure)
             showFailure(*pendingFailure);
-    } else if (pages && pages->activeSelf()) {
+    } else if (pages && listView(pages)->activeSelf()) {
         if (!siteNavStk.empty())
             siteNavStk.pop_back();
         currentShowingPages.reset();
-        pages->setActive(false);
+        listView(pages)->setActive(false);
         showLessonsThumbs();
     }
     setShown(m_backBtn, siteNavStk.size() > 1);

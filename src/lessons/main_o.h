@@ -120,6 +120,9 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void start() override;
     void visitRefs(RefVisitor& visitor) override;
 
+    // What shows or hides a list: the scroll view it lies in when it has one, else the list itself.
+    static GameObject* listView(GameObject* container);
+
   private:
     // Labels the thumbnail and gives its button the one handler this screen adds.
     static void setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick);

@@ -114,8 +114,8 @@ Routine MainO::_startDownload(std::string url) {
 }
 
 bool MainO::lessonListShown() const {
-    const GameObject* list = lessonList();
-    return list && list->activeSelf() && !webViewShowing;
+    GameObject* list = lessonList();
+    return list && listView(list)->activeSelf() && !webViewShowing;
 }
 
 void MainO::showDownloadStatus(const std::optional<std::string>& text) {
@@ -173,14 +173,14 @@ void MainO::onRemoveBtnPressed() {
 void MainO::removeOpenLesson() {
     // Only from the page list of the lesson asked about: a page opened meanwhile keeps it.
     GameObject* pages = pageList();
-    if (siteNavStk.size() != 2 || webViewShowing || !pages || !pages->activeSelf())
+    if (siteNavStk.size() != 2 || webViewShowing || !pages || !listView(pages)->activeSelf())
         return;
     const std::string lessonId = siteNavStk[1];
     Log::info("removeLessonContents(" + lessonId + ")");
     removeLessonContents(lessonId);
     siteNavStk.pop_back();
     currentShowingPages.reset();
-    pages->setActive(false);
+    listView(pages)->setActive(false);
     showLessonsThumbs();
 }
 

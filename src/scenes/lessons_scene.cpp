@@ -43,20 +43,35 @@ GameObject* addControl(GameObject* bar, const std::string& name, const std::stri
     return btn;
 }
 
-// A scrolling grid of text thumbnails under the top bar; returns the template, its first child.
+// A grid of text thumbnails under the top bar, in as many columns as fit, that scrolls up and
+// down: the view `name` shows its "content", the grid. Returns the template, the content's first
+// child.
 GameObject* addThumbList(GameObject* screen, const std::string& name, const std::string& templateName,
                          Color thumbColor, Vec2 cellSize) {
-    GameObject* list = screen->createChild(name);
+    // See-through, yet it takes presses, so a drag between the thumbnails scrolls too.
+    GameObject* list = addImageObject(screen, name, nullptr, Color{0, 0, 0, 0});
     list->rect().anchorMin = {0, 0};
     list->rect().anchorMax = {1, 1};
     list->rect().size = {-80, -TOP_BAR_HEIGHT - 60};
     list->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
-    auto* layout = list->addComponent<GridLayout>();
+    list->addComponent<RectMask>();
+    GameObject* content = list->createChild("content");
+    content->rect().anchorMin = {0, 1};
+    content->rect().anchorMax = {1, 1};
+    content->rect().pivot = {0.5f, 1};
+    content->rect().size = {0, 0};
+    auto* layout = content->addComponent<GridLayout>();
+    layout->fillRows = true;
+    layout->constraintCount = 0;
     layout->cellSize = cellSize;
     layout->spacing = {32, 32};
     layout->padding = {40, 40, 30, 30};
     layout->childAlignment = Alignment::UpperLeft;
-    GameObject* thumb = addImageObject(list, templateName, nullptr, thumbColor);
+    layout->fitToContents = true;
+    auto* scroll = list->addComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->horizontal = false;
+    GameObject* thumb = addImageObject(content, templateName, nullptr, thumbColor);
     thumb->getComponent<Image>()->cornerRadius = 30;
     thumb->addComponent<Button>();
     Text* label = addCaption(thumb, "label", "", 40);
@@ -162,7 +177,7 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     lessons->lessonThumbTemplate =
         addThumbList(screen, "lessons", "lesson", Color::rgb(246, 196, 92), {420, 260});
     lessons->pageThumbTemplate = addThumbList(screen, "pages", "page", Color::rgb(144, 202, 160), {420, 180});
-    lessons->pageThumbTemplate->parent()->setActive(false);
+    lessons->pageThumbTemplate->parent()->parent()->setActive(false);
 
     GameObject* frame = screen->createChild("webViewFrame");
     frame->rect().anchorMin = {0, 0};

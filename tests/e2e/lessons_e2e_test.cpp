@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../platform/temp_dir.h"
+#include "../platform/write_zip.h"
 #include "../shell/program_run.h"
 #include "cloud_process.h"
 
@@ -55,7 +57,7 @@ TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
                                               "screenshot "
                                            << (shots / "list.png").string()
                                            << "\n"
-                                              "tap Lessons/lessons/lesson\n"
+                                              "tap Lessons/lessons/content/lesson\n"
                                               "wait 0.5\n"
                                               "screenshot "
                                            << (shots / "pages.png").string()
@@ -63,7 +65,7 @@ TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
                                               "dump-scene "
                                            << (dir.path() / "pages.txt").string()
                                            << "\n"
-                                              "tap Lessons/pages/#1\n"
+                                              "tap Lessons/pages/content/#1\n"
                                               "wait-log \"FULL URL : \" 5\n"
                                               "wait 0.5\n"
                                               "screenshot "
@@ -113,6 +115,73 @@ TEST(LessonsEndToEnd, TypeTheUrlDownloadOpenAPageStepNextAndBackTwice) {
 
     for (const char* shot : {"list.png", "pages.png", "page.png"})
         EXPECT_GT(fs::file_size(shots / shot), 1000u) << shot;
+}
+
+TEST(LessonsEndToEnd, SixPackagesOneOfFortyPagesEveryThumbnailTappedAfterScrollingToIt) {
+    TempDir dir;
+    const fs::path bucket = dir.path() / "bucket";
+    std::vector<std::string> packages;
+    for (int p = 1; p <= 6; ++p) {
+        const std::string name = "pack-" + std::to_string(p);
+        const int pages = p == 6 ? 40 : 1;
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int i = 0; i < pages; ++i) {
+            char file[32];
+            std::snprintf(file, sizeof file, "page%02d.html", i);
+            entries.push_back({name + "/" + file, "<p>" + std::to_string(i) + "</p>"});
+        }
+        writeZip(bucket / "Rivadiv/lessons" / (name + ".zip"), entries);
+        packages.push_back(name);
+    }
+    CloudProcess cloud(dir.path() / "cloud.out", {"--settings", WF_SOURCE_DIR "/config/cloud-local.json",
+                                                  "--port", "0", "--bucket", (bucket / "Rivadiv").string()});
+    ASSERT_FALSE(cloud.url().empty()) << "the stand-in did not start";
+
+    // As the lesson screen lays them out on the 1920 x 1080 canvas: three columns; rows of a
+    // thumbnail and the gap under it, of which the view shows three of lessons and four of pages.
+    const int COLUMNS = 3;
+    const int LESSON_ROW = 260 + 32, LESSON_ROWS_SHOWN = 3;
+    const int PAGE_ROW = 180 + 32, PAGE_ROWS_SHOWN = 4;
+    std::string clearField;
+    for (int i = 0; i < 80; ++i)
+        clearField += "\\b";
+    const std::string base = cloud.url() + "/Rivadiv/lessons/";
+    std::ostringstream script;
+    script << "wait 0.5\n";
+    for (const std::string& name : packages)
+        script << "tap Lessons/topBar/download\n"
+               << "type Lessons/zipUrlPanel/panel/field " << clearField << base << name << ".zip\n"
+               << "tap Lessons/zipUrlPanel/panel/ok\n"
+               << "wait-log \"Files List " << base << name << ".zip\" 10\n";
+    // Every lesson: scrolled to, opened, back; the sixth's forty pages each scrolled to and opened.
+    script << "wait 0.2\n";
+    for (int p = 0; p < 6; ++p) {
+        if (p % COLUMNS == 0 && p / COLUMNS >= LESSON_ROWS_SHOWN)
+            script << "scroll Lessons/lessons " << LESSON_ROW << "\nwait 0.2\n";
+        script << "tap Lessons/lessons/content/#" << p << "\nwait 0.2\n";
+        if (p < 5) {
+            script << "tap Lessons/topBar/back\nwait 0.2\n";
+            continue;
+        }
+        for (int i = 0; i < 40; ++i) {
+            if (i % COLUMNS == 0 && i / COLUMNS >= PAGE_ROWS_SHOWN)
+                script << "scroll Lessons/pages " << PAGE_ROW << "\nwait 0.2\n";
+            script << "tap Lessons/pages/content/#" << i << "\nwait-log \"FULL URL : \" 5\n"
+                   << "tap Lessons/topBar/back\nwait 0.2\n";
+        }
+    }
+    script << "quit\n";
+    std::ofstream(dir.path() / "tour.txt") << script.str();
+    const ProgramRun run =
+        runProgram("--headless --scene lessons --data-dir " + (dir.path() / "data").string() + " --script " +
+                   (dir.path() / "tour.txt").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (int i = 0; i < 40; ++i) {
+        char page[48];
+        std::snprintf(page, sizeof page, "Launch(pack-6/page%02d.html,True)", i);
+        EXPECT_NE(run.output.find(page), std::string::npos) << page;
+    }
+    EXPECT_EQ(run.output.find("lies outside"), std::string::npos) << run.output;
 }
 
 }  // namespace

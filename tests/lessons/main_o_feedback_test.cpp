@@ -62,14 +62,14 @@ TEST_F(MainOFeedbackTest, ASlowDownloadShowsItsProgressTakesNoSecondOneAndCancel
     EXPECT_EQ(statusText(), "<hidden>");
     EXPECT_EQ(popupBody(), "<no popup>") << "a cancel is no failure";
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
-    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
     for (const auto& e : fs::directory_iterator(dataRoot))
         EXPECT_TRUE(e.path().filename().string().starts_with("preferences.sqlite")) << e.path();
 
     // The next one goes through.
     cloud->setFaults({});
     download(lessonUrl("lesson-2.zip"));
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
 }
 
 TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlone) {
@@ -77,27 +77,27 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     build();
     download(lessonUrl("lesson-1.zip"));
     slowDownloads(3000);
-    tap("Lessons/lessons/lesson");
+    tap("Lessons/lessons/content/lesson");
     ASSERT_EQ(title(), "lesson-1 < Larkmoor");
-    const std::vector<std::string> pages = labels("Lessons/pages");
+    const std::vector<std::string> pages = labels("Lessons/pages/content");
 
     // The download is started from the lesson list, the lesson opened while it runs.
     lessons->onBackBtnPressed();
     startDownload(lessonUrl("lesson-2.zip"));
-    tap("Lessons/lessons/lesson");
+    tap("Lessons/lessons/content/lesson");
     ASSERT_TRUE(
         runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-2.zip")); }, "lesson-2"));
     frames(2);
     EXPECT_EQ(title(), "lesson-1 < Larkmoor");
     EXPECT_FALSE(shown("Lessons/lessons"));
-    EXPECT_EQ(labels("Lessons/pages"), pages);
+    EXPECT_EQ(labels("Lessons/pages/content"), pages);
     EXPECT_TRUE(shown("Lessons/topBar/back"));
 
     // Under an open page: a finished download, then a failed one whose popup waits for the page to go.
     lessons->onBackBtnPressed();
     startDownload(lessonUrl("lesson-3.zip"));
-    tap("Lessons/lessons/lesson");
-    tap("Lessons/pages/page");
+    tap("Lessons/lessons/content/lesson");
+    tap("Lessons/pages/content/page");
     ASSERT_TRUE(
         runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-3.zip")); }, "lesson-3"));
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor", "lesson-1", pages[0]));
@@ -107,8 +107,8 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     lessons->onBackBtnPressed();
     lessons->onBackBtnPressed();
     startDownload(lessonUrl("missing.zip"));
-    tap("Lessons/lessons/lesson");
-    tap("Lessons/pages/page");
+    tap("Lessons/lessons/content/lesson");
+    tap("Lessons/pages/content/page");
     ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest Http Error: "); }, "the 404"));
     frames(2);
     EXPECT_EQ(popupBody(), "<no popup>") << "the page would cover it";
@@ -119,7 +119,7 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     tap("Lessons/topBar/back");
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor"));
     EXPECT_EQ(title(), "Larkmoor");
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-1", "lesson-2", "lesson-3"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-1", "lesson-2", "lesson-3"));
     EXPECT_FALSE(shown("Lessons/pages"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst
         build();
         download(lessonUrl("lesson-1.zip"));
         download(lessonUrl("lesson-2.zip"));
-        tap("Lessons/lessons/lesson");
+        tap("Lessons/lessons/content/lesson");
         EXPECT_FALSE(shown("Lessons/topBar/download"));
         tap("Lessons/topBar/remove");
         if (gated) {
@@ -156,7 +156,7 @@ TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst
         EXPECT_FALSE(fs::exists(data("lesson-1_index.txt")));
         EXPECT_TRUE(fs::exists(data("Lesson 2/intro.html"))) << "the other package keeps its files";
         EXPECT_EQ(title(), "Larkmoor");
-        EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+        EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
         lessons->removeLessonContents("lesson-2");
     }
 }

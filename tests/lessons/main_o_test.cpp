@@ -36,7 +36,7 @@ TEST_F(MainOTest, WithNoPackagesTheListIsEmptyAndOnlyTheDownloadControlShows) {
     build();
     EXPECT_EQ(title(), "Larkmoor");
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor"));
-    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
     EXPECT_THAT(controls(*this), ElementsAre("download"));
     EXPECT_FALSE(shown("Lessons/pages"));
     EXPECT_FALSE(shown("Lessons/zipUrlPanel"));
@@ -45,10 +45,10 @@ TEST_F(MainOTest, WithNoPackagesTheListIsEmptyAndOnlyTheDownloadControlShows) {
 TEST_F(MainOTest, ListLessonPageNextAndBackTwice) {
     build();
     download(lessonUrl("lesson-2.zip"));
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
     EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-2");
 
-    tap("Lessons/lessons/lesson");
+    tap("Lessons/lessons/content/lesson");
     EXPECT_EQ(title(), "lesson-2 < Larkmoor");
     EXPECT_FALSE(shown("Lessons/lessons"));
     EXPECT_THAT(controls(*this), ElementsAre("back"));
@@ -57,11 +57,11 @@ TEST_F(MainOTest, ListLessonPageNextAndBackTwice) {
     EXPECT_THAT(*lessons->currentShowingPages,
                 ElementsAre("Lesson 2/content p4.html", "Lesson 2/intro.html", "Lesson 2/lv1 ihtml",
                             "Lesson 2/lv1 page3.html", "welcome.html"));
-    EXPECT_THAT(labels("Lessons/pages"),
+    EXPECT_THAT(labels("Lessons/pages/content"),
                 ElementsAre("content p4.html", "intro.html", "lv1 page3.html", "welcome.html"));
 
     // The first page: no previous.
-    tap("Lessons/pages/page");
+    tap("Lessons/pages/content/page");
     EXPECT_EQ(title(), "content p4.html < lesson-2 < Larkmoor");
     EXPECT_THAT(controls(*this), ElementsAre("back", "next"));
     ASSERT_NE(view(), nullptr);
@@ -103,15 +103,15 @@ TEST_F(MainOTest, ListLessonPageNextAndBackTwice) {
     EXPECT_EQ(title(), "Larkmoor");
     EXPECT_FALSE(shown("Lessons/pages"));
     EXPECT_FALSE(lessons->currentShowingPages);
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-2"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
     EXPECT_THAT(controls(*this), ElementsAre("download"));
 }
 
 TEST_F(MainOTest, TheViewFramesTheReferenceRectangleAndItsOwnBackReturnsToThePageList) {
     build();
     download(lessonUrl("lesson-1.zip"));
-    tap("Lessons/lessons/lesson");
-    tap("Lessons/pages/page");
+    tap("Lessons/lessons/content/lesson");
+    tap("Lessons/pages/content/page");
     ScriptedWebView* first = view();
     ASSERT_NE(first, nullptr);
     // 1280 x 720 window: the frame is the canvas under the 140-unit top bar.
@@ -128,7 +128,7 @@ TEST_F(MainOTest, TheViewFramesTheReferenceRectangleAndItsOwnBackReturnsToThePag
     EXPECT_TRUE(shown("Lessons/pages"));
     // The view closes itself; the next page gets a new one.
     first->closed = true;
-    tap("Lessons/pages/page");
+    tap("Lessons/pages/content/page");
     EXPECT_EQ(webViews.created, 2);
     EXPECT_TRUE(view()->visible);
 }
@@ -151,7 +151,7 @@ TEST_F(MainOTest, DownloadingTwiceListsTwiceKeepsTheFilesAndRewritesTheLists) {
     writeFile(data("Lesson 1/lv1 page1.html"), "changed");
     writeFile(data("lesson-1_index.txt"), "");
     download(lessonUrl("lesson-1.zip"));
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("lesson-1", "lesson-1"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-1", "lesson-1"));
     EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1,lesson-1");
     EXPECT_EQ(readFile(data("Lesson 1/intro.html")), "changed") << "extraction never replaces a file";
     EXPECT_NE(readFile(data("Lesson 1/lv1 page1.html")), "changed") << "generated pages are rewritten";
@@ -166,21 +166,21 @@ TEST_F(MainOTest, ALessonWithoutItsIndexListIsRemovedAndTheListShownAgain) {
     writeFile(data("menu-pack_files.txt"), "menu/\nmenu/a.html\n");
     writeFile(data("menu/a.html"), "a");
     build();
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("menu-pack", "other"));
-    tap("Lessons/lessons/lesson");
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("menu-pack", "other"));
+    tap("Lessons/lessons/content/lesson");
     EXPECT_TRUE(log->contains("Error opening Lesson menu-pack : ")) << log->text();
     EXPECT_EQ(prefs->getString(PACKAGES_PREF), "other");
     EXPECT_FALSE(fs::exists(data("menu/a.html")));
     EXPECT_TRUE(fs::is_directory(data("menu"))) << "folders are not deleted";
     EXPECT_FALSE(fs::exists(data("menu-pack_files.txt")));
     EXPECT_EQ(title(), "Larkmoor");
-    EXPECT_THAT(labels("Lessons/lessons"), ElementsAre("other"));
+    EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("other"));
     EXPECT_THAT(controls(*this), ElementsAre("download"));
 
     // The last one goes the same way, and takes the entry with it.
-    tap("Lessons/lessons/lesson");
+    tap("Lessons/lessons/content/lesson");
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
-    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
 }
 
 TEST_F(MainOTest, RemovalDeletesOnlyWhatLiesInsideTheDataFolder) {
@@ -247,7 +247,7 @@ TEST_F(MainOTest, FailedDownloadsSayWhyAndListNothing) {
         closePopup();
         EXPECT_FALSE(log->contains("Files List "));
         EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
-        EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+        EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
         EXPECT_EQ(title(), "Larkmoor");
     }
     // Nothing but the preferences was written.
@@ -264,7 +264,7 @@ TEST_F(MainOTest, APackageWhoseIndexListCannotBeWrittenIsNotListed) {
         log->contains("Download of " + lessonUrl("lesson-1.zip") + " not listed: cannot write its lists"))
         << log->text();
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
-    EXPECT_THAT(labels("Lessons/lessons"), IsEmpty());
+    EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
     // What was unpacked stays named in the files list, which the same package's next download
     // rewrites before it is listed, so its removal finds these files too.
     EXPECT_TRUE(fs::exists(data("lesson-1_files.txt")));
@@ -274,10 +274,10 @@ TEST_F(MainOTest, ThePageListIsSortedInTheCultureAwareOrder) {
     writeFile(data("p_index.txt"), "b/x.html\nB/y.html\na/Z.html\nA/z.html\n");
     prefs->setString(PACKAGES_PREF, "p");
     build();
-    tap("Lessons/lessons/lesson");
+    tap("Lessons/lessons/content/lesson");
     ASSERT_TRUE(lessons->currentShowingPages);
     EXPECT_THAT(*lessons->currentShowingPages, ElementsAre("a/Z.html", "A/z.html", "b/x.html", "B/y.html"));
-    EXPECT_THAT(labels("Lessons/pages"), ElementsAre("Z.html", "z.html", "x.html", "y.html"));
+    EXPECT_THAT(labels("Lessons/pages/content"), ElementsAre("Z.html", "z.html", "x.html", "y.html"));
 }
 
 TEST(LessonPackagesTest, NamesFromUrlsAndTheSharedList) {

@@ -90,13 +90,13 @@ TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsTh
     menuDownload(lessonUrl("lesson-2.zip"));
     EXPECT_EQ(packages(), "lesson-2,lesson-2");
     lessons->showLessonsThumbs();
-    EXPECT_EQ(labels("Lessons/lessons"), (std::vector<std::string>{"lesson-2", "lesson-2"}));
+    EXPECT_EQ(labels("Lessons/lessons/content"), (std::vector<std::string>{"lesson-2", "lesson-2"}));
 
     // It has no index list: opening it there takes it off once, with its files and list, and shows
     // the list again.
     lessons->openLesson("lesson-2");
     EXPECT_TRUE(log->contains("Error opening Lesson lesson-2 : "));
-    EXPECT_EQ(labels("Lessons/lessons"), (std::vector<std::string>{"lesson-2"}));
+    EXPECT_EQ(labels("Lessons/lessons/content"), (std::vector<std::string>{"lesson-2"}));
     EXPECT_EQ(packages(), "lesson-2");
     EXPECT_TRUE(filesOnDisk().empty());
     EXPECT_FALSE(fs::exists(dataRoot / "lesson-2_files.txt"));

@@ -89,6 +89,17 @@ void PointerInput::tap(Vec2 p) {
     pointerUp(p);
 }
 
+void PointerInput::wheel(Vec2 p, Vec2 delta) {
+    GameObject* hit = hitTest(m_engine.root(), p);
+    Ref<ScrollRect> target = hit ? hit->getComponentInParent<ScrollRect>() : nullptr;
+    if (!target)
+        return;
+    m_engine.post([target, delta] {
+        if (ScrollRect* s = target.get())
+            s->scrollBy(delta);
+    });
+}
+
 void PointerInput::focus(InputField* field) {
     focusControl(field ? field->gameObject() : nullptr);
 }
@@ -100,6 +111,10 @@ void PointerInput::focusControl(GameObject* control) {
     InputField* old = m_focused.get();
     const bool controlChanged = m_focusedControl.get() != control;
     m_focusedControl = control;
+    if (controlChanged && control) {
+        Ref<GameObject> shown = control;
+        m_engine.post([shown] { scrollFocusIntoView(shown.get()); });
+    }
     if (old != field) {
         m_focused = field;
         if (field)

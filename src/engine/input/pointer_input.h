@@ -33,6 +33,9 @@ class PointerInput {
     void pointerUp(Vec2 canvasPoint);
     // A press and release at one point.
     void tap(Vec2 canvasPoint);
+    // A mouse wheel or touchpad scroll over `canvasPoint`: the scroll view under it moves its
+    // content by `canvasDelta` (+y brings what lies below into view).
+    void wheel(Vec2 canvasPoint, Vec2 canvasDelta);
 
     // UTF-8 text from the keyboard (one key, a pasted run or an input method's commit), inserted at
     // the focused field's caret.

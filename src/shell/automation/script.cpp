@@ -1,6 +1,7 @@
 #include "shell/automation/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,15 @@ std::optional<double> parseSeconds(std::string_view s) {
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !(v >= 0))
+        return std::nullopt;
+    return v;
+}
+
+// A signed number of canvas units.
+std::optional<double> parseUnits(std::string_view s) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -121,6 +131,17 @@ Result<> parseLine(std::string_view line, ScriptCommand& cmd) {
         cmd.kind = K::Tap;
         if (!takeRest(rest, cmd.path) || cmd.path.empty())
             return Error{"tap needs an object path"};
+    } else if (name == "scroll") {
+        cmd.kind = K::Scroll;
+        const size_t last = rest.find_last_of(" \t");
+        const auto units = last == std::string_view::npos ? std::nullopt : parseUnits(rest.substr(last + 1));
+        if (!units)
+            return Error{"scroll needs an object path and a number of canvas units"};
+        cmd.seconds = *units;
+        cmd.text.assign(rest.substr(last + 1));
+        cmd.path.assign(trim(rest.substr(0, last)));
+        if (cmd.path.empty())
+            return Error{"scroll needs an object path and a number of canvas units"};
     } else if (name == "type") {
         cmd.kind = K::Type;
         if (!takeArgument(rest, cmd.path) || cmd.path.empty())
@@ -169,6 +190,8 @@ std::string_view commandName(ScriptCommand::Kind kind) {
             return "wait-log";
         case ScriptCommand::Kind::Tap:
             return "tap";
+        case ScriptCommand::Kind::Scroll:
+            return "scroll";
         case ScriptCommand::Kind::Type:
             return "type";
         case ScriptCommand::Kind::Screenshot:

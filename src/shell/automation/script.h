@@ -14,7 +14,10 @@ namespace wf {
 // after it), so "#0" in a path and "#quitbtn" in a selector stay as they are.
 //   wait SECONDS                  frame time
 //   wait-log TEXT [TIMEOUT]       a log line containing TEXT (quote TEXT when it ends in a number)
-//   tap PATH                      press and release at the object's centre
+//   tap PATH                      press and release at the object's centre, which must lie in
+//                                 the canvas and in the viewport of every scroll view above it
+//   scroll PATH UNITS             a wheel over the object: its scroll view moves by UNITS canvas
+//                                 units (positive brings what lies below into view)
 //   type PATH TEXT                focus the field and type; \b is backspace, \n enter, \\ a backslash
 //   screenshot FILE.png
 //   dump-scene FILE
@@ -30,6 +33,7 @@ struct ScriptCommand {
         Wait,
         WaitLog,
         Tap,
+        Scroll,
         Type,
         Screenshot,
         DumpScene,
@@ -41,7 +45,7 @@ struct ScriptCommand {
     };
     Kind kind = Kind::Quit;
     int line = 0;
-    double seconds = 0;  // wait: the time; wait-log: the time-out
+    double seconds = 0;  // wait: the time; wait-log: the time-out; scroll: the units
     std::string path;    // tap, type, answer-gate
     std::string text;    // wait-log, type, and the file, URL or selector argument
 };

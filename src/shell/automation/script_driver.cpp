@@ -9,6 +9,7 @@
 #include "engine/input/pointer_input.h"
 #include "engine/input_field.h"
 #include "engine/log.h"
+#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "shell/automation/log_watch.h"
 #include "shell/automation/scene_dump.h"
@@ -95,6 +96,8 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
             return Outcome::Wait;
         case K::Tap:
             return tap(cmd);
+        case K::Scroll:
+            return scroll(cmd);
         case K::Type:
             return type(cmd);
         case K::Screenshot: {
@@ -175,6 +178,21 @@ ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
     }
     const auto corners = target->canvasCorners();
     const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    // A person sees only the canvas, and of a scroll view's content only what its viewport shows:
+    // a tap elsewhere would pass where no finger could.
+    const Vec2 canvas = m_engine.canvasSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > canvas.x || centre.y > canvas.y) {
+        fail(cmd, "\"" + cmd.path + "\" lies outside the canvas");
+        return Outcome::Done;
+    }
+    for (GameObject* o = target->parent(); o; o = o->parent()) {
+        const ScrollRect* scroll = o->getComponent<ScrollRect>();
+        if (scroll && !scroll->viewportCanvasRect().contains(centre)) {
+            fail(cmd,
+                 "\"" + cmd.path + "\" lies outside the viewport of the scroll view \"" + pathOf(o) + "\"");
+            return Outcome::Done;
+        }
+    }
     // The tap is a real press at that point, so something drawn over the object takes it; say so
     // rather than pass silently.
     GameObject* hit = hitTest(m_engine.root(), centre);
@@ -188,6 +206,18 @@ ScriptDriver::Outcome ScriptDriver::tap(const ScriptCommand& cmd) {
     }
     Log::info("automation: tap " + cmd.path);
     m_input.tap(centre);
+    return Outcome::Yield;
+}
+
+ScriptDriver::Outcome ScriptDriver::scroll(const ScriptCommand& cmd) {
+    const Result<GameObject*> found = findByPath(m_engine.root(), cmd.path);
+    if (!found || !(*found)->activeInHierarchy()) {
+        fail(cmd, "no active object at \"" + cmd.path + "\"");
+        return Outcome::Done;
+    }
+    const Rect r = (*found)->canvasRect();
+    Log::info("automation: scroll " + cmd.path + " " + cmd.text);
+    m_input.wheel({r.x + r.width / 2, r.y + r.height / 2}, {0, static_cast<float>(cmd.seconds)});
     return Outcome::Yield;
 }
 

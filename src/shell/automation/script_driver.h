@@ -58,6 +58,7 @@ class ScriptDriver {
     enum class Outcome { Done, Wait, Yield };
     Outcome run(const ScriptCommand& cmd);
     Outcome tap(const ScriptCommand& cmd);
+    Outcome scroll(const ScriptCommand& cmd);
     Outcome type(const ScriptCommand& cmd);
     Outcome answerGate(const ScriptCommand& cmd);
     void fail(const ScriptCommand& cmd, const std::string& message);

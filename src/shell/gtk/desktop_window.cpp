@@ -82,6 +82,21 @@ struct DesktopWindow::Handlers {
         self->m_input.pointerUp(toCanvas(self, self->m_dragStartX + dx, self->m_dragStartY + dy));
     }
 
+    // One wheel notch moves a list by about half a thumbnail; a touchpad sends fractions of one.
+    static constexpr double WHEEL_STEP = 120;
+
+    static gboolean scrolled(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
+        auto* self = static_cast<DesktopWindow*>(data);
+        GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+        double x = 0, y = 0;
+        if (!event || !gdk_event_get_position(event, &x, &y))
+            return FALSE;
+        // The window's y grows downwards, the canvas's upwards: wheel down brings what lies below.
+        self->m_input.wheel(toCanvas(self, x, y),
+                            Vec2{static_cast<float>(-dx * WHEEL_STEP), static_cast<float>(dy * WHEEL_STEP)});
+        return TRUE;
+    }
+
     static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                                gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
@@ -199,6 +214,10 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
     g_signal_connect(drag, "drag-update", G_CALLBACK(Handlers::dragUpdate), this);
     g_signal_connect(drag, "drag-end", G_CALLBACK(Handlers::dragEnd), this);
     gtk_widget_add_controller(m_canvas, GTK_EVENT_CONTROLLER(drag));
+
+    GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+    g_signal_connect(wheel, "scroll", G_CALLBACK(Handlers::scrolled), this);
+    gtk_widget_add_controller(m_canvas, wheel);
 
     GtkEventController* keys = gtk_event_controller_key_new();
     g_signal_connect(keys, "key-pressed", G_CALLBACK(Handlers::keyPressed), this);
