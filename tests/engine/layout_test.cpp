@@ -58,6 +58,38 @@ TEST_F(LayoutTest, TwoRowGridFillsColumnsTopToBottom) {
     EXPECT_EQ(grid->rect().size, (Vec2{5 + 3 * 400 + 2 * 20, 7 + 2 * 500 + 10}));
 }
 
+TEST_F(LayoutTest, AGridFillingRowsTakesAsManyColumnsAsFitItsWidth) {
+    struct Row {
+        float width;
+        int columns;
+    };
+    // n columns fit from a width of 220 n on: 10 + 10 of padding, n cells of 200, n - 1 gaps of 20.
+    for (const Row& row : {Row{1000, 4}, Row{880, 4}, Row{879, 3}, Row{660, 3}, Row{659, 2}, Row{100, 1}}) {
+        SCOPED_TRACE(row.width);
+        GameObject* grid = topLeftContainer("grid", {row.width, 0});
+        auto* layout = grid->addComponent<GridLayout>();
+        layout->fillRows = true;
+        layout->constraintCount = 0;
+        layout->cellSize = {200, 100};
+        layout->spacing = {20, 30};
+        layout->padding = {10, 10, 5, 5};
+        layout->fitToContents = true;
+        for (int i = 0; i < 9; ++i)
+            child(grid, {1, 1});
+        rebuildLayoutNow(grid);
+        const int rows = (9 + row.columns - 1) / row.columns;
+        EXPECT_EQ(grid->rect().size.y, 5 + 5 + rows * 100 + (rows - 1) * 30);
+        // Child i: column i % columns, row i / columns.
+        for (int i : {0, row.columns - 1, row.columns, 8}) {
+            const float left = 10 + static_cast<float>(i % row.columns) * 220;
+            const float top = 5 + static_cast<float>(i / row.columns) * 130;
+            expectRect(grid->child(i)->canvasRect(), {left, 1080 - top - 100, 200, 100});
+        }
+        engine.destroy(grid);
+        engine.tick(0.016);
+    }
+}
+
 TEST_F(LayoutTest, GridSkipsInactiveChildrenAndRespectsThePivot) {
     GameObject* grid = topLeftContainer("grid", {1000, 1000});
     auto* layout = grid->addComponent<GridLayout>();

@@ -1,4 +1,5 @@
 #include <cairo.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -149,6 +150,50 @@ TEST_F(ScriptDriverTest, CoveredOrInactiveTargetsFail) {
     find("Demo/Buttons")->setActive(false);
     run("tap Demo/Buttons/Play\n");
     EXPECT_EQ(driver->failure(), "automation: line 1: tap: \"Demo/Buttons/Play\" is not active");
+}
+
+TEST_F(ScriptDriverTest, ATapReachesOnlyWhatTheCanvasAndItsScrollViewShow) {
+    // A list that scrolls up and down, its second item below the view's bottom edge, and a button
+    // beyond the canvas's right edge.
+    GameObject* list = engine.createObject("List");
+    list->rect().centreIn({400, 200});
+    list->addComponent<Image>();
+    list->addComponent<RectMask>();
+    GameObject* content = list->createChild("Content");
+    content->rect().anchorMin = content->rect().anchorMax = content->rect().pivot = {0, 1};
+    content->rect().size = {400, 600};
+    for (const auto& [name, y] : {std::pair{"Near", -100.f}, std::pair{"Far", -500.f}}) {
+        GameObject* item = content->createChild(name);
+        item->rect().anchorMin = item->rect().anchorMax = {0, 1};
+        item->rect().size = {200, 100};
+        item->rect().anchoredPosition = {200, y};
+        item->addComponent<Image>();
+        item->addComponent<Button>()->onClick = [name](GameObject*) {
+            Log::info(std::string("pressed ") + name);
+        };
+    }
+    auto* scroll = list->addComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->horizontal = false;
+    GameObject* beyond = engine.createObject("Beyond");
+    beyond->rect().centreIn({100, 100}, {1100, 0});
+    beyond->addComponent<Button>()->onClick = [](GameObject*) {};
+    loop.frame();
+
+    run("tap List/Content/Far\n");
+    EXPECT_EQ(driver->failure(),
+              "automation: line 1: tap: \"List/Content/Far\" lies outside the viewport of the scroll view "
+              "\"List\"");
+    run("tap Beyond\n");
+    EXPECT_EQ(driver->failure(), "automation: line 1: tap: \"Beyond\" lies outside the canvas");
+    EXPECT_FALSE(log->contains("pressed "));
+
+    // Wheeled down by the distance between the two, the far one sits where the near one was.
+    run("scroll List 400\ntap List/Content/Far\nwait 0.1\n");
+    EXPECT_TRUE(driver->failure().empty()) << driver->failure();
+    EXPECT_TRUE(log->contains("pressed Far"));
+    run("tap List/Content/Near\n");
+    EXPECT_THAT(driver->failure(), ::testing::HasSubstr("lies outside the viewport"));
 }
 
 TEST_F(ScriptDriverTest, WebViewMessageReachesTheOpenView) {

@@ -149,6 +149,51 @@ TEST_F(ScrollTest, SmallWobbleStillClicks) {
     EXPECT_EQ(clicks, std::vector<std::string>{"cell"});
 }
 
+TEST_F(ScrollTest, TheWheelMovesTheListUnderThePointerToItsEdgeWithoutCoasting) {
+    const float start = contentX();
+    input.wheel(centre, {-300, 0});
+    EXPECT_FLOAT_EQ(contentX(), start) << "at the next frame's input step";
+    frame();
+    EXPECT_FLOAT_EQ(contentX(), start - 300);
+    input.wheel(centre, {-5000, 0});
+    frame();
+    const Rect view = viewport->canvasRect();
+    EXPECT_FLOAT_EQ(contentX(), view.xMax() - 2000) << "stopped at the end";
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(contentX(), view.xMax() - 2000);
+    input.wheel({centre.x, centre.y + 400}, {800, 0});
+    frame();
+    EXPECT_FLOAT_EQ(contentX(), view.xMax() - 2000) << "a wheel beside the list leaves it";
+}
+
+TEST_F(ScrollTest, TabReachesACellScrolledOutOfSightAndBringsItIntoView) {
+    GameObject* far = button("far", {100, 100}, {}, content);
+    far->rect().anchorMin = far->rect().anchorMax = {0, 1};
+    far->rect().anchoredPosition = {1500, -100};
+    frame();
+    const Rect view = viewport->canvasRect();
+    ASSERT_FALSE(view.contains(far->canvasRect().center()));
+    input.focusNext();
+    input.focusNext();
+    ASSERT_EQ(input.focusedObject(), far);
+    frame();
+    EXPECT_TRUE(view.contains(far->canvasRect().center()));
+    EXPECT_FLOAT_EQ(far->canvasRect().xMax(), view.xMax()) << "moved no further than it takes";
+    input.focusNext();
+    frame();
+    EXPECT_EQ(input.focusedObject()->name(), "cell");
+    EXPECT_FLOAT_EQ(content->child(0)->canvasRect().x, view.x);
+
+    // Under an overlay the list's hidden cells are out of reach as much as its shown ones.
+    scroll->setHorizontalNormalizedPosition(0);
+    GameObject* overlay = engine.createObject("overlay");
+    overlay->rect().stretchToParent();
+    overlay->addComponent<Image>();
+    input.focusNext();
+    EXPECT_EQ(input.focusedObject(), nullptr);
+}
+
 TEST_F(ScrollTest, PressStopsACoastingList) {
     scroll->setVelocity({-2000, 0});
     frame();
