@@ -19,6 +19,9 @@ class Text : public Cloneable<Text> {
     Alignment alignment = Alignment::UpperLeft;
     bool richText = true;
     bool wrap = true;
+    // One line that, when wider than the rectangle, ends in "…" where it is cut; `wrap` is then
+    // not used.
+    bool ellipsis = false;
     // During the layout pass, set the rectangle's height to the measured height of the text at the
     // rectangle's current width (see Engine::setTextMeasurer).
     bool fitToText = false;

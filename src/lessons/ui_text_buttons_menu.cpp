@@ -182,6 +182,8 @@ void UITextButtonsMenu::onBackBtnPressed() {
                 view->hide({});
         }
         webViewShowing = false;
+        if (Button* download = m_downloadBtn.get())
+            download->gameObject()->setActive(true);
         setBackShown(currentMenu && currentMenu->parent);
         return;
     }

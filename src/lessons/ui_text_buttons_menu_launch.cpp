@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/button.h"
 #include "engine/canvas_fit.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -86,6 +87,9 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
     view->load(url);
     view->show({});
     webViewShowing = true;
+    // The panel would open behind the page, which lies over the screen in a window of its own.
+    if (Button* download = m_downloadBtn.get())
+        download->gameObject()->setActive(false);
 }
 
 std::optional<ScreenRect> UITextButtonsMenu::screenRectOf(const GameObject* obj) const {

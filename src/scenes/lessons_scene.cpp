@@ -160,6 +160,8 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     titleRect.size = {1100, TOP_BAR_HEIGHT};
     titleRect.anchoredPosition = {300, 0};
     title->alignment = Alignment::MiddleLeft;
+    title->wrap = false;
+    title->ellipsis = true;
     lessons->m_titleText = title;
     lessons->m_prevBtn = addControl(bar, "prev", "< Prev", {1, 0.5f}, -280, &MainO::onPrevBtnPressed, lessons)
                              ->getComponent<Button>();

@@ -63,6 +63,9 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
     Text* title = addCaption(header, "title", "", 52);
     title->color = Color{1, 1, 1, 1};
     title->alignment = Alignment::MiddleLeft;
+    // A book's path can be longer than the header: it ends in "…" short of the Download button.
+    title->wrap = false;
+    title->ellipsis = true;
     title->gameObject()->rect().stretchToParent();
     title->gameObject()->rect().size = {-620, 0};
     title->gameObject()->rect().anchoredPosition = {-10, 0};

@@ -10,6 +10,7 @@
 
 #include "cloud/fault_rule.h"
 #include "engine/game_object.h"
+#include "engine/input_field.h"
 #include "engine/text.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
@@ -76,41 +77,34 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     fs::copy_file(bucketDir / "lessons/lesson-1.zip", bucketDir / "lessons/lesson-3.zip");
     build();
     download(lessonUrl("lesson-1.zip"));
-    slowDownloads(3000);
+    // A download started from the lesson list that ends once the view below is up: started
+    // after the view is up, so that it cannot end sooner, however fast the reply.
+    auto downloadUnder = [&](const std::string& file, const std::string& ending) {
+        const size_t before = log->count(ending);
+        lessons->m_zipUrl->setText(lessonUrl(file));
+        lessons->startDownload();
+        ASSERT_TRUE(runUntil([&] { return log->count(ending) > before; }, file.c_str()));
+        frames(2);
+    };
     tap("Lessons/lessons/content/lesson");
     ASSERT_EQ(title(), "lesson-1 < Larkmoor");
     const std::vector<std::string> pages = labels("Lessons/pages/content");
 
-    // The download is started from the lesson list, the lesson opened while it runs.
-    lessons->onBackBtnPressed();
-    startDownload(lessonUrl("lesson-2.zip"));
-    tap("Lessons/lessons/content/lesson");
-    ASSERT_TRUE(
-        runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-2.zip")); }, "lesson-2"));
-    frames(2);
+    downloadUnder("lesson-2.zip", "Files List ");
     EXPECT_EQ(title(), "lesson-1 < Larkmoor");
     EXPECT_FALSE(shown("Lessons/lessons"));
     EXPECT_EQ(labels("Lessons/pages/content"), pages);
     EXPECT_TRUE(shown("Lessons/topBar/back"));
+    EXPECT_TRUE(shown("Lessons/topBar/remove"));
 
     // Under an open page: a finished download, then a failed one whose popup waits for the page to go.
-    lessons->onBackBtnPressed();
-    startDownload(lessonUrl("lesson-3.zip"));
-    tap("Lessons/lessons/content/lesson");
     tap("Lessons/pages/content/page");
-    ASSERT_TRUE(
-        runUntil([&] { return log->contains("Files List " + lessonUrl("lesson-3.zip")); }, "lesson-3"));
+    downloadUnder("lesson-3.zip", "Files List ");
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor", "lesson-1", pages[0]));
     EXPECT_TRUE(shown("Lessons/topBar/back"));
+    EXPECT_FALSE(shown("Lessons/lessons"));
     EXPECT_TRUE(view()->visible);
-    cloud->setFaults({});
-    lessons->onBackBtnPressed();
-    lessons->onBackBtnPressed();
-    startDownload(lessonUrl("missing.zip"));
-    tap("Lessons/lessons/content/lesson");
-    tap("Lessons/pages/content/page");
-    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest Http Error: "); }, "the 404"));
-    frames(2);
+    downloadUnder("missing.zip", "Webrequest Http Error: ");
     EXPECT_EQ(popupBody(), "<no popup>") << "the page would cover it";
     tap("Lessons/topBar/back");
     EXPECT_THAT(popupBody(), HasSubstr("was not found"));

@@ -63,7 +63,10 @@ TEST_F(TextMenuLaunchTest, EmbeddedViewIsMadeOnceWithItsHandlersAndTheCloseScrip
     open({"Level 1", "FlashCards"});
     ASSERT_NE(view(), nullptr);
     // Content debugging is on while this screen's view is made, and off for any made later.
+    EXPECT_EQ(webViews.debuggingAtCreate, std::vector<bool>{true});
     EXPECT_FALSE(webViews.debugging);
+    // The page covers the screen: no download panel can open behind it.
+    EXPECT_FALSE(find("TextMenu/header/download")->activeSelf());
     EXPECT_NE(std::find(view()->calls.begin(), view()->calls.end(), "fileAccess:on"), view()->calls.end());
     // Framed to the page rectangle: everything below the header, scaled from the 1920 x 1080
     // canvas to the 1280 x 720 screen.
@@ -89,6 +92,7 @@ TEST_F(TextMenuLaunchTest, EmbeddedViewIsMadeOnceWithItsHandlersAndTheCloseScrip
     EXPECT_FALSE(view()->visible);
     EXPECT_EQ(title(), "Wrenfold > Level 1 > FlashCards");
     EXPECT_TRUE(backShown());
+    EXPECT_TRUE(find("TextMenu/header/download")->activeSelf());
 
     // The next page reuses the view.
     open({"Level 1", "Readers 1-9"});

@@ -303,6 +303,42 @@ TEST_F(RendererTest, MeasurerGrowsWithTextAndWraps) {
     EXPECT_GT(wrapped.y, shortSize.y * 1.8f);
 }
 
+TEST_F(RendererTest, ALongLineWithEllipsisIsCutToItsWidthOnOneLine) {
+    Text t;
+    t.fontSize = 50;
+    t.text = "Goodnight, Little Star. Goodnight, Little Moon.";
+    t.wrap = false;
+    t.ellipsis = true;
+    const Vec2 whole = renderer.textMeasurer()(t, 0);
+    const Vec2 cut = renderer.textMeasurer()(t, whole.x / 2);
+    EXPECT_LE(cut.x, whole.x / 2 + 0.5f);
+    EXPECT_NEAR(cut.y, whole.y, 1) << "one line";
+
+    // Drawn: red only inside the label's rectangle; without the ellipsis the line runs past it.
+    GameObject* label = engine.createObject("label");
+    label->rect().centreIn({600, 120});
+    Text* text = label->addComponent<Text>();
+    text->text = t.text;
+    text->fontSize = t.fontSize;
+    text->wrap = false;
+    text->ellipsis = true;
+    text->color = RED;
+    text->alignment = Alignment::MiddleLeft;
+    auto redBeyondTheEdge = [&] {
+        draw();
+        int red = 0;
+        for (int y = -60; y <= 60; y += 4)
+            for (int x = 310; x <= 900; x += 4)
+                if (const Pixel p = atOffset({static_cast<float>(x), static_cast<float>(y)});
+                    p.r > 180 && p.g < 90)
+                    ++red;
+        return red;
+    };
+    EXPECT_EQ(redBeyondTheEdge(), 0);
+    text->ellipsis = false;
+    EXPECT_GT(redBeyondTheEdge(), 0);
+}
+
 TEST_F(RendererTest, FocusedFieldShowsCaretAfterItsText) {
     GameObject* field = box("field", {600, 120}, {}, Color{1, 1, 1, 1});
     auto* input = field->addComponent<InputField>();

@@ -103,7 +103,12 @@ class ScriptedWebViewPlatform final : public WebViewPlatform {
     void setAllowAutoPlay(bool allow) override { autoPlay = allow; }
     void setAllowInlinePlay(bool allow) override { inlinePlay = allow; }
     bool isWebViewSupported() const override { return supported; }
-    std::unique_ptr<WebView> create() override { return std::make_unique<ScriptedWebView>(++created, live); }
+    // Whether content debugging was on as each view was made, in order.
+    std::vector<bool> debuggingAtCreate;
+    std::unique_ptr<WebView> create() override {
+        debuggingAtCreate.push_back(debugging);
+        return std::make_unique<ScriptedWebView>(++created, live);
+    }
     std::string persistentDataUrl(const std::string& p) const override { return "file:///data/" + p; }
     std::string assetUrl(const std::string& p) const override { return "file:///assets/" + p; }
 };

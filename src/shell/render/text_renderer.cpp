@@ -94,7 +94,11 @@ LayoutPtr TextRenderer::makeLayout(PangoContext* context, const Text& style, std
     pango_attr_list_unref(attrs);
 
     pango_layout_set_alignment(layout.get(), pangoAlignment(style.alignment));
-    if (style.wrap && width > 0) {
+    if (style.ellipsis && width > 0) {
+        pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    } else if (style.wrap && width > 0) {
         pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     }
@@ -112,8 +116,8 @@ PlacedText TextRenderer::place(const Text& style, std::string_view content, Colo
     pango_layout_get_extents(out.layout.get(), nullptr, &logical);
     out.size = {static_cast<float>(logical.width) / PANGO_SCALE,
                 static_cast<float>(logical.height) / PANGO_SCALE};
-    // A wrapped layout already aligns its lines across the rectangle's width.
-    if (!(style.wrap && rect.width > 0))
+    // A layout given the rectangle's width already aligns its lines across it.
+    if (!((style.wrap || style.ellipsis) && rect.width > 0))
         out.x = (rect.width - out.size.x) * alignmentX(style.alignment);
     out.y = (rect.height - out.size.y) * alignmentFromTop(style.alignment);
     return out;
