@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <zip.h>
+
 #include <filesystem>
 
 #include "lessons/lesson_entry_rules.h"
@@ -75,6 +78,24 @@ TEST_F(LessonHostileTest, EntriesOnTheAppsFilesOrAnotherPackagesAreNeitherWritte
         EXPECT_TRUE(fs::exists(data(file))) << file;
     EXPECT_TRUE(fs::exists(data("preferences.sqlite")));
     EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1");
+}
+
+TEST_F(LessonHostileTest, ARefusedSymbolicLinkPageIsNeitherListedNorOffered) {
+    writeZip(bucketDir / "lessons/linked.zip",
+             {{"linked/ok.html", "<p>ok</p>"}, {"linked/link.html", "../Manifest.json"}});
+    // Marked as a symbolic link, as a Unix zip tool stores one.
+    int error = 0;
+    zip_t* archive = zip_open((bucketDir / "lessons/linked.zip").c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zip_file_set_external_attributes(archive, 1, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    build();
+    download(lessonUrl("linked.zip"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data("linked/link.html"))));
+    EXPECT_THAT(listed("linked_index.txt"), ElementsAre("linked/ok.html"));
+    EXPECT_THAT(listed("linked_files.txt"), ElementsAre("linked/ok.html", "linked/ok.html"));
+    tap("Lessons/lessons/content/lesson");
+    EXPECT_THAT(labels("Lessons/pages/content"), ElementsAre("ok.html"));
 }
 
 TEST_F(LessonHostileTest, AddressesThatCannotNameAPackageAreRefusedBeforeAnythingIsSent) {
