@@ -34,7 +34,7 @@ void addRun(PangoAttrList* list, size_t start, size_t end, Color c) {
 std::string layoutKey(const Text& style, std::string_view content, Color base, float width) {
     const float numbers[] = {style.fontSize, width, base.r, base.g, base.b, base.a};
     const char flags[] = {static_cast<char>(style.alignment), static_cast<char>(style.wrap),
-                          static_cast<char>(style.richText)};
+                          static_cast<char>(style.ellipsis), static_cast<char>(style.richText)};
     std::string key(reinterpret_cast<const char*>(numbers), sizeof numbers);
     key.append(flags, sizeof flags);
     key.append(content);
