@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,11 @@ void prepareStart(const fs::path& root, int readers) {
     std::ofstream list(covers / "files.txt");
     for (int i = 0; i < readers; ++i)
         list << wf::bench::coverName(g_sampleCovers, i) << "\n";
-    wf::SqlitePreferences(root / "prefs.sqlite").setString(std::string(wf::PREF_COVERS), "1");
+    // Without the covers' set the run would unpack them first and measure that instead.
+    if (const wf::Result<> stored =
+            wf::SqlitePreferences(root / "prefs.sqlite").setString(std::string(wf::PREF_COVERS), "1");
+        !stored)
+        throw std::runtime_error(stored.error());
 }
 
 // The peak resident size from here on: the kernel's high-water mark, set back to the current size.

@@ -9,6 +9,7 @@
 // - the proportional set size of the program and every process it started, with the grid shown,
 //   against the bare window's.
 #include <dirent.h>
+#include <stdexcept>
 
 #include <algorithm>
 #include <cstdio>
@@ -135,7 +136,11 @@ void prepareCachedStart(const fs::path& data, const std::vector<fs::path>& cover
     std::ofstream list(data / "Covers" / "files.txt");
     for (int i = 0; i < readers; ++i)
         list << wf::bench::coverName(covers, i) << "\n";
-    wf::SqlitePreferences(data / "preferences.sqlite").setString(std::string(wf::PREF_COVERS), "1");
+    // Without the covers' set the run would unpack them first and measure that instead.
+    if (const wf::Result<> stored =
+            wf::SqlitePreferences(data / "preferences.sqlite").setString(std::string(wf::PREF_COVERS), "1");
+        !stored)
+        throw std::runtime_error(stored.error());
 }
 
 Run runProgram(const fs::path& dir, const Display& display, const fs::path& settings) {

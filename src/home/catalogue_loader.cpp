@@ -64,6 +64,14 @@ bool cachedCatalogueShowsReaders(const std::string& file) {
     return parsed && checkShowsReaders(*parsed);
 }
 
+// Which covers are unpacked; without it the next start unpacks them again, which costs time only.
+void storeCoversSet(Preferences* preferences, const std::string& set) {
+    if (!preferences)
+        return;
+    if (Result<> stored = preferences->setString(std::string(PREF_COVERS), set); !stored)
+        Log::warning("The covers will be unpacked again at the next start: " + stored.error());
+}
+
 // A catalogue read and its tree, shared by the work and its end; the work alone uses it until it
 // returns.
 struct CatalogueReading {
@@ -164,8 +172,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             // half-written.
             if (menu.coverCache)
                 menu.coverCache->dropUnder(covers);
-            if (preferences)
-                preferences->setString(std::string(PREF_COVERS), std::string(BUILT_IN_COVERS_SET));
+            storeCoversSet(preferences, std::string(BUILT_IN_COVERS_SET));
         }
 
         const Result<std::string> text = readTextFile(cached);
@@ -226,8 +233,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     // replaces this one and its action with it.
     menu.showFirstLevel();
     if (downloaded) {
-        if (preferences)
-            preferences->setString(std::string(PREF_COVERS), version);
+        storeCoversSet(preferences, version);
         co_return;
     }
     UIPopup* popup = menu.popupPanel.get();

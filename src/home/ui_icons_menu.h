@@ -219,6 +219,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
+    void storeDisplayRows(int rows);
     std::string builtInAssetLocation(const std::string& relativePath) const {
         return m_catalogueLoader.builtInAssetLocation(relativePath);
     }

@@ -159,8 +159,12 @@ void UIIconsMenu::doDownloadReaderProcess([[maybe_unused]] UIMenuIcon* uIMenuIco
         auto installed = [this, extractionPath, readerData, finish] {
             const std::string version = readerData->version.value_or(std::string());
             Log::info("Installed " + readerVersionKey(*readerData) + ", storing version " + version);
-            if (preferences && readerData->id)
-                preferences->setString(*readerData->id, version);
+            if (preferences && readerData->id) {
+                // The files are in place and listed; the next start offers the update again.
+                if (Result<> stored = preferences->setString(*readerData->id, version); !stored)
+                    Log::warning("Installed " + readerVersionKey(*readerData) +
+                                 " without its version: " + stored.error());
+            }
             completeInstallation(extractionPath);
             if (UIMenuIcon* icon = iconShowingReader(readerData)) {
                 icon->showReaderSongBtn(std::filesystem::exists(extractionPath + OWN_SONG_PAGE));

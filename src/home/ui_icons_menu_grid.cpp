@@ -237,15 +237,21 @@ void UIIconsMenu::updateCoversOnScreen() {
 }
 
 void UIIconsMenu::singleRowDisplay() {
-    if (preferences)
-        preferences->setInt(std::string(PREF_DISPLAY_ROWS), 1);
+    storeDisplayRows(1);
     showMenuItems(currentMenuItem);
 }
 
 void UIIconsMenu::doubleRowsDisplay() {
-    if (preferences)
-        preferences->setInt(std::string(PREF_DISPLAY_ROWS), 2);
+    storeDisplayRows(2);
     showMenuItems(currentMenuItem);
+}
+
+void UIIconsMenu::storeDisplayRows(int rows) {
+    if (!preferences)
+        return;
+    // The grid reads the rows from the store: one that could not keep them keeps its old layout.
+    if (Result<> stored = preferences->setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
+        Log::warning("The grid stays as it was: " + stored.error());
 }
 
 }  // namespace wf

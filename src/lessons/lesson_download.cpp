@@ -169,7 +169,11 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
     Preferences* prefs = services.preferences;
     if (!prefs || !prefs->hasKey(PACKAGES_PREF))
         return false;
-    removePackage(*prefs, lessonId);
+    // A package still listed keeps its files, so the list never names one whose files are gone.
+    if (Result<> unlisted = removePackage(*prefs, lessonId); !unlisted) {
+        Log::error("removeLessonContents: " + lessonId + " stays: " + unlisted.error());
+        return false;
+    }
 
     const std::string& root = services.dataRoot;
     const std::string filesList = joinPath(root, packageFilesList(lessonId));

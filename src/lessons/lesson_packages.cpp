@@ -29,26 +29,24 @@ std::vector<std::string> readPackageList(const Preferences& preferences) {
     return splitAtCommas(*text);
 }
 
-void appendPackage(Preferences& preferences, const std::string& name) {
+Result<> appendPackage(Preferences& preferences, const std::string& name) {
     const std::optional<std::string> text = preferences.getString(PACKAGES_PREF);
-    preferences.setString(PACKAGES_PREF, text ? *text + "," + name : name);
+    return preferences.setString(PACKAGES_PREF, text ? *text + "," + name : name);
 }
 
-void removePackage(Preferences& preferences, const std::string& name) {
+Result<> removePackage(Preferences& preferences, const std::string& name) {
     const std::optional<std::string> text = preferences.getString(PACKAGES_PREF);
     if (!text)
-        return;
+        return {};
     std::vector<std::string> names = splitAtCommas(*text);
     if (auto it = std::find(names.begin(), names.end(), name); it != names.end())
         names.erase(it);
-    if (names.empty()) {
-        preferences.deleteKey(PACKAGES_PREF);
-        return;
-    }
+    if (names.empty())
+        return preferences.deleteKey(PACKAGES_PREF);
     std::string joined = names[0];
     for (std::size_t i = 1; i < names.size(); ++i)
         joined += "," + names[i];
-    preferences.setString(PACKAGES_PREF, joined);
+    return preferences.setString(PACKAGES_PREF, joined);
 }
 
 std::string packageNameFromUrl(std::string_view url) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace wf {
 
 class Preferences;
@@ -15,10 +17,10 @@ inline constexpr const char* PACKAGES_PREF = "packages";
 // The listed names; empty without the entry. Empty parts count as names ("a,,b" holds three).
 std::vector<std::string> readPackageList(const Preferences& preferences);
 // Appends `name` (the entry's old text + "," + name, or the name alone when there is none).
-void appendPackage(Preferences& preferences, const std::string& name);
+Result<> appendPackage(Preferences& preferences, const std::string& name);
 // Removes the first occurrence of `name`; the entry is deleted rather than left empty. Nothing
 // without the entry.
-void removePackage(Preferences& preferences, const std::string& name);
+Result<> removePackage(Preferences& preferences, const std::string& name);
 
 // A package's name from its download URL: the text after the last "/" with every ".zip" removed
 // (".../pack.zip?x=1" gives "pack?x=1").

@@ -105,8 +105,13 @@ Routine MainO::_startDownload(std::string url) {
         showFailure("The lesson package " + name + " could not be kept: " + written.error() + ".");
         co_return;
     }
-    if (m_services && m_services->preferences)
-        appendPackage(*m_services->preferences, name);
+    if (m_services && m_services->preferences) {
+        if (Result<> listed = appendPackage(*m_services->preferences, name); !listed) {
+            Log::error("Download of " + url + " not listed: " + listed.error());
+            showFailure("The lesson package " + name + " could not be kept: " + listed.error() + ".");
+            co_return;
+        }
+    }
     // The package joins the list; a page or page list that is up stays as it is, and the lesson
     // list shows the package when it is next shown.
     if (lessonListShown())

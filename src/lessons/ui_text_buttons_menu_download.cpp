@@ -33,7 +33,8 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
         co_return;
     }
     if (m_services && m_services->preferences)
-        appendPackage(*m_services->preferences, name);
+        if (Result<> listed = appendPackage(*m_services->preferences, name); !listed)
+            Log::error("Download of " + url + " not listed: " + listed.error());
 }
 
 void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/result.h"
+
 namespace wf {
 
 // Texts and integers by key. A key holds one value of one kind; reading it as the other kind
@@ -14,10 +16,10 @@ class Preferences {
     virtual bool hasKey(const std::string& key) const = 0;
     virtual std::optional<std::string> getString(const std::string& key) const = 0;
     virtual std::optional<std::int64_t> getInt(const std::string& key) const = 0;
-    // Writes report false (and log why) when the store could not keep the value.
-    virtual bool setString(const std::string& key, const std::string& value) = 0;
-    virtual bool setInt(const std::string& key, std::int64_t value) = 0;
-    virtual bool deleteKey(const std::string& key) = 0;
+    // A write that the store could not keep fails with why; deleting an absent key succeeds.
+    [[nodiscard]] virtual Result<> setString(const std::string& key, const std::string& value) = 0;
+    [[nodiscard]] virtual Result<> setInt(const std::string& key, std::int64_t value) = 0;
+    [[nodiscard]] virtual Result<> deleteKey(const std::string& key) = 0;
 
     std::string getString(const std::string& key, const std::string& fallback) const {
         return getString(key).value_or(fallback);

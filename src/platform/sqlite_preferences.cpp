@@ -236,50 +236,55 @@ std::optional<std::int64_t> SqlitePreferences::getInt(const std::string& key) co
 
 namespace {
 
-bool runWrite(sqlite3* db, Statement& statement, const std::string& key) {
+Result<> runWrite(sqlite3* db, Statement& statement, const std::string& key) {
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE) {
-        Log::error("Preferences: cannot store " + key + ": " + sqlite3_errmsg(db));
-        return false;
+        std::string error = "Preferences: cannot store " + key + ": " + sqlite3_errmsg(db);
+        Log::error(error);
+        return Error{std::move(error)};
     }
-    return true;
+    return {};
+}
+
+Error notWritable(const std::string& key) {
+    return Error{"Preferences: cannot store " + key + ": the store is not open"};
 }
 
 }  // namespace
 
-bool SqlitePreferences::setString(const std::string& key, const std::string& value) {
+Result<> SqlitePreferences::setString(const std::string& key, const std::string& value) {
     if (m_db == nullptr) {
-        return false;
+        return notWritable(key);
     }
     Statement write(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     if (!write.ok()) {
-        return false;
+        return notWritable(key);
     }
     write.bind(1, key);
     write.bind(2, value);
     return runWrite(m_db, write, key);
 }
 
-bool SqlitePreferences::setInt(const std::string& key, std::int64_t value) {
+Result<> SqlitePreferences::setInt(const std::string& key, std::int64_t value) {
     if (m_db == nullptr) {
-        return false;
+        return notWritable(key);
     }
     Statement write(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     if (!write.ok()) {
-        return false;
+        return notWritable(key);
     }
     write.bind(1, key);
     write.bind(2, value);
     return runWrite(m_db, write, key);
 }
 
-bool SqlitePreferences::deleteKey(const std::string& key) {
+Result<> SqlitePreferences::deleteKey(const std::string& key) {
     if (m_db == nullptr) {
-        return false;
+        return notWritable(key);
     }
     Statement write(m_db, "DELETE FROM prefs WHERE key = ?1");
     if (!write.ok()) {
-        return false;
+        return notWritable(key);
     }
     write.bind(1, key);
     return runWrite(m_db, write, key);

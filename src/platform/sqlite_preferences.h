@@ -25,9 +25,9 @@ class SqlitePreferences final : public Preferences {
     bool hasKey(const std::string& key) const override;
     std::optional<std::string> getString(const std::string& key) const override;
     std::optional<std::int64_t> getInt(const std::string& key) const override;
-    bool setString(const std::string& key, const std::string& value) override;
-    bool setInt(const std::string& key, std::int64_t value) override;
-    bool deleteKey(const std::string& key) override;
+    Result<> setString(const std::string& key, const std::string& value) override;
+    Result<> setInt(const std::string& key, std::int64_t value) override;
+    Result<> deleteKey(const std::string& key) override;
 
     using Preferences::getInt;
     using Preferences::getString;

@@ -205,8 +205,13 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
                     [this, email](const std::string& reply) { evaluate(resourceSentScript(reply, email)); },
                     [this, email](const std::string& error) {
                         (void)error;
+                        // The address is asked for again next time; one that cannot be forgotten
+                        // is offered again, which the page lets the user change.
                         if (m_services->preferences)
-                            m_services->preferences->deleteKey(std::string(PREF_EMAIL));
+                            if (Result<> forgotten =
+                                    m_services->preferences->deleteKey(std::string(PREF_EMAIL));
+                                !forgotten)
+                                Log::warning("The e-mail address stays stored: " + forgotten.error());
                         evaluate(resourceFailedScript(email));
                     });
             };

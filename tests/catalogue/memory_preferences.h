@@ -23,15 +23,18 @@ class MemoryPreferences : public Preferences {
             return std::nullopt;
         return std::get<std::int64_t>(it->second);
     }
-    bool setString(const std::string& key, const std::string& value) override {
+    Result<> setString(const std::string& key, const std::string& value) override {
         m_values[key] = value;
-        return true;
+        return {};
     }
-    bool setInt(const std::string& key, std::int64_t value) override {
+    Result<> setInt(const std::string& key, std::int64_t value) override {
         m_values[key] = value;
-        return true;
+        return {};
     }
-    bool deleteKey(const std::string& key) override { return m_values.erase(key) > 0; }
+    Result<> deleteKey(const std::string& key) override {
+        m_values.erase(key);
+        return {};
+    }
     using Preferences::getInt;
     using Preferences::getString;
 

@@ -49,9 +49,9 @@ TEST(NamingRules, UrlEncode) {
 
 TEST(NamingRules, MatchStoredReaderVerWithManifest) {
     test::MemoryPreferences prefs;
-    prefs.setString("L/A", "2");
-    prefs.setString("L/Empty", "");
-    prefs.setInt("L/Number", 2);
+    ASSERT_TRUE(prefs.setString("L/A", "2"));
+    ASSERT_TRUE(prefs.setString("L/Empty", ""));
+    ASSERT_TRUE(prefs.setInt("L/Number", 2));
 
     struct Case {
         std::optional<std::string> id;

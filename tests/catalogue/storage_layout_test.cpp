@@ -71,16 +71,17 @@ TEST(StorageLayout, BuiltInAssetUrls) {
 TEST(StorageLayout, PreferenceValues) {
     test::MemoryPreferences prefs;
     EXPECT_EQ(storedCoversSet(prefs), "");
-    prefs.setString("Covers", "1");
+    ASSERT_TRUE(prefs.setString("Covers", "1"));
     EXPECT_EQ(storedCoversSet(prefs), "1");
 
     const std::pair<std::optional<std::int64_t>, int> rows[] = {
         {std::nullopt, 1}, {1, 1}, {2, 2}, {0, 2}, {7, 2}, {-1, 2}};
     for (const auto& [stored, expected] : rows) {
-        if (stored)
-            prefs.setInt("displayRows", *stored);
-        else
-            prefs.deleteKey("displayRows");
+        if (stored) {
+            ASSERT_TRUE(prefs.setInt("displayRows", *stored));
+        } else {
+            ASSERT_TRUE(prefs.deleteKey("displayRows"));
+        }
         EXPECT_EQ(displayRows(prefs), expected) << stored.value_or(-99);
     }
 

@@ -64,8 +64,8 @@ TEST(ProgramWindow, OpensAtTheSizeItWasClosedAtFittedToTheScreen) {
         const fs::path data = dir / c.name;
         if (c.saved) {
             SqlitePreferences prefs(data / "preferences.sqlite");
-            prefs.setInt("windowWidth", c.saved->first);
-            prefs.setInt("windowHeight", c.saved->second);
+            ASSERT_TRUE(prefs.setInt("windowWidth", c.saved->first));
+            ASSERT_TRUE(prefs.setInt("windowHeight", c.saved->second));
         }
         std::ofstream(dir / "run.txt")
             << "wait 0.5\nscreenshot " << (data / "shot.png").string() << "\nquit\n";

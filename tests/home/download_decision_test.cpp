@@ -102,7 +102,7 @@ TEST_F(DownloadTest, ReaderBeingDownloadedIgnoresTaps) {
 TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {
     ASSERT_TRUE(install(0));
     const std::string id = *reader(0, 0)->id;
-    prefs->setString(id, "1");
+    ASSERT_TRUE(prefs->setString(id, "1"));
     // A file of the old version that the new archive no longer has.
     writeFile(data("Level 1/Maxs Kite!/old.txt"), "old");
     writeFile(data("Level 1/Maxs Kite!/files.txt"),

@@ -110,7 +110,7 @@ class FailedDownloadTest : public DownloadTest {
 };
 
 TEST_F(FailedDownloadTest, FailureShowsOopsRestoresTheBadgeAndKeepsTheStoredVersion) {
-    prefs->setString("Level 1/Sun", "0");
+    ASSERT_TRUE(prefs->setString("Level 1/Sun", "0"));
     tap(1);
     ASSERT_TRUE(waitForPopup("the download question"));
     pressOk();

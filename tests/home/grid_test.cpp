@@ -34,8 +34,9 @@ class GridTest : public HomeTest {
         writeFile(data(folder + "/files.txt"), "index.html\n");
         if (withSong)
             writeFile(data(folder + "/assets/pages/songs/song_as_sent/U01/P28/2/index.html"), "<html>");
-        if (storedVersion)
-            prefs->setString(folder, *storedVersion);
+        if (storedVersion) {
+            ASSERT_TRUE(prefs->setString(folder, *storedVersion));
+        }
     }
     int activeCells() const {
         int n = 0;
@@ -108,10 +109,11 @@ TEST_F(GridTest, DisplayRowsPreferenceSetsRowsAndCellSize) {
     auto* grid = gridContent()->getComponent<GridLayout>();
     for (const std::optional<int>& rows : std::vector<std::optional<int>>{std::nullopt, 1, 0, 3, 2}) {
         SCOPED_TRACE(rows ? std::to_string(*rows) : "absent");
-        if (rows)
-            prefs->setInt("displayRows", *rows);
-        else
-            prefs->deleteKey("displayRows");
+        if (rows) {
+            ASSERT_TRUE(prefs->setInt("displayRows", *rows));
+        } else {
+            ASSERT_TRUE(prefs->deleteKey("displayRows"));
+        }
         menu->showMenuItems(level(0));
         const bool one = !rows || *rows == 1;
         EXPECT_EQ(grid->constraintCount, one ? 1 : 2);

@@ -29,7 +29,7 @@ class StartupTest : public HomeTest {
         writeFile(data("Covers/c1.png"), pngBytes(16, 20, 9, 9, 9));
         writeFile(data("Covers/c2.png"), pngBytes(16, 20, 9, 9, 9));
         writeFile(data("Covers/files.txt"), "c1.png\nc2.png\n");
-        prefs->setString("Covers", coversSet);
+        ASSERT_TRUE(prefs->setString("Covers", coversSet));
     }
     std::string coversSet() const { return prefs->getString("Covers", "<absent>"); }
     bool popupUp() const { return popup->m_overlay->activeSelf(); }
@@ -245,8 +245,8 @@ TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
     writeFile(data("Level 1/Big Red Hen/installing.txt"), "readerArchive.zip\nindex.html\nclose.png\n");
     writeFile(data("Level 1/Big Red Hen/files.txt"), "index.html\n");
     writeFile(data("Level 1/Big Red Hen/index.html"), "<html>");
-    prefs->setString("Level 1/Sam Sat", "1");
-    prefs->setString("Level 1/Big Red Hen", "1");
+    ASSERT_TRUE(prefs->setString("Level 1/Sam Sat", "1"));
+    ASSERT_TRUE(prefs->setString("Level 1/Big Red Hen", "1"));
     startCloud();
     build();
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));

@@ -121,7 +121,7 @@ TEST_F(LessonHostileTest, ARemovalNeverDeletesTheAppsFilesAnOldListStillNames) {
     writeFile(data("Manifest.json"), "{}");
     writeFile(data("old/a.html"), "a");
     writeFile(data("old_files.txt"), "preferences.sqlite\nManifest.json\nold/a.html\n");
-    prefs->setString(PACKAGES_PREF, "old");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "old"));
     build();
     lessons->removeLessonContents("old");
     EXPECT_TRUE(fs::exists(data("preferences.sqlite")));

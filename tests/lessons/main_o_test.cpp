@@ -162,7 +162,7 @@ TEST_F(MainOTest, DownloadingTwiceListsTwiceKeepsTheFilesAndRewritesTheLists) {
 
 TEST_F(MainOTest, ALessonWithoutItsIndexListIsRemovedAndTheListShownAgain) {
     // Recorded by the text-menu browser, which writes no index list.
-    prefs->setString(PACKAGES_PREF, "menu-pack,other");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "menu-pack,other"));
     writeFile(data("menu-pack_files.txt"), "menu/\nmenu/a.html\n");
     writeFile(data("menu/a.html"), "a");
     build();
@@ -191,7 +191,7 @@ TEST_F(MainOTest, RemovalDeletesOnlyWhatLiesInsideTheDataFolder) {
     writeFile(data("pack_files.txt"),
               "../outside/keep.txt\n" + (outside / "keep.txt").string() + "\nlink/keep.txt\ninside.txt\n");
     writeFile(data("pack_index.txt"), "inside.txt\n");
-    prefs->setString(PACKAGES_PREF, "pack");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "pack"));
     build();
     lessons->removeLessonContents("pack");
     EXPECT_EQ(readFile(outside / "keep.txt"), "keep");
@@ -272,7 +272,7 @@ TEST_F(MainOTest, APackageWhoseIndexListCannotBeWrittenIsNotListed) {
 
 TEST_F(MainOTest, ThePageListIsSortedInTheCultureAwareOrder) {
     writeFile(data("p_index.txt"), "b/x.html\nB/y.html\na/Z.html\nA/z.html\n");
-    prefs->setString(PACKAGES_PREF, "p");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "p"));
     build();
     tap("Lessons/lessons/content/lesson");
     ASSERT_TRUE(lessons->currentShowingPages);
@@ -295,19 +295,19 @@ TEST(LessonPackagesTest, NamesFromUrlsAndTheSharedList) {
     test::TempDir dir;
     SqlitePreferences prefs(dir.path() / "preferences.sqlite");
     EXPECT_THAT(readPackageList(prefs), IsEmpty());
-    removePackage(prefs, "a");
+    ASSERT_TRUE(removePackage(prefs, "a"));
     EXPECT_FALSE(prefs.hasKey(PACKAGES_PREF)) << "removal without the entry makes none";
     for (const char* name : {"a", "b", "a"})
-        appendPackage(prefs, name);
+        ASSERT_TRUE(appendPackage(prefs, name));
     EXPECT_EQ(prefs.getString(PACKAGES_PREF), "a,b,a");
-    removePackage(prefs, "a");
+    ASSERT_TRUE(removePackage(prefs, "a"));
     EXPECT_EQ(prefs.getString(PACKAGES_PREF), "b,a") << "only the first occurrence goes";
-    removePackage(prefs, "missing");
+    ASSERT_TRUE(removePackage(prefs, "missing"));
     EXPECT_THAT(readPackageList(prefs), ElementsAre("b", "a"));
-    prefs.setString(PACKAGES_PREF, "x,,y");
+    ASSERT_TRUE(prefs.setString(PACKAGES_PREF, "x,,y"));
     EXPECT_THAT(readPackageList(prefs), ElementsAre("x", "", "y")) << "empty parts count as names";
-    prefs.setString(PACKAGES_PREF, "b");
-    removePackage(prefs, "b");
+    ASSERT_TRUE(prefs.setString(PACKAGES_PREF, "b"));
+    ASSERT_TRUE(removePackage(prefs, "b"));
     EXPECT_FALSE(prefs.hasKey(PACKAGES_PREF)) << "deleted rather than left empty";
 }
 

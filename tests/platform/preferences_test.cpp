@@ -42,13 +42,30 @@ TEST(SqlitePreferences, KeepsTextsAndIntegersAcrossAReopen) {
     EXPECT_FALSE(prefs.hasKey("covers"));
 }
 
+TEST(SqlitePreferences, WritesToAStoreThatDidNotOpenFailWithTheKey) {
+    TempDir dir;
+    // A folder where the file should be: nothing can open it, nothing can be kept.
+    std::filesystem::create_directories(dir / "prefs.sqlite");
+    ScopedMemoryLog log;
+    SqlitePreferences prefs(dir / "prefs.sqlite");
+    ASSERT_FALSE(prefs.isOpen());
+    const Result<> results[] = {prefs.setString("Covers", "7"), prefs.setInt("displayRows", 2),
+                                prefs.deleteKey("email")};
+    const char* keys[] = {"Covers", "displayRows", "email"};
+    for (std::size_t i = 0; i < std::size(results); ++i) {
+        EXPECT_FALSE(results[i]) << keys[i];
+        EXPECT_NE(results[i].error().find(std::string("cannot store ") + keys[i]), std::string::npos)
+            << results[i].error();
+    }
+}
+
 TEST(SqlitePreferences, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     TempDir dir;
     const auto file = dir / "prefs.sqlite";
     {
         SqlitePreferences prefs(file);
         for (int i = 0; i < 100; ++i) {
-            prefs.setString("key " + std::to_string(i), std::string(200, 'v'));
+            ASSERT_TRUE(prefs.setString("key " + std::to_string(i), std::string(200, 'v')));
         }
     }
     const std::string healthy = test::readFile(file);

@@ -76,9 +76,10 @@ TEST_F(SettingsPanelTest, LayoutButtonsFollowTheStoredRows) {
     } cases[] = {{std::nullopt, true}, {1, true}, {2, false}, {0, false}, {7, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
-        prefs.deleteKey(std::string(PREF_DISPLAY_ROWS));
-        if (c.stored)
-            prefs.setInt(std::string(PREF_DISPLAY_ROWS), *c.stored);
+        ASSERT_TRUE(prefs.deleteKey(std::string(PREF_DISPLAY_ROWS)));
+        if (c.stored) {
+            ASSERT_TRUE(prefs.setInt(std::string(PREF_DISPLAY_ROWS), *c.stored));
+        }
         panel->showPanel(0);
         EXPECT_EQ(colourOf(panel->m_displaySingleRowBtn.get()),
                   c.singleSelected ? UISettingsPanel::SELECTED_COLOR : UISettingsPanel::UNSELECTED_COLOR);

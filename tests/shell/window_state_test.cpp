@@ -32,14 +32,14 @@ TEST(WindowState, AnIncompleteOrDamagedEntryIsNotASize) {
     } cases[] = {{"zero width", 0, 700}, {"negative height", 1000, -5}, {"beyond any screen", 1000, 1 << 20}};
     for (const auto& c : cases) {
         SqlitePreferences prefs(dir / (std::string(c.name) + ".sqlite"));
-        prefs.setInt("windowWidth", c.width);
-        prefs.setInt("windowHeight", c.height);
+        ASSERT_TRUE(prefs.setInt("windowWidth", c.width));
+        ASSERT_TRUE(prefs.setInt("windowHeight", c.height));
         EXPECT_EQ(loadWindowState(prefs), std::nullopt) << c.name;
     }
     SqlitePreferences half(dir / "half.sqlite");
-    half.setInt("windowWidth", 1000);
+    ASSERT_TRUE(half.setInt("windowWidth", 1000));
     EXPECT_EQ(loadWindowState(half), std::nullopt);
-    half.setString("windowHeight", "700");
+    ASSERT_TRUE(half.setString("windowHeight", "700"));
     EXPECT_EQ(loadWindowState(half), std::nullopt);
 }
 

@@ -170,14 +170,14 @@ TEST_F(CloudSendTest, ChinaEditionUsesItsOwnCredentials) {
 TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {
     screen->Launch("file:///x.html", "Level 1/Pip");
     ScriptedWebView* v = view();
-    prefs.setString("email", "kept@example.org");
+    ASSERT_TRUE(prefs.setString("email", "kept@example.org"));
     v->message("send-reader-resource", {{"email", "no-at-sign"}});
     ASSERT_TRUE(runUntil([&] { return !v->scripts.empty(); }));
     EXPECT_EQ(v->scripts.back(), resourceFailedScript("no-at-sign"));
     EXPECT_FALSE(prefs.hasKey("email"));
     EXPECT_TRUE(popup().shown.empty());
 
-    prefs.setString("email", "kept@example.org");
+    ASSERT_TRUE(prefs.setString("email", "kept@example.org"));
     v->message("send-reader-resource");
     ASSERT_TRUE(runUntil([&] { return v->scripts.size() == 2; }));
     EXPECT_EQ(

@@ -198,7 +198,7 @@ TEST_F(ViewerTest, MessagesAreLoggedAndRouted) {
     v->message("refresh-resource-panel");
     EXPECT_TRUE(logHas(log, "refresh-resource-panel"));
     EXPECT_EQ(v->scripts.back(), resourcePanelScript(std::nullopt));
-    prefs.setString("email", "ann@example.org");
+    ASSERT_TRUE(prefs.setString("email", "ann@example.org"));
     v->message("refresh-resource-panel");
     EXPECT_EQ(v->scripts.back(), resourcePanelScript("ann@example.org"));
 
@@ -218,7 +218,7 @@ TEST_F(ViewerTest, MessagesAreLoggedAndRouted) {
 TEST_F(ViewerTest, SendMessageTakesTheTypedAddressElseTheStoredOne) {
     ScopedMemoryLog log;
     screen->Launch("file:///cat.html", "L/Cat");
-    prefs.setString("email", "kept@example.org");
+    ASSERT_TRUE(prefs.setString("email", "kept@example.org"));
     view()->message("send-reader-resource", {{"email", "typed@example.org"}});
     // The parent's address reaches the log masked only.
     EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=t***@example.org"));
@@ -227,7 +227,7 @@ TEST_F(ViewerTest, SendMessageTakesTheTypedAddressElseTheStoredOne) {
     EXPECT_TRUE(logHas(log, "msgFromWebView=send-reader-resource   emailStr=k***@example.org"));
     EXPECT_FALSE(log->contains("typed@")) << log->text();
     EXPECT_FALSE(log->contains("kept@")) << log->text();
-    prefs.deleteKey("email");
+    ASSERT_TRUE(prefs.deleteKey("email"));
     view()->message("send-reader-resource");
     int empties = 0;
     for (const auto& line : log->entries())

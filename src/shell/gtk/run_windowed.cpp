@@ -110,7 +110,10 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
         gtk_window_maximize(window->window());
     application.adopt(window->window());
     Preferences& preferences = *runtime.adapters().preferences;
-    window->beforeClose = [&preferences, &window] { saveWindowState(preferences, window->state()); };
+    window->beforeClose = [&preferences, &window] {
+        if (Result<> saved = saveWindowState(preferences, window->state()); !saved)
+            Log::warning("The window opens at its default size next time: " + saved.error());
+    };
     facts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window->window(), url); };
     window->onResize = [facts, webViews](int width, int height) {
         facts->setScreenSize({width, height});

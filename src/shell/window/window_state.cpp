@@ -31,9 +31,12 @@ std::optional<WindowState> loadWindowState(const Preferences& preferences) {
                        preferences.getInt(MAXIMIZED_KEY, 0) != 0};
 }
 
-bool saveWindowState(Preferences& preferences, const WindowState& state) {
-    return preferences.setInt(WIDTH_KEY, state.width) && preferences.setInt(HEIGHT_KEY, state.height) &&
-           preferences.setInt(MAXIMIZED_KEY, state.maximized ? 1 : 0);
+Result<> saveWindowState(Preferences& preferences, const WindowState& state) {
+    if (Result<> stored = preferences.setInt(WIDTH_KEY, state.width); !stored)
+        return stored;
+    if (Result<> stored = preferences.setInt(HEIGHT_KEY, state.height); !stored)
+        return stored;
+    return preferences.setInt(MAXIMIZED_KEY, state.maximized ? 1 : 0);
 }
 
 WindowState clampWindowState(WindowState state, ScreenSize screen) {

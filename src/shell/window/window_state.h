@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/result.h"
 #include "platform/app_facts.h"
 
 namespace wf {
@@ -26,7 +27,7 @@ constexpr int MINIMUM_WINDOW_HEIGHT = 360;
 // What the last close saved; empty when nothing (or something unusable) was saved.
 std::optional<WindowState> loadWindowState(const Preferences& preferences);
 // False when the store could not keep it (the store logs why).
-bool saveWindowState(Preferences& preferences, const WindowState& state);
+Result<> saveWindowState(Preferences& preferences, const WindowState& state);
 
 // Fits the size inside `screen` (an empty screen is not known, so only the minimum applies) and
 // keeps it at the minimum size or above, which wins when the screen is even smaller.

@@ -10,7 +10,7 @@ namespace {
 const char* PANEL_TEXT = "document.querySelector('.modal-content').textContent";
 
 TEST_F(ViewerWebTest, EmailFormAsksWithoutAStoredAddressAndSendsTheTypedValue) {
-    prefs.setString("email", "no-at-sign");
+    ASSERT_TRUE(prefs.setString("email", "no-at-sign"));
     open("reader.html", "L/Cat");
     EXPECT_TRUE(evalTrue("document.getElementById('emailInput')"));
     EXPECT_EQ(eval("document.querySelector('.modal-content').style.fontSize"), "20px");
@@ -48,7 +48,7 @@ TEST_F(ViewerWebTest, QuitAndSendButtonsFitTheirWholePictures) {
 }
 
 TEST_F(ViewerWebTest, EmailFormConfirmsAStoredAddressAndSendsWithoutArgument) {
-    prefs.setString("email", "ann@example.org");
+    ASSERT_TRUE(prefs.setString("email", "ann@example.org"));
     open("reader.html", "L/Cat");
     EXPECT_FALSE(evalTrue("document.getElementById('emailInput')"));
     EXPECT_NE(eval(PANEL_TEXT).find("sent to the following email address:ann@example.org"),
@@ -62,7 +62,7 @@ TEST_F(ViewerWebTest, EmailFormConfirmsAStoredAddressAndSendsWithoutArgument) {
 
 TEST_F(ViewerWebTest, HostileStoredAddressStaysText) {
     const std::string evil = "a\"b'c\\d</script><img src=x onerror=\"window.pwned=1\">\u2028@x.org";
-    prefs.setString("email", evil);
+    ASSERT_TRUE(prefs.setString("email", evil));
     open("reader.html", "L/Cat");
     EXPECT_NE(eval(PANEL_TEXT).find(evil), std::string::npos);
     EXPECT_EQ(eval("String(document.querySelectorAll('.modal-content img').length)"), "0");
