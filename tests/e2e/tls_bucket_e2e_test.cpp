@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +13,7 @@
 #include "../shell/program_run.h"
 #include "child_process.h"
 #include "cloud_process.h"
+#include "nginx_process.h"
 #include "platform/json.h"
 
 namespace wf::test {
@@ -27,30 +23,6 @@ namespace fs = std::filesystem;
 
 const std::string SAMPLE = WF_BINARY_DIR "/sample";
 const std::string READER_FOLDER = "Level 1/Sams Cat";
-
-// A port the system hands out, free again for nginx to take.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
 
 bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -70,46 +42,17 @@ bool makeCertificates(const fs::path& dir, const std::string& name) {
                "-ca.key' -CAcreateserial -extfile '" + d + "-ext.cnf' -out '" + d + "-server.pem'");
 }
 
-std::string nginxProgram() {
-    return fs::exists("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
+// nginx serving the sample bucket over TLS with the given certificate.
+NginxProcess tlsBucket(const fs::path& dir, const std::string& certificate, const std::string& key) {
+    return NginxProcess(dir, "",
+                        "    ssl_certificate " + certificate + ";\n    ssl_certificate_key " + key + ";\n" +
+                            "    root " + SAMPLE + "/bucket;\n",
+                        " ssl");
 }
 
-// nginx as this test's own process: its own configuration, logs and temporary folders, on
-// 127.0.0.1 only, serving the sample bucket; stopped with the test.
-class NginxBucket {
-  public:
-    NginxBucket(const fs::path& dir, const std::string& certificate, const std::string& key)
-        : m_port(freePort()),
-          m_process(dir / "nginx.out",
-                    {nginxProgram(), "-p", dir.string(), "-c", writeConfig(dir, certificate, key), "-e",
-                     (dir / "nginx-error.log").string()}) {
-        m_ready = m_process.started() && waitUntil([&] { return accepts(m_port); }, 10);
-    }
-    bool ready() const { return m_ready; }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/Rivadiv"; }
-
-  private:
-    std::string writeConfig(const fs::path& dir, const std::string& certificate, const std::string& key) {
-        fs::create_directories(dir / "temp");
-        const std::string d = dir.string();
-        std::ofstream(dir / "nginx.conf")
-            << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << d << "/nginx.pid;\n"
-            << "error_log " << d << "/nginx-error.log;\nevents { worker_connections 64; }\nhttp {\n"
-            << "  access_log " << d << "/access.log;\n"
-            << "  client_body_temp_path " << d << "/temp/body;\n  proxy_temp_path " << d << "/temp/proxy;\n"
-            << "  fastcgi_temp_path " << d << "/temp/fastcgi;\n  uwsgi_temp_path " << d << "/temp/uwsgi;\n"
-            << "  scgi_temp_path " << d << "/temp/scgi;\n"
-            << "  types { application/json json; application/zip zip; }\n"
-            << "  server {\n    listen 127.0.0.1:" << m_port << " ssl;\n"
-            << "    ssl_certificate " << certificate << ";\n    ssl_certificate_key " << key << ";\n"
-            << "    root " << SAMPLE << "/bucket;\n  }\n}\n";
-        return (dir / "nginx.conf").string();
-    }
-
-    int m_port;
-    ChildProcess m_process;
-    bool m_ready = false;
-};
+std::string bucketUrl(const NginxProcess& nginx) {
+    return "https://127.0.0.1:" + std::to_string(nginx.port()) + "/Rivadiv";
+}
 
 class TlsBucket : public ::testing::Test {
   protected:
@@ -144,8 +87,8 @@ TEST_F(TlsBucket, AReaderInstallsOverTlsOnlyWhenTheCertificateValidates) {
     ASSERT_TRUE(makeCertificates(dir.path(), "good"));
     ASSERT_TRUE(makeCertificates(dir.path(), "other"));
     const std::string d = dir.path().string();
-    NginxBucket nginx(dir.path() / "nginx", d + "/good-server.pem", d + "/good-server.key");
-    ASSERT_TRUE(nginx.ready()) << readFile(dir.path() / "nginx" / "nginx-error.log");
+    NginxProcess nginx = tlsBucket(dir.path() / "nginx", d + "/good-server.pem", d + "/good-server.key");
+    ASSERT_TRUE(nginx.ready()) << nginx.errorLog();
 
     const std::string tapAndAccept =
         "wait-log \"showMenuItems: Level 1\" 30\n"
@@ -157,19 +100,19 @@ TEST_F(TlsBucket, AReaderInstallsOverTlsOnlyWhenTheCertificateValidates) {
 
     // Trusting the CA that signed the server's certificate: the catalogue, the size and the
     // archive all come over TLS, and the reader installs.
-    writeSettings(nginx.url(), d + "/good-ca.pem");
+    writeSettings(bucketUrl(nginx), d + "/good-ca.pem");
     const ProgramRun trusted =
         start("trusted", tapAndAccept + "wait-log \"storing version\" 30\nwait 1\nquit\n");
     ASSERT_EQ(trusted.status, 0) << trusted.output;
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "trusted" / READER_FOLDER / "files.txt"));
-    const std::string served = readFile(dir.path() / "nginx" / "access.log");
+    const std::string served = nginx.accessLog();
     EXPECT_NE(served.find("GET /Rivadiv/Manifest.json HTTP/1.1\" 200"), std::string::npos) << served;
     EXPECT_NE(served.find("HEAD /Rivadiv/Level%201/"), std::string::npos) << served;
     EXPECT_NE(served.find(".zip HTTP/1.1\" 200"), std::string::npos) << served;
 
     // Trusting another CA only: the certificate does not validate, every bucket request is a
     // network error, the download fails with a clear popup, and nothing is installed.
-    writeSettings(nginx.url(), d + "/other-ca.pem");
+    writeSettings(bucketUrl(nginx), d + "/other-ca.pem");
     const ProgramRun refused = start("refused", tapAndAccept + "wait-log \"popup.show(Oops!\" 30\nquit\n");
     ASSERT_EQ(refused.status, 0) << refused.output;
     const std::string log = readFile(dir.path() / "refused.log");
