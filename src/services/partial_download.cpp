@@ -1,0 +1,116 @@
+#include "services/partial_download.h"
+
+#include <filesystem>
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "platform/atomic_file.h"
+#include "services/text_files.h"
+
+namespace wf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<PartialDownload> loadRecord(const std::string& archivePath) {
+    Result<std::string> text = readTextFile(PartialDownload::recordPathFor(archivePath));
+    if (!text)
+        return std::nullopt;
+    Result<PartialDownload> record = parseJsonRecord<PartialDownload>(*text);
+    if (!record)
+        return std::nullopt;
+    return std::move(record).value();
+}
+
+// "If-Range" takes a strong validator only: a weak tag may name a file with other bytes.
+std::optional<std::string> rangeValidator(const PartialDownload& record) {
+    if (record.etag && !record.etag->starts_with("W/"))
+        return record.etag;
+    return record.lastModified;
+}
+
+}  // namespace
+
+void PartialDownload::fields(JsonFields& f) {
+    f.required("readerId", readerId);
+    f.required("url", url);
+    f.required("version", version);
+    f.optional("ETag", etag);
+    f.optional("Last-Modified", lastModified);
+    f.required("keptAt", keptAt);
+}
+
+std::string PartialDownload::recordPathFor(const std::string& archivePath) {
+    return archivePath + ".partial.json";
+}
+
+std::string PartialDownload::bytesPathFor(const std::string& archivePath) {
+    return AtomicFileWriter::temporaryNameFor(archivePath).string();
+}
+
+std::uint64_t keptBytes(const std::string& archivePath) {
+    std::error_code ec;
+    const auto size = fs::file_size(PartialDownload::bytesPathFor(archivePath), ec);
+    return ec ? 0 : size;
+}
+
+void dropPartial(const std::string& archivePath) {
+    std::error_code ec;
+    fs::remove(PartialDownload::bytesPathFor(archivePath), ec);
+    fs::remove(PartialDownload::recordPathFor(archivePath), ec);
+}
+
+HttpPairs resumeHeaders(const std::string& archivePath, const PartialDownload& wanted) {
+    const std::uint64_t kept = keptBytes(archivePath);
+    const std::optional<PartialDownload> record = loadRecord(archivePath);
+    const std::optional<std::string> validator = record ? rangeValidator(*record) : std::nullopt;
+    if (kept == 0 || !record || !validator || record->url != wanted.url || record->readerId != wanted.readerId ||
+        record->version != wanted.version) {
+        dropPartial(archivePath);
+        return {};
+    }
+    Log::info("Resuming " + wanted.url + " from byte " + std::to_string(kept));
+    return {{"Range", "bytes=" + std::to_string(kept) + "-"}, {"If-Range", *validator}};
+}
+
+void recordPartial(const std::string& archivePath, PartialDownload download, const HttpRequestHandle& reply,
+                   std::int64_t now) {
+    download.etag = reply.responseHeader("ETag");
+    download.lastModified = reply.responseHeader("Last-Modified");
+    download.keptAt = now;
+    if (keptBytes(archivePath) == 0 || !rangeValidator(download)) {
+        dropPartial(archivePath);
+        return;
+    }
+    if (Result<> stored = writeToTextFile(toJsonText(download), PartialDownload::recordPathFor(archivePath));
+        !stored) {
+        Log::warning("Partial download not kept: " + stored.error());
+        dropPartial(archivePath);
+    }
+}
+
+int dropStalePartials(const std::string& root, int days, std::int64_t now,
+                      const std::function<bool(const PartialDownload&)>& stillWanted) {
+    int dropped = 0;
+    std::error_code ec;
+    for (const auto& level : fs::directory_iterator(root, ec)) {
+        if (!level.is_directory(ec))
+            continue;
+        for (const auto& reader : fs::directory_iterator(level.path(), ec)) {
+            const std::string archive = readerArchiveDownloadPath(reader.path().string());
+            if (!fs::exists(PartialDownload::bytesPathFor(archive), ec) &&
+                !fs::exists(PartialDownload::recordPathFor(archive), ec))
+                continue;
+            const std::optional<PartialDownload> record = loadRecord(archive);
+            const bool fresh = record && now - record->keptAt <= std::int64_t{days} * 24 * 60 * 60;
+            if (fresh && stillWanted(*record))
+                continue;
+            Log::info("Removing partial download in " + reader.path().string());
+            dropPartial(archive);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace wf

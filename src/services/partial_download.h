@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/http_client.h"
+#include "platform/json.h"
+
+namespace wf {
+
+// A reader archive whose download broke off (cut, reset, time-out, stopped, the program killed)
+// keeps its bytes in the writer's temporary file beside the archive's name
+// (AtomicFileWriter::temporaryNameFor). This record beside them says what they are a part of, so
+// the next download of the same reader and version asks only for the rest.
+struct PartialDownload {
+    std::string readerId;
+    std::string url;
+    // The catalogue's version of the reader when its download began.
+    std::string version;
+    // The broken reply's validators: the rest is only appended while the server still names the
+    // same file by them ("If-Range").
+    std::optional<std::string> etag;
+    std::optional<std::string> lastModified;
+    // When the bytes were kept, in seconds since the epoch.
+    std::int64_t keptAt = 0;
+
+    void fields(JsonFields& f);
+
+    static std::string recordPathFor(const std::string& archivePath);
+    static std::string bytesPathFor(const std::string& archivePath);
+};
+
+// The headers that ask for the rest of the download of `url` into `archivePath` at `version`:
+// "Range" from the bytes kept and "If-Range" with the kept reply's validator. Kept bytes of
+// another URL, reader or version, or without a record or a validator, are removed, and the
+// download starts at the beginning (no headers).
+HttpPairs resumeHeaders(const std::string& archivePath, const PartialDownload& wanted);
+
+// After a download into `archivePath` broke off: records what the kept bytes are part of. Bytes
+// of a reply without a validator are removed instead, since without "If-Range" a changed file
+// would be glued onto the old bytes.
+void recordPartial(const std::string& archivePath, PartialDownload download, const HttpRequestHandle& reply,
+                   std::int64_t now);
+
+// The kept bytes and their record go, after a finished download or when none should be kept.
+void dropPartial(const std::string& archivePath);
+
+// Bytes kept for how far the download had come: for progress that starts from what is kept.
+std::uint64_t keptBytes(const std::string& archivePath);
+
+// At start: the kept downloads in the folders two levels under `root` (level / reader) that are
+// older than `days`, have no readable record, or that `stillWanted` rejects (the reader's version
+// changed, the reader left the catalogue) are removed. Returns how many were.
+int dropStalePartials(const std::string& root, int days, std::int64_t now,
+                      const std::function<bool(const PartialDownload&)>& stillWanted);
+
+}  // namespace wf
