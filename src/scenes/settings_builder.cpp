@@ -13,6 +13,7 @@
 #include "scenes/home_scene_parts.h"
 #include "services/app_services.h"
 #include "settings/coloured_span.h"
+#include "settings/ui_library_page.h"
 #include "settings/ui_settings_panel.h"
 
 namespace wf {
@@ -125,6 +126,58 @@ void buildLinksPage(GameObject* p, UISettingsPanel* panel) {
         [](UISettingsPanel& s) { s.siteLinkPressed(); });
 }
 
+// The Library page's buttons act on the page behaviour on the panel's root.
+GameObject* libraryButton(GameObject* parent, const std::string& name, const std::string& caption, Vec2 size,
+                          Color colour, std::function<void(UILibraryPage&, GameObject* pressed)> press) {
+    GameObject* btn = addImageObject(parent, name, nullptr, colour);
+    btn->rect().centreIn(size);
+    btn->getComponent<Image>()->cornerRadius = 24;
+    btn->addComponent<Button>()->onClick = [press = std::move(press)](GameObject* pressed) {
+        if (UILibraryPage* library = pressed->getComponentInParent<UILibraryPage>())
+            press(*library, pressed);
+    };
+    addCaption(btn, "label", caption, 30)->gameObject()->rect().stretchToParent();
+    return btn;
+}
+
+void buildLibraryPage(GameObject* p, UILibraryPage* library) {
+    library->m_page = p;
+    GameObject* rows = p->createChild("levels");
+    rows->rect().centreIn({1260, 400}, {0, 110});
+    auto* layout = rows->addComponent<VerticalLayout>();
+    layout->spacing = 10;
+    layout->childAlignment = Alignment::UpperCenter;
+    library->m_levelRows = rows;
+
+    // Copied once per level of the catalogue; the button finds its level by its row's position.
+    GameObject* row = p->createChild("rowTemplate");
+    row->rect().size = {1260, 110};
+    Text* summary = label(row, "summary", "", 28, {820, 110}, {-210, 0});
+    summary->color = INK;
+    libraryButton(row, "downloadAll", "Download all", {400, 80}, Color::rgb(144, 202, 249),
+                  [](UILibraryPage& page, GameObject* pressed) {
+                      if (GameObject* level = pressed->parent())
+                          page.downloadAllPressed(level->siblingIndex());
+                  })
+        ->rect()
+        .anchoredPosition = {420, 0};
+    row->setActive(false);
+    library->m_levelRowTemplate = row;
+
+    library->m_freeSpaceTxt = label(p, "freeSpace", "", 32, {1200, 50}, {0, -130});
+    library->m_freeSpaceTxt->color = INK;
+    library->m_downloadsTxt = label(p, "downloads", "", 28, {1200, 50}, {0, -185});
+    library->m_downloadsTxt->color = INK;
+    libraryButton(p, "removeAll", "Remove all readers", {440, 90}, Color::rgb(229, 115, 115),
+                  [](UILibraryPage& page, GameObject*) { page.removeAllPressed(); })
+        ->rect()
+        .anchoredPosition = {-250, -270};
+    libraryButton(p, "check", "Check readers", {440, 90}, Color::rgb(255, 224, 130),
+                  [](UILibraryPage& page, GameObject*) { page.checkReadersPressed(); })
+        ->rect()
+        .anchoredPosition = {250, -270};
+}
+
 void buildGatePage(GameObject* p, UISettingsPanel* panel) {
     label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 270});
     panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 180});
@@ -152,6 +205,9 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     root->rect().stretchToParent();
     auto* settings = root->addComponent<UISettingsPanel>();
     settings->iconsMenu = menu;
+    auto* library = root->addComponent<UILibraryPage>();
+    library->iconsMenu = menu;
+    settings->m_library = library;
     settings->configure(services);
     const std::string version = services.appFacts ? services.appFacts->versionText() : std::string();
 
@@ -184,11 +240,15 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     const struct {
         const char* name;
         const char* caption;
-    } TABS[] = {{"display", "Display"}, {"contact", "Contact us"}, {"about", "About"}, {"links", "Links"}};
+    } TABS[] = {{"display", "Display"},
+                {"contact", "Contact us"},
+                {"about", "About"},
+                {"links", "Links"},
+                {"library", "Library"}};
     for (size_t i = 0; i < std::size(TABS); ++i) {
         const int idx = static_cast<int>(i);
         GameObject* tab =
-            button(tabs, TABS[i].name, TABS[i].caption, {300, 90}, UISettingsPanel::UNSELECTED_COLOR, 40,
+            button(tabs, TABS[i].name, TABS[i].caption, {240, 90}, UISettingsPanel::UNSELECTED_COLOR, 36,
                    [idx](UISettingsPanel& s) { s.showPanel(idx); });
         settings->m_TabBtns.emplace_back(tab);
         settings->m_Panels.emplace_back(page(pages, TABS[i].name));
@@ -198,6 +258,8 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     buildAboutPage(settings->m_Panels[2].get(), version);
     buildLinksPage(settings->m_Panels[3].get(), settings);
     settings->m_linksPage = settings->m_Panels[3];
+    buildLibraryPage(settings->m_Panels[4].get(), library);
+    settings->m_libraryPage = settings->m_Panels[4];
     buildGatePage(page(pages, "gate"), settings);
 
     overlay->setActive(false);

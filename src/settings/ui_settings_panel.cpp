@@ -9,6 +9,7 @@
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
 #include "services/app_services.h"
+#include "settings/ui_library_page.h"
 
 namespace wf {
 
@@ -72,7 +73,10 @@ void UISettingsPanel::showPanel(int idx) {
     GameObject* selected = idx >= 0 && static_cast<size_t>(idx) < m_Panels.size()
                                ? m_Panels[static_cast<size_t>(idx)].get()
                                : nullptr;
-    if (selected && selected == m_linksPage.get())
+    if (selected && selected == m_libraryPage.get())
+        if (UILibraryPage* library = m_library.get())
+            library->refresh();
+    if (selected && (selected == m_linksPage.get() || selected == m_libraryPage.get()))
         showAdultVerification(selected);
     else
         setShown(m_adultVerifyPage, false);
@@ -133,6 +137,8 @@ void UISettingsPanel::visitRefs(RefVisitor& visitor) {
     visitor(m_linkQueries);
     visitor(m_linkCustomerService);
     visitor(m_linkWebsite);
+    visitor(m_libraryPage);
+    visitor(m_library);
     visitor(m_adultVerifyPage);
     visitor(m_adultQnTxt);
     visitor(iconsMenu);

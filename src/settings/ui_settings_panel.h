@@ -18,10 +18,11 @@ class InputField;
 class Preferences;
 class Text;
 class UIIconsMenu;
+class UILibraryPage;
 
 // The settings overlay above the home screen: a row of tabs with one page each (the grid layout,
-// the contact form, about, and the links page behind the grown-ups' question), opened by the
-// home screen's settings button. The question's keypad lives here too
+// the contact form, about, and the links and Library pages behind the grown-ups' question),
+// opened by the home screen's settings button. The question's keypad lives here too
 // (ui_settings_panel_gate.cpp).
 class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
   public:
@@ -50,6 +51,9 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     Ref<Text> m_linkQueries;
     Ref<Text> m_linkCustomerService;
     Ref<Text> m_linkWebsite;
+    // The Library page, behind the grown-ups' question like the links page, and its behaviour.
+    Ref<GameObject> m_libraryPage;
+    Ref<UILibraryPage> m_library;
     Ref<GameObject> m_adultVerifyPage;
     Ref<Text> m_adultQnTxt;
     Ref<UIIconsMenu> iconsMenu;

@@ -34,21 +34,21 @@ TEST_F(SettingsPanelTest, ShowOpensOnTheLinksPageBehindTheQuestion) {
 
 TEST_F(SettingsPanelTest, TabColoursAndPagesForEachSelection) {
     panel->Show();
-    // The links page (3) stays hidden behind the question when selected.
+    // The links page (3) and the Library page (4) stay hidden behind the question when selected.
     const struct {
         int idx;
         std::vector<bool> pagesShown;
         bool gateShown;
     } cases[] = {
-        {0, {true, false, false, false}, false},   {1, {false, true, false, false}, false},
-        {2, {false, false, true, false}, false},   {3, {false, false, false, false}, true},
-        {-1, {false, false, false, false}, false}, {4, {false, false, false, false}, false},
-        {1, {false, true, false, false}, false},
+        {0, {true, false, false, false, false}, false},  {1, {false, true, false, false, false}, false},
+        {2, {false, false, true, false, false}, false},  {3, {false, false, false, false, false}, true},
+        {4, {false, false, false, false, false}, true},  {-1, {false, false, false, false, false}, false},
+        {5, {false, false, false, false, false}, false}, {1, {false, true, false, false, false}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("idx " + std::to_string(c.idx));
         panel->showPanel(c.idx);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(colourOf(panel->m_TabBtns[static_cast<size_t>(i)].get()),
                       i == c.idx ? UISettingsPanel::SELECTED_COLOR : UISettingsPanel::UNSELECTED_COLOR)
                 << "tab " << i;

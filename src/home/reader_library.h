@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wf {
+
+class DataTree;
+struct ReaderData;
+
+// What a level of the catalogue holds on this device, for the Library page: the readers
+// installed (with the room their files take and the listed files that have gone missing) and
+// those that are not. Derived from the files on disk alone, like the grid.
+struct LibraryReader {
+    std::string levelName;
+    std::string itemName;
+    std::string folder;
+    const ReaderData* data = nullptr;
+    std::uint64_t bytesOnDisk = 0;
+    // Files that files.txt lists but the folder no longer has.
+    std::vector<std::string> missing;
+    std::string id() const { return levelName + "/" + itemName; }
+};
+
+struct LibraryLevel {
+    std::string name;
+    std::vector<LibraryReader> installed;
+    std::vector<LibraryReader> notInstalled;
+    std::uint64_t bytesOnDisk() const;
+};
+
+// Every level of the catalogue tree `root`, in catalogue order, against the folders under
+// `dataRoot`. Readers without a folder of their own (a name that cleans to nothing) are left out.
+std::vector<LibraryLevel> libraryLevels(const DataTree& root, const std::string& dataRoot);
+
+// "1.2 MB", "340 KB", "2.5 GB": a size as a grown-up reads it.
+std::string readableSize(std::uint64_t bytes);
+
+}  // namespace wf
