@@ -166,7 +166,9 @@ void UILibraryPage::update() {
         return;
     if (!m_queue.empty())
         startQueued();
-    if (menu->isDownloading.size() != m_runningShown)
+    // Filling reads the disk and asks sizes: only for a page someone looks at.
+    GameObject* page = m_page.get();
+    if (page && page->activeInHierarchy() && menu->isDownloading.size() != m_runningShown)
         refresh();
 }
 
