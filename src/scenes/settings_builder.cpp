@@ -152,15 +152,15 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
     // Copied once per level of the catalogue; the button finds its level by its row's position.
     GameObject* row = p->createChild("rowTemplate");
     row->rect().size = {1260, 110};
-    Text* summary = label(row, "summary", "", 28, {820, 110}, {-210, 0});
+    Text* summary = label(row, "summary", "", 28, {740, 110}, {-260, 0});
     summary->color = INK;
-    libraryButton(row, "downloadAll", "Download all", {400, 80}, Color::rgb(144, 202, 249),
+    libraryButton(row, "downloadAll", "Download all", {500, 80}, Color::rgb(144, 202, 249),
                   [](UILibraryPage& page, GameObject* pressed) {
                       if (GameObject* level = pressed->parent())
                           page.downloadAllPressed(level->siblingIndex());
                   })
         ->rect()
-        .anchoredPosition = {420, 0};
+        .anchoredPosition = {380, 0};
     row->setActive(false);
     library->m_levelRowTemplate = row;
 

@@ -20,9 +20,10 @@ namespace wf {
 
 namespace {
 
-Text* textOf(GameObject* obj, const char* child) {
-    GameObject* c = obj ? obj->findChild(child) : nullptr;
-    return c ? c->getComponentInChildren<Text>() : nullptr;
+// The text at `path` below `obj`, whether or not the page is showing.
+Text* textOf(GameObject* obj, const char* path) {
+    GameObject* c = obj ? obj->findChild(path) : nullptr;
+    return c ? c->getComponent<Text>() : nullptr;
 }
 
 std::string megabytes(int64_t bytes) {
@@ -54,7 +55,6 @@ GameObject* UILibraryPage::rowAt(std::size_t index) {
 
 void UILibraryPage::refresh() {
     UIIconsMenu* menu = iconsMenu.get();
-    ++m_filling;
     m_levels =
         menu && menu->rootMenu ? libraryLevels(*menu->rootMenu, menu->dataRoot) : std::vector<LibraryLevel>{};
     for (std::size_t i = 0; i < m_levels.size(); ++i)
@@ -100,7 +100,7 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
         return;
     button->setActive(!level.notInstalled.empty());
     const std::string caption = "Download all " + readersWord(level.notInstalled.size());
-    if (Text* label = textOf(row, "downloadAll"))
+    if (Text* label = textOf(row, "downloadAll/label"))
         label->text = caption;
     UIIconsMenu* menu = iconsMenu.get();
     if (!menu || level.notInstalled.empty())
@@ -115,18 +115,21 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     const std::size_t wanted = level.notInstalled.size();
     for (const LibraryReader& reader : level.notInstalled) {
         menu->getReaderSize(reader.levelName, reader.itemName,
-                            [self = Ref<UILibraryPage>(this), filling = m_filling, index, sum, wanted,
-                             caption](int64_t size) {
+                            [self = Ref<UILibraryPage>(this), index, sum, wanted, caption](int64_t size) {
                                 UILibraryPage* page = self.get();
-                                if (!page || page->m_filling != filling)
+                                if (!page)
                                     return;
                                 ++sum->answered;
                                 sum->known = sum->known && size >= 0;
                                 sum->bytes += std::max<int64_t>(size, 0);
                                 if (sum->answered < wanted || !sum->known)
                                     return;
-                                if (Text* label = textOf(page->rowAt(index), "downloadAll"))
+                                // A row filled again meanwhile for other readers keeps its own caption.
+                                Text* label = textOf(page->rowAt(index), "downloadAll/label");
+                                if (label && label->text == caption) {
                                     label->text = caption + " (" + megabytes(sum->bytes) + ")";
+                                    Log::info("Library: " + label->text);
+                                }
                             });
     }
 }

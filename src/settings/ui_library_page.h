@@ -59,8 +59,6 @@ class UILibraryPage : public Cloneable<UILibraryPage, BaseUtilsMono> {
     std::deque<LibraryReader> m_queue;
     // What the page showed last about running downloads, to fill it again when that changes.
     std::size_t m_runningShown = 0;
-    // Bumped by each refresh, so size answers for an older filling are dropped.
-    int m_filling = 0;
 };
 
 }  // namespace wf

@@ -78,23 +78,29 @@ TEST(LibraryEndToEnd, DownloadAllOfALevelThenRemoveAllKeepingTheCovers) {
 
     // A reader that lost a file is found by the check and downloaded again; then all go.
     fs::remove(data / "Level 1/Sams Cat/panel.png");
-    std::ofstream(dir.path() / "remove.txt") << openLibrary << "tap " << page
-                                             << "/check\n"
-                                                "wait 2.5\n"
-                                                "tap Home/Popup/overlay/panel/buttons/ok\n"
-                                                "wait-log \"Installed Level 1/Sam\" 30\n"
-                                                "wait 2.5\n"
-                                                "tap "
-                                             << page
-                                             << "/removeAll\n"
-                                                "wait 2.5\n"
-                                                "tap Home/Popup/overlay/panel/buttons/ok\n"
-                                                "wait-log \"Library: every reader removed\" 30\n"
-                                                "quit\n";
+    std::ofstream(dir.path() / "remove.txt")
+        << openLibrary << "wait-log \"Library: Download all 4 readers (\" 10\ndump-scene "
+        << (dir.path() / "page.txt").string() << "\ntap " << page
+        << "/check\n"
+           "wait 2.5\n"
+           "tap Home/Popup/overlay/panel/buttons/ok\n"
+           "wait-log \"Installed Level 1/Sam\" 30\n"
+           "wait 2.5\n"
+           "tap "
+        << page
+        << "/removeAll\n"
+           "wait 2.5\n"
+           "tap Home/Popup/overlay/panel/buttons/ok\n"
+           "wait-log \"Library: every reader removed\" 30\n"
+           "quit\n";
     const fs::path secondLog = dir.path() / "remove.log";
     const ProgramRun second = runProgram(
         common + " --log " + secondLog.string() + " --script " + (dir.path() / "remove.txt").string(), 120);
     ASSERT_EQ(second.status, 0) << second.output << readFile(secondLog);
+    // Level 1 is whole; the others offer all their readers, with the sizes the size queries gave.
+    const std::string shown = readFile(dir.path() / "page.txt");
+    EXPECT_NE(shown.find("Level 1: 4 of 4 readers installed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Download all 4 readers (0.2 MB)"), std::string::npos) << shown;
     const std::string removing = readFile(secondLog);
     EXPECT_NE(
         removing.find("popup.show(Check readers,1 reader is missing files:\\nLevel 1/Sam\xE2\x80\x99s Cat"),

@@ -64,9 +64,17 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     const int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << readFile(dir / "demo.out");
 
-    const char* shots[] = {
-        "1-start",       "2-grid",       "3-download-question", "4-progress",       "5-installed",
-        "6-reader-open", "7-home-again", "8-settings-question", "9-settings-links", "10-settings-display"};
+    const char* shots[] = {"1-start",
+                           "2-grid",
+                           "3-download-question",
+                           "4-progress",
+                           "5-installed",
+                           "6-reader-open",
+                           "7-home-again",
+                           "8-settings-question",
+                           "9-settings-links",
+                           "10-settings-display",
+                           "11-settings-library"};
     for (const char* shot : shots)
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
 
