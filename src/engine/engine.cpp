@@ -9,6 +9,7 @@
 #include "engine/components.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 
 namespace wf {
 namespace {
@@ -50,6 +51,7 @@ Engine::Engine(std::shared_ptr<Clock> clock, std::optional<uint64_t> seed, std::
       m_budgetClock(budgetClock ? std::move(budgetClock) : m_clock),
       m_time(*m_clock, *m_budgetClock),
       m_random(seed ? Random(*seed) : Random()) {
+    takeMainThread();
     m_root.reset(new GameObject(*this, "Canvas"));
     RectTransform& r = m_root->rect();
     r.anchorMin = r.anchorMax = r.pivot = {0, 0};
@@ -257,6 +259,7 @@ void Engine::runPollHooks(HookStage stage) {
 }
 
 void Engine::tick(double dt) {
+    WF_ASSERT_MAIN_THREAD();
     m_time.advance(dt);
     runPollHooks(HookStage::FrameStart);
 
@@ -315,6 +318,7 @@ void Engine::runStartAndUpdate() {
 }
 
 uint64_t Engine::startRoutine(Behaviour& owner, Routine routine) {
+    WF_ASSERT_MAIN_THREAD();
     if (!routine.valid())
         return 0;
     if (!owner.m_enabled) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/main_thread.h"
+
 namespace wf {
 
 ThreadBackgroundWork::ThreadBackgroundWork(int threads) {
@@ -21,6 +23,7 @@ ThreadBackgroundWork::~ThreadBackgroundWork() {
 }
 
 void ThreadBackgroundWork::run(std::function<void()> work, std::function<void()> done) {
+    WF_ASSERT_MAIN_THREAD();
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back({std::move(work), std::move(done)});
@@ -29,6 +32,7 @@ void ThreadBackgroundWork::run(std::function<void()> work, std::function<void()>
 }
 
 void ThreadBackgroundWork::poll() {
+    WF_ASSERT_MAIN_THREAD();
     std::vector<std::function<void()>> finished;
     {
         std::lock_guard lock(m_mutex);

@@ -1,6 +1,7 @@
 #include "services/fetch.h"
 
 #include "engine/log.h"
+#include "engine/main_thread.h"
 
 namespace wf {
 
@@ -26,6 +27,7 @@ Fetch::~Fetch() {
 }
 
 bool Fetch::await_ready() {
+    WF_ASSERT_MAIN_THREAD();
     if (m_client) {
         m_handle = m_client->send(std::move(*m_request));
     } else {
