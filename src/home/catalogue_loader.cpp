@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "catalogue/get_bucket_url_return.h"
 #include "catalogue/storage_layout.h"
@@ -24,6 +26,14 @@
 #include "widgets/ui_popup.h"
 
 namespace wf {
+
+// A catalogue read and its tree, shared by the work and its end; the work alone uses it until it
+// returns.
+struct CatalogueReading {
+    std::string text;
+    std::optional<Result<ReadersManifest>> parsed;
+    DataTree tree{std::string(ROOT_MENU_TITLE)};
+};
 
 namespace {
 
@@ -72,30 +82,86 @@ void storeCoversSet(Preferences* preferences, const std::string& set) {
         Log::warning("The covers will be unpacked again at the next start: " + stored.error());
 }
 
-// A catalogue read and its tree, shared by the work and its end; the work alone uses it until it
-// returns.
-struct CatalogueReading {
+// The server's catalogue held against the cached one: a catalogue of thousands of readers is
+// megabytes to compare, parse, check and sync, so all of it is done by the background work, and
+// what the log says is left for its end, on the main thread. Once stored, the catalogue read here
+// is the start's reading: the file is not read again.
+struct CatalogueRefresh {
     std::string text;
-    std::optional<Result<ReadersManifest>> parsed;
-    DataTree tree{std::string(ROOT_MENU_TITLE)};
+    std::string cachedFile;
+    bool unchanged = false;
+    std::shared_ptr<CatalogueReading> stored;
+    std::optional<std::string> version;
+    std::string warning;
+    std::string error;
 };
 
-// Parses the text and builds its tree, on a worker where the program has one: a catalogue of
-// thousands of readers takes longer to read than a frame lasts. Without one it runs at once.
-UntilCalled<bool> readOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueReading> reading) {
-    return UntilCalled<bool>([background, reading](UntilCalled<bool>::Report read) {
-        auto work = [reading] {
-            reading->parsed = ReadersManifest::fromJsonText(reading->text);
-            if (*reading->parsed)
-                reading->tree = buildDataTree(**reading->parsed);
-        };
+void refreshCatalogue(CatalogueRefresh& r) {
+    const Result<std::string> cached = readTextFile(r.cachedFile);
+    if (cached && *cached == r.text) {
+        r.unchanged = true;
+        return;
+    }
+    auto parsed = ReadersManifest::fromJsonText(r.text);
+    // Only a catalogue the screen can show replaces the cache; anything else would be stored and
+    // then stop every later start the same way.
+    if (!parsed) {
+        r.warning = "Manifest.json from server is not a usable catalogue (" + parsed.error() +
+                    "); the cached copy is used";
+        return;
+    }
+    r.version = parsed->version;
+    bool store = true;
+    if (const Result<> shows = checkShowsReaders(*parsed); !shows) {
+        // An empty library is a library all the same; readers that cannot be placed are not, and
+        // must not push out a cached catalogue that has some.
+        const bool cachedShows = cachedCatalogueShowsReaders(r.cachedFile);
+        store = parsed->readers.empty() || !cachedShows;
+        r.warning = "Manifest.json from server leaves nothing to show (" + shows.error() + ")" +
+                    (store ? std::string() : "; the cached copy is used");
+    }
+    if (!store)
+        return;
+    if (Result<> written = writeToTextFile(r.text, r.cachedFile); !written) {
+        r.error = "Manifest.json could not be stored: " + written.error();
+        return;
+    }
+    r.stored = std::make_shared<CatalogueReading>();
+    r.stored->tree = buildDataTree(*parsed);
+    r.stored->parsed = std::move(parsed);
+}
+
+std::string sizeAndVersion(std::size_t bytes, const std::optional<std::string>& version) {
+    return std::to_string(bytes) + " bytes, version " + (version ? "\"" + *version + "\"" : "none");
+}
+
+// Work on a catalogue, on a worker where the program has one: a catalogue of thousands of readers
+// takes longer to read than a frame lasts. Without one it runs at once. `work` shares only what it
+// owns with the routine that waits for it.
+UntilCalled<bool> offTheFrame(BackgroundWork* background, std::function<void()> work) {
+    return UntilCalled<bool>([background, work = std::move(work)](UntilCalled<bool>::Report done) {
         if (!background) {
             work();
-            read(true);
+            done(true);
             return;
         }
-        background->run(std::move(work), [read] { read(true); });
+        background->run(work, [done] { done(true); });
     });
+}
+
+// Parses the text and builds its tree.
+UntilCalled<bool> readOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueReading> reading) {
+    return offTheFrame(background, [reading] {
+        reading->parsed = ReadersManifest::fromJsonText(reading->text);
+        if (*reading->parsed)
+            reading->tree = buildDataTree(**reading->parsed);
+    });
+}
+
+// (A named function, not a lambda in the co_await: GCC 12 frees a coroutine's local that such a
+// lambda captures.)
+UntilCalled<bool> refreshOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueRefresh> refresh) {
+    return offTheFrame(background, [refresh] { refreshCatalogue(*refresh); });
 }
 
 }  // namespace
@@ -153,6 +219,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             co_return;
         }
     }
+    m_refreshed.reset();
     co_await refreshCachedCatalogue(menu);
 
     // The cached catalogue is read; one that does not read is replaced with the built-in one, once.
@@ -175,9 +242,13 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             storeCoversSet(preferences, std::string(BUILT_IN_COVERS_SET));
         }
 
+        if (m_refreshed) {
+            reading = std::exchange(m_refreshed, nullptr);
+            break;
+        }
         const Result<std::string> text = readTextFile(cached);
         if (text) {
-            Log::info(*text);
+            Log::info("Reading Manifest.json: " + std::to_string(text->size()) + " bytes");
             reading = std::make_shared<CatalogueReading>();
             reading->text = *text;
             co_await readOffTheFrame(m_services->backgroundWork, reading);
@@ -277,7 +348,6 @@ Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
 }
 
 Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
-    const std::string cached = manifestPath(m_services->dataRoot);
     const Result<std::string> fetched =
         co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
             menu.getUrl(manifestURL(bucketURL()), answered, failed);
@@ -287,27 +357,21 @@ Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
         Log::warning("Error fetching Manifest.json from server \n" + fetched.error());
         co_return;
     }
-    const std::string& t = *fetched;
-    Log::info("Got Manifest.json from server \n" + t);
-    // Only a catalogue the screen can show replaces the cache; anything else would be stored and
-    // then stop every later start the same way.
-    auto parsed = ReadersManifest::fromJsonText(t);
-    bool store = parsed.ok();
-    if (!parsed) {
-        Log::warning("Manifest.json from server is not a usable catalogue (" + parsed.error() +
-                     "); the cached copy is used");
-    } else if (const Result<> shows = checkShowsReaders(*parsed); !shows) {
-        // An empty library is a library all the same; readers that cannot be placed are not, and
-        // must not push out a cached catalogue that has some.
-        const bool cachedShows = cachedCatalogueShowsReaders(cached);
-        store = parsed->readers.empty() || !cachedShows;
-        Log::warning("Manifest.json from server leaves nothing to show (" + shows.error() + ")" +
-                     (store ? std::string() : "; the cached copy is used"));
+    auto refresh = std::make_shared<CatalogueRefresh>();
+    refresh->text = *fetched;
+    refresh->cachedFile = manifestPath(m_services->dataRoot);
+    co_await refreshOffTheFrame(m_services->backgroundWork, refresh);
+    if (refresh->unchanged) {
+        Log::info("Got Manifest.json from server: " + std::to_string(refresh->text.size()) +
+                  " bytes, the same as the cached copy");
+        co_return;
     }
-    if (store) {
-        if (Result<> stored = writeToTextFile(t, cached); !stored)
-            Log::error("Manifest.json could not be stored: " + stored.error());
-    }
+    Log::info("Got Manifest.json from server: " + sizeAndVersion(refresh->text.size(), refresh->version));
+    if (!refresh->warning.empty())
+        Log::warning(refresh->warning);
+    if (!refresh->error.empty())
+        Log::error(refresh->error);
+    m_refreshed = std::move(refresh->stored);
 }
 
 }  // namespace wf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/routine.h"
@@ -7,6 +8,7 @@
 namespace wf {
 
 struct AppServices;
+struct CatalogueReading;
 class UIIconsMenu;
 
 // The home screen's start-up as one routine: interrupted changes finished, the bucket asked for,
@@ -34,13 +36,15 @@ class CatalogueLoader {
   private:
     // Asks the bucket-URL service; a usable answer replaces the global bucket.
     Routine askForTheBucket(UIIconsMenu& menu);
-    // The catalogue the bucket has, stored over the cached one when the screen can show it.
+    // The catalogue the bucket has, stored over the cached one when the screen can show it and
+    // differs from it; once stored, `m_refreshed` is its reading, so the start reads no file again.
     Routine refreshCachedCatalogue(UIIconsMenu& menu);
     std::string globalBucketURL() const;
 
     const AppServices* m_services = nullptr;
     // The bucket-URL service's answer; until then the settings' global bucket.
     std::string m_globalBucketFromService;
+    std::shared_ptr<CatalogueReading> m_refreshed;
 };
 
 }  // namespace wf

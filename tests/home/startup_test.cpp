@@ -155,7 +155,7 @@ TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAw
     withNetwork = false;
     ThreadBackgroundWork background;
     auto withBackground = [&](AppConfig&, AppServices& s) { s.backgroundWork = &background; };
-    auto catalogueRead = [&] { return log->contains("Sam Sat"); };  // the file's text is logged
+    auto catalogueRead = [&] { return log->contains("Reading Manifest.json: "); };
     build(withBackground);
     ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read"));
     EXPECT_FALSE(gridShown()) << "parsed in the frame that read it";
@@ -259,6 +259,41 @@ TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
         EXPECT_EQ(cell(i)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD) << i;
     const std::string text = log->text();
     EXPECT_LT(text.find("Finishing an interrupted change in "), text.find("showMenuItems: "));
+}
+
+// The server's catalogue is logged by its size and version, never its text; one equal to the
+// cached file is neither parsed nor stored again, and one that is stored is the start's reading, so
+// the file is not read back.
+TEST_F(StartupTest, TheServersCatalogueIsStoredOnlyWhenItDiffersAndLoggedBySizeAndVersion) {
+    const struct {
+        const char* name;
+        const char* version;
+        std::string logged;
+        bool storedAgain;
+    } cases[] = {
+        {"the same bytes", "5", " bytes, the same as the cached copy", false},
+        {"another version", "6", " bytes, version \"6\"", true},
+    };
+    for (const auto& c : cases) {
+        seedCache("5", "5");
+        const auto old = std::filesystem::last_write_time(data("Manifest.json")) - std::chrono::hours(1);
+        std::filesystem::last_write_time(data("Manifest.json"), old);
+        writeBucket(c.version, READERS);
+        const std::string served = catalogueText(c.version, READERS);
+        startCloud();
+        log->clear();
+        build();
+        ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid")) << c.name;
+        EXPECT_TRUE(
+            log->contains("Got Manifest.json from server: " + std::to_string(served.size()) + c.logged))
+            << c.name << "\n"
+            << log->text();
+        EXPECT_FALSE(log->contains("Sam Sat")) << c.name << ": the catalogue's text is in the log";
+        EXPECT_EQ(std::filesystem::last_write_time(data("Manifest.json")) != old, c.storedAgain) << c.name;
+        EXPECT_EQ(readFile(data("Manifest.json")), served) << c.name;
+        EXPECT_EQ(log->contains("Reading Manifest.json: "), !c.storedAgain) << c.name;
+        EXPECT_EQ(menu->readersManifest.version, c.version) << c.name;
+    }
 }
 
 TEST_F(StartupTest, NewCatalogueVersionRefreshesTheCovers) {
