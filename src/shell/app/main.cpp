@@ -1,4 +1,7 @@
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <csignal>
 #include <iostream>
@@ -33,9 +36,21 @@ void onSignal(int) {
     g_stop = 1;
 }
 
+// Decoded covers and the window's drawing buffers are blocks of a few hundred kilobytes to a few
+// megabytes that live for a frame or a decode. Left to itself glibc raises its mmap threshold
+// after the first such block is freed, so the later ones come from the heap, which never gives back
+// what lies below its highest live block: a start to the grid kept about 130 MiB of heap against
+// 55 MiB with the threshold held where it starts.
+void returnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnLargeBlocksToTheSystem();
     wf::ParsedCommandLine parsed = wf::parseCommandLine(argc, argv);
     if (!parsed.options)
         return parsed.exitCode;
