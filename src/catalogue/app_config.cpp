@@ -24,18 +24,18 @@ void AppConfig::fields(JsonFields& f) {
     }
 }
 
-Result<AppConfig> AppConfig::fromJsonText(std::string_view text) {
-    return parseJsonRecord<AppConfig>(text);
+Result<AppConfig> AppConfig::fromJsonText(std::string_view text, const AppConfig& base) {
+    return parseJsonRecordOver(text, base);
 }
 
-Result<AppConfig> AppConfig::load(const std::string& path) {
+Result<AppConfig> AppConfig::load(const std::string& path, const AppConfig& base) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     if (in)
         text << in.rdbuf();
     if (!in)
         return Error{"settings file " + path + " cannot be read"};
-    auto config = fromJsonText(text.str());
+    auto config = fromJsonText(text.str(), base);
     if (!config)
         return Error{"settings file " + path + ": " + config.error()};
     return config;

@@ -7,9 +7,10 @@
 
 namespace wf {
 
-// The deployment settings, read from one JSON file (config/wrenfold.json). A setting missing from
-// the file keeps the default below; one of the wrong type makes the whole file fail to load, so a
-// typo never silently points the app somewhere else. Credentials are settings like any other:
+// The deployment settings, read from JSON files in layers (the shipped config/wrenfold.json, then
+// the machine's and the user's files, then --config), each file overriding the members it names.
+// A setting missing from every file keeps the default below; one of the wrong type makes the whole file fail
+// to load, so a typo never silently points the app somewhere else. Credentials are settings like any other:
 // nothing here logs or reports a value, only names.
 struct AppConfig {
     // Base URL of the app service; "stg-" anywhere in it selects staging.
@@ -118,9 +119,12 @@ struct AppConfig {
 
     void fields(JsonFields& f);
 
-    static Result<AppConfig> fromJsonText(std::string_view text);
+    // The members the text names, over `base`; the others keep base's values.
+    static Result<AppConfig> fromJsonText(std::string_view text, const AppConfig& base);
+    static Result<AppConfig> fromJsonText(std::string_view text) { return fromJsonText(text, AppConfig()); }
     // The error names the file and the fault; a missing file is an error, not the defaults.
-    static Result<AppConfig> load(const std::string& path);
+    static Result<AppConfig> load(const std::string& path, const AppConfig& base);
+    static Result<AppConfig> load(const std::string& path) { return load(path, AppConfig()); }
 };
 
 }  // namespace wf

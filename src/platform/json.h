@@ -186,6 +186,23 @@ class JsonFields {
 
 namespace json_detail {
 
+// Reads the members an object names into `record`; those it leaves out keep their values.
+template <JsonRecord T>
+bool readMembersOver(const Json& j, const std::string& path, T& record, std::string& error) {
+    if (!j.is_object()) {
+        error = mismatch(path, "an object", j);
+        return false;
+    }
+    JsonReader reader(j, path);
+    JsonFields fields(reader);
+    record.fields(fields);
+    if (!reader.ok()) {
+        error = reader.error();
+        return false;
+    }
+    return true;
+}
+
 template <typename T>
 bool readValue(const Json& j, const std::string& path, T& out, std::string& error) {
     if constexpr (std::is_same_v<T, Json>) {
@@ -249,18 +266,9 @@ bool readValue(const Json& j, const std::string& path, T& out, std::string& erro
         out = std::move(items);
         return true;
     } else if constexpr (JsonRecord<T>) {
-        if (!j.is_object()) {
-            error = mismatch(path, "an object", j);
-            return false;
-        }
         T record{};
-        JsonReader reader(j, path);
-        JsonFields fields(reader);
-        record.fields(fields);
-        if (!reader.ok()) {
-            error = reader.error();
+        if (!readMembersOver(j, path, record, error))
             return false;
-        }
         out = std::move(record);
         return true;
     } else {
@@ -314,6 +322,19 @@ Result<T> parseJsonRecord(std::string_view text) {
     if (!json)
         return json.failure();
     return readJsonRecord<T>(*json);
+}
+
+// Parses text and reads the members it names over `base`, as a later settings file overrides an
+// earlier one; members it leaves out keep base's values.
+template <JsonRecord T>
+Result<T> parseJsonRecordOver(std::string_view text, T base) {
+    const Result<Json> json = json_detail::parse(text);
+    if (!json)
+        return json.failure();
+    std::string error;
+    if (!json_detail::readMembersOver(*json, std::string(), base, error))
+        return Error{error};
+    return base;
 }
 
 template <JsonRecord T>

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../platform/temp_dir.h"
@@ -25,7 +26,8 @@ TEST(InstalledProgram, RunsToTheGridOnItsInstalledDataWithAQuietLog) {
     for (const char* file : {"bin/wrenfold", "bin/wrenfold-cloud", "bin/wrenfold-bucket", "bin/wrenfold-art",
                              "share/wrenfold/config/wrenfold.json", "share/wrenfold/assets/Manifest.json",
                              "share/wrenfold/assets/Covers.zip", "share/wrenfold/assets/images/close.png",
-                             "share/wrenfold/art/ui/logo.png", "share/wrenfold-cloud/cloud-local.json"})
+                             "share/wrenfold/art/ui/logo.png", "share/wrenfold-cloud/cloud-local.json",
+                             "etc/wrenfold/wrenfold.json", "share/man/man1/wrenfold.1.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
     CloudProcess cloud(dir / "cloud.out",
@@ -53,12 +55,59 @@ TEST(InstalledProgram, RunsToTheGridOnItsInstalledDataWithAQuietLog) {
     EXPECT_TRUE(fs::is_regular_file(dir / "data/Covers/files.txt"));
 }
 
-TEST(Programs, EachTellsItsVersion) {
-    for (const char* program : {"wrenfold", "tools/cloud/wrenfold-cloud", "tools/bucket/wrenfold-bucket",
-                                "tools/art/wrenfold-art"}) {
-        const ProgramRun run = runExecutable(std::string(WF_BINARY_DIR "/") + program, "--version");
-        EXPECT_EQ(run.status, 0) << program << "\n" << run.output;
-        EXPECT_EQ(run.output, fs::path(program).filename().string() + " " WF_VERSION_TEXT "\n") << program;
+const char* const PROGRAMS[] = {"wrenfold", "tools/cloud/wrenfold-cloud", "tools/bucket/wrenfold-bucket",
+                                "tools/art/wrenfold-art"};
+
+TEST(Programs, EachTellsItsVersionAndHelpAndEndsAUsageErrorWithStatus2) {
+    for (const char* program : PROGRAMS) {
+        const std::string path = std::string(WF_BINARY_DIR "/") + program;
+        const ProgramRun version = runExecutable(path, "--version");
+        EXPECT_EQ(version.status, 0) << program << "\n" << version.output;
+        EXPECT_EQ(version.output, fs::path(program).filename().string() + " " WF_VERSION_TEXT "\n")
+            << program;
+        const ProgramRun help = runExecutable(path, "--help");
+        EXPECT_EQ(help.status, 0) << program << "\n" << help.output;
+        EXPECT_NE(help.output.find("Usage: " + fs::path(program).filename().string()), std::string::npos)
+            << help.output;
+        const ProgramRun unknown = runExecutable(path, "--no-such-option");
+        EXPECT_EQ(unknown.status, 2) << program << "\n" << unknown.output;
+    }
+}
+
+TEST(Programs, TheAppsHelpKeepsTheTestingOptionsApartAndNamesTheDataFolder) {
+    const ProgramRun help = runExecutable(WF_BINARY_DIR "/wrenfold", "--help");
+    const size_t testing = help.output.find("\nTesting:\n");
+    ASSERT_NE(testing, std::string::npos) << help.output;
+    for (const char* option : {"--script", "--crash-at-log", "--platform"})
+        EXPECT_GT(help.output.find(option), testing) << option;
+    for (const char* option : {"--config", "--data-dir", "--headless", "--scene"})
+        EXPECT_LT(help.output.find(option), testing) << option;
+    EXPECT_NE(help.output.find("default: $XDG_DATA_HOME/wrenfold, or ~/.local/share/wrenfold"),
+              std::string::npos)
+        << help.output;
+}
+
+// The committed man pages are what scripts/man-pages.sh writes from the programs as built now; the
+// date line and help2man's own comment are left out, as they change without the text changing.
+TEST(Programs, ManPagesSayWhatTheProgramsHelpNowSays) {
+    TempDir dir;
+    const ProgramRun made =
+        runExecutable(WF_SOURCE_DIR "/scripts/man-pages.sh", WF_BINARY_DIR " " + dir.path().string());
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto body = [](const fs::path& page) {
+        std::istringstream lines(readFile(page));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with(".TH ") && !line.starts_with(".\\\""))
+                kept += line + "\n";
+        return kept;
+    };
+    for (const char* program : PROGRAMS) {
+        const std::string page = fs::path(program).filename().string() + ".1";
+        const std::string fresh = body(dir / page);
+        ASSERT_FALSE(fresh.empty()) << page;
+        EXPECT_EQ(body(fs::path(WF_SOURCE_DIR "/data/man") / page), fresh)
+            << page << " is out of date: run scripts/man-pages.sh build/default data/man";
     }
 }
 

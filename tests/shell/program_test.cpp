@@ -43,7 +43,7 @@ TEST(WrenfoldProgram, MissingPathEndsTheRunWithAnErrorStatus) {
         << run.output;
 }
 
-TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefused) {
+TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefusedAsUsageErrors) {
     TempDir dir;
     std::ofstream(dir / "bad.txt") << "wait 1\nhop\n";
     const struct {
@@ -52,6 +52,8 @@ TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefused) {
     } cases[] = {
         {"--headless --size 10by10", "--size: expected WxH"},
         {"--headless --platform windows", "--platform"},
+        {"--headless --no-such-flag", "--no-such-flag"},
+        {"--headless --config " + (dir / "absent.json").string(), "absent.json"},
         {"--headless --scene nope --data-dir " + (dir / "d").string(),
          "Start: no screen named \"nope\"; the screens are: home, lessons, menu"},
         {"--headless --data-dir " + (dir / "d").string() + " --script " + (dir / "bad.txt").string(),
@@ -59,7 +61,7 @@ TEST(WrenfoldProgram, BadCommandLinesAndScriptsAreRefused) {
     };
     for (const auto& c : cases) {
         const ProgramRun run = runProgram(c.args);
-        EXPECT_NE(run.status, 0) << c.args;
+        EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cairo-svg.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "canvas.h"
@@ -49,12 +50,43 @@ void writePng(const fs::path& file, int size) {
     c.save(file);
 }
 
-void writeSvg(const fs::path& file) {
-    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), DESIGN, DESIGN);
+// The symbolic icon for panels and lists that tint icons to their text: one flat colour on a
+// 16-unit square, the same book and bird in silhouette.
+constexpr double SYMBOLIC_DESIGN = 16;
+void drawSymbolicIcon(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0.18, 0.2, 0.21);
+    for (const double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 8, 15);
+        cairo_curve_to(cr, 8 + side * 2, 13.8, 8 + side * 4.5, 13.8, 8 + side * 7, 14.6);
+        cairo_line_to(cr, 8 + side * 7, 11.4);
+        cairo_curve_to(cr, 8 + side * 4.5, 10.6, 8 + side * 2, 10.6, 8, 11.8);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    // Body, head, beak and the wren's raised tail.
+    cairo_arc(cr, 7.5, 7, 3.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 10.2, 4.2, 1.9, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_move_to(cr, 11.8, 3.6);
+    cairo_line_to(cr, 14, 4.2);
+    cairo_line_to(cr, 11.8, 4.9);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, 5.2, 5.6);
+    cairo_line_to(cr, 2.2, 1.6);
+    cairo_line_to(cr, 4.2, 7.6);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void writeSvg(const fs::path& file, double design, void (*draw)(cairo_t*)) {
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), design, design);
     // Icon themes measure in pixels; cairo's default unit is the point.
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
-    drawIcon(cr);
+    draw(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
@@ -67,7 +99,9 @@ void writeSvg(const fs::path& file) {
 
 void paintIcon(const fs::path& dir, const std::string& id) {
     fs::create_directories(dir / "scalable" / "apps");
-    writeSvg(dir / "scalable" / "apps" / (id + ".svg"));
+    writeSvg(dir / "scalable" / "apps" / (id + ".svg"), DESIGN, drawIcon);
+    fs::create_directories(dir / "symbolic" / "apps");
+    writeSvg(dir / "symbolic" / "apps" / (id + "-symbolic.svg"), SYMBOLIC_DESIGN, drawSymbolicIcon);
     for (const int size : PNG_SIZES) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         fs::create_directories(dir / folder / "apps");

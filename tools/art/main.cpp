@@ -11,6 +11,7 @@
 #include "icon_painter.h"
 #include "jingle_writer.h"
 #include "lesson_menu_painter.h"
+#include "platform/command_line.h"
 #include "platform/json.h"
 #include "ui_painter.h"
 
@@ -81,14 +82,15 @@ void paintLibrary(const fs::path& content, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Draws the app's pictures and the sample library's covers with cairo."};
+    CLI::App app{"Draws the app's pictures and the sample library's covers with cairo.", "wrenfold-art"};
     app.set_version_flag("--version", "wrenfold-art " WF_VERSION_TEXT);
     std::string content, out, iconId;
     app.add_option("--content", content, "the content folder (holds library.json)")->required();
     app.add_option("--out", out, "the folder to draw into (covers/, scenes/, ui/, icons/)")->required();
     app.add_option("--icon-id", iconId,
                    "also draw the app's icon into icons/, named after this application id");
-    CLI11_PARSE(app, argc, argv);
+    if (const auto stop = wf::parseOrExit(app, argc, argv))
+        return *stop;
 
     try {
         for (const char* sub : {"covers", "scenes", "ui", "icons"}) {

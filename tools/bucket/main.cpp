@@ -6,9 +6,11 @@
 
 #include "bucket_builder.h"
 #include "library.h"
+#include "platform/command_line.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Builds the sample storage bucket and built-in assets from a content folder."};
+    CLI::App app{"Builds the sample storage bucket and built-in assets from a content folder.",
+                 "wrenfold-bucket"};
     app.set_version_flag("--version", "wrenfold-bucket " WF_VERSION_TEXT);
     app.require_subcommand(1);
 
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
     build->add_option("--art", art, "the folder the art tool drew into (covers/, scenes/, ui/)")->required();
     build->add_option("--update", update, "serve the update in CONTENT/updates/NAME over the library");
 
-    CLI11_PARSE(app, argc, argv);
+    if (const auto stop = wf::parseOrExit(app, argc, argv))
+        return *stop;
 
     try {
         const wf::ArtFolder pictures{art};

@@ -1,8 +1,8 @@
 #include "cloud/cloud_cli.h"
 
-#include <CLI/CLI.hpp>
-
 #include <iostream>
+
+#include "platform/command_line.h"
 
 namespace wf {
 namespace {
@@ -71,7 +71,7 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
     if (!settings.empty()) {
         if (const Result<> loaded = loadCloudSettings(settings, config); !loaded) {
             std::cerr << "wrenfold-cloud: " << loaded.error() << '\n';
-            exitCode = 2;
+            exitCode = EXIT_USAGE;
             return CliResult::Exit;
         }
     }
@@ -81,17 +81,15 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
     app.set_version_flag("--version", "wrenfold-cloud " WF_VERSION_TEXT);
     std::vector<std::string> faults;
     addOptions(app, config, faults, settings);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        exitCode = app.exit(e);
+    if (const auto stop = parseOrExit(app, argc, argv)) {
+        exitCode = *stop;
         return CliResult::Exit;
     }
     for (const auto& text : faults) {
         Result<FaultRule> rule = parseFaultRule(text);
         if (!rule) {
             std::cerr << "wrenfold-cloud: " << rule.error() << '\n';
-            exitCode = 2;
+            exitCode = EXIT_USAGE;
             return CliResult::Exit;
         }
         config.faults.push_back(std::move(*rule));
@@ -100,7 +98,7 @@ CliResult parseCloudCommandLine(int argc, char** argv, CloudConfig& config, int&
         config.requestLogFile = "-";
     if (const Result<> checked = checkCloudConfig(config); !checked) {
         std::cerr << "wrenfold-cloud: " << checked.error() << '\n';
-        exitCode = 2;
+        exitCode = EXIT_USAGE;
         return CliResult::Exit;
     }
     return CliResult::Run;

@@ -11,6 +11,7 @@
 #include "platform/thread_pool_picture_loader.h"
 #include "shell/app/default_paths.h"
 #include "shell/app/desktop_adapters.h"
+#include "shell/app/settings_layers.h"
 
 namespace wf {
 
@@ -18,18 +19,10 @@ Result<RuntimeSetup> prepareRuntimeSetup(const AppOptions& options) {
     RuntimeSetup setup;
     const std::filesystem::path exeDir = executableDir();
 
-    std::filesystem::path configFile = options.configFile;
-    if (configFile.empty())
-        configFile = findDefaultConfig(exeDir);
-    if (configFile.empty()) {
-        Log::warning("Settings: no settings file beside the program, using the built-in defaults");
-    } else {
-        auto loaded = AppConfig::load(configFile.string());
-        if (!loaded)
-            return loaded.failure();
-        setup.config = *loaded;
-        Log::info("Settings: " + configFile.string());
-    }
+    Result<AppConfig> config = loadSettingsLayers(settingsLayers(exeDir, options.configFile));
+    if (!config)
+        return config.failure();
+    setup.config = std::move(*config);
 
     setup.dataRoot = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::error_code ec;

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "shell/gtk/webkit_web_view.h"
+#include "shell/render/text_renderer.h"
 #include "shell/web/file_uri.h"
 #include "shell/web/message_url.h"
 #include "viewer/script_text.h"
@@ -36,6 +37,10 @@ std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
     webkit_settings_set_enable_developer_extras(settings, m_debugging);
     webkit_settings_set_media_playback_requires_user_gesture(settings, !m_autoPlay);
     webkit_settings_set_media_playback_allows_inline(settings, m_inlinePlay);
+    // Pages that ask for no font, or for sans-serif as the sample readers do, get the app's own
+    // learner font too, with the single-storey a that phonics teaching needs.
+    webkit_settings_set_default_font_family(settings, TextRenderer::FONT_FAMILY);
+    webkit_settings_set_sans_serif_font_family(settings, TextRenderer::FONT_FAMILY);
     std::erase_if(m_views, [](const auto& weak) { return weak.expired(); });
     m_views.push_back(view->weakSelf());
     return view;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "../../platform/temp_dir.h"
 #include "gtk_test_support.h"
@@ -157,6 +158,34 @@ TEST_F(WebKitWebViewTest, ViewCoversExactlyItsFrameAtEverySizeAndAfterAResize) {
         EXPECT_TRUE(pumpUntil(placed, 5.0)) << "the view is at " << bounds.origin.x << "," << bounds.origin.y
                                             << " " << bounds.size.width << "x" << bounds.size.height;
     }
+}
+
+TEST_F(WebKitWebViewTest, PagesAskingForNoFontOrSansSerifGetTheLearnerFont) {
+    loadFixture();
+    // Widths of one line of text in each family; the a and g are where the learner font's glyphs
+    // differ most from the usual fall-back's.
+    const std::string widths = evaluate(R"((function() {
+        var families = ['', 'sans-serif', 'Andika', '"DejaVu Sans"'];
+        return families.map(function(family) {
+            var s = document.createElement('span');
+            s.style.fontSize = '40px';
+            s.style.whiteSpace = 'nowrap';
+            if (family) s.style.fontFamily = family;
+            s.textContent = 'a cat and a dog, big and glad';
+            document.body.appendChild(s);
+            var w = s.getBoundingClientRect().width;
+            s.remove();
+            return w.toFixed(2);
+        }).join(' ');
+    })())");
+    std::istringstream in(widths);
+    std::string standard, sans, andika, other;
+    in >> standard >> sans >> andika >> other;
+    ASSERT_FALSE(other.empty()) << widths;
+    EXPECT_EQ(standard, andika) << widths;
+    EXPECT_EQ(sans, andika) << widths;
+    // The measure tells families apart, so equal widths above mean the same font.
+    EXPECT_NE(other, andika) << widths;
 }
 
 TEST_F(WebKitWebViewTest, EvaluatedScriptChangesThePage) {
