@@ -59,6 +59,14 @@ void ButtonFocus::move(bool backwards) {
     m_focused = buttons[backwards ? (i + buttons.size() - 1) % buttons.size() : (i + 1) % buttons.size()];
 }
 
+void ButtonFocus::moveToward(FocusDirection direction) {
+    GameObject* next = focusNeighbour(m_engine.root(), m_focused.get(), direction);
+    if (!next)
+        return;
+    scrollFocusIntoView(next);
+    m_focused = next;
+}
+
 GameObject* ButtonFocus::focused() const {
     GameObject* obj = m_focused.get();
     return inFocusChain(m_engine.root(), obj) ? obj : nullptr;

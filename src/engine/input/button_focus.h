@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/input/focus_neighbour.h"
 #include "engine/ref.h"
 
 namespace wf {
@@ -14,7 +15,8 @@ class GameObject;
 // A keyboard way through the screen's controls, for people who do not use a pointer and for screen
 // readers: Tab and Shift+Tab go along the scene's focus chain (engine/input/focus_chain.h: the inputs and
 // buttons a tap could reach now, so a popup's buttons alone while it covers the screen), Enter
-// presses the focused button. The window hands a focused input field to its PointerInput.
+// presses the focused button, and the arrow keys move to the neighbouring control that way. The
+// window hands a focused input field to its PointerInput.
 class ButtonFocus {
   public:
     explicit ButtonFocus(Engine& engine) : m_engine(engine) {}
@@ -24,6 +26,9 @@ class ButtonFocus {
     // The next (or previous) reachable button after the focused one, wrapping round; the first
     // (or last) when the focused one is gone or covered. No focus when nothing is reachable.
     void move(bool backwards);
+    // The neighbouring control in `direction` (engine/input/focus_neighbour.h), scrolled into
+    // view; the focus stays where it is when none lies that way.
+    void moveToward(FocusDirection direction);
     // The focused control while a tap could still reach it; null otherwise.
     GameObject* focused() const;
     // Clicks the focused button at the next frame's input step; false when there is none.

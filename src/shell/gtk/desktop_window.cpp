@@ -17,6 +17,22 @@ namespace {
 // A stalled frame (a window drag, a debugger) must not throw effects far ahead in one step.
 constexpr double LONGEST_FRAME = 0.1;
 
+FocusDirection arrowDirection(unsigned keyval) {
+    switch (keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            return FocusDirection::Left;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return FocusDirection::Right;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            return FocusDirection::Up;
+        default:
+            return FocusDirection::Down;
+    }
+}
+
 }  // namespace
 
 struct DesktopWindow::Handlers {
@@ -304,11 +320,24 @@ bool DesktopWindow::handleFocusKey(unsigned keyval, bool shift) {
             if (GameObject* tapped = m_input.focusedObject())
                 m_focus.setFocused(tapped);
             m_focus.move(shift || keyval == GDK_KEY_ISO_Left_Tab);
-            // A field that gets the focus takes the typing; a button leaves none.
-            m_input.focusControl(m_focus.focused());
-            m_renderer.setFocusRing(m_focus.focused());
-            announceFocus();
-            gtk_widget_queue_draw(m_canvas);
+            showMovedFocus();
+            return true;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            // In a text field these move the caret.
+            if (m_input.focusedField())
+                return false;
+            [[fallthrough]];
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            if (GameObject* tapped = m_input.focusedObject())
+                m_focus.setFocused(tapped);
+            m_focus.moveToward(arrowDirection(keyval));
+            showMovedFocus();
             return true;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
@@ -318,6 +347,14 @@ bool DesktopWindow::handleFocusKey(unsigned keyval, bool shift) {
         default:
             return false;
     }
+}
+
+void DesktopWindow::showMovedFocus() {
+    // A field that gets the focus takes the typing; a button leaves none.
+    m_input.focusControl(m_focus.focused());
+    m_renderer.setFocusRing(m_focus.focused());
+    announceFocus();
+    gtk_widget_queue_draw(m_canvas);
 }
 
 void DesktopWindow::announceFocus() {

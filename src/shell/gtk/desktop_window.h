@@ -55,8 +55,11 @@ class DesktopWindow {
     // window is maximised.
     WindowState state() const;
     void toggleFullscreen();
-    // Tab / Shift+Tab and Enter or Space on the focused button; false for every other key.
+    // Tab / Shift+Tab, the arrow keys (Left and Right stay the caret's in a text field) and Enter
+    // or Space on the focused button; false for every other key.
     bool handleFocusKey(unsigned keyval, bool shift);
+    // Hands a newly focused field the typing, draws the ring, tells a screen reader.
+    void showMovedFocus();
     // Gives the drawing area the focused button's label, so a screen reader says it.
     void announceFocus();
     // Ctrl+V: the clipboard's text goes into the focused field when it arrives.

@@ -52,6 +52,11 @@ TEST(DesktopWindowAccessibility, TheDrawingAreaIsANamedGroupThatSaysTheFocusedBu
     EXPECT_EQ(labelMismatch(window.canvas(), "Level 2"), "");
     EXPECT_TRUE(window.handleFocusKey(GDK_KEY_ISO_Left_Tab, true));
     EXPECT_EQ(labelMismatch(window.canvas(), "settings"), "");
+    // The arrows step to the neighbour that way and say it the same.
+    EXPECT_TRUE(window.handleFocusKey(GDK_KEY_Right, false));
+    EXPECT_EQ(labelMismatch(window.canvas(), "Level 2"), "");
+    EXPECT_TRUE(window.handleFocusKey(GDK_KEY_KP_Left, false));
+    EXPECT_EQ(labelMismatch(window.canvas(), "settings"), "");
 
     EXPECT_TRUE(window.handleFocusKey(GDK_KEY_Return, false));
     clock->advance(1.0 / 60);

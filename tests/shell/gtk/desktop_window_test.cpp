@@ -69,7 +69,8 @@ TEST(DesktopWindowTest, PressAtAButtonsPixelsReachesItAtEveryWindowSize) {
     }
 }
 
-// Tab reaches a text field as well as the buttons, and Ctrl+V pastes the clipboard at its caret.
+// Tab and the arrows reach a text field as well as the buttons, and Ctrl+V pastes the clipboard at
+// its caret.
 TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
     ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
     auto clock = std::make_shared<ManualClock>();
@@ -103,6 +104,14 @@ TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
         5.0))
         << field->text();
     EXPECT_EQ(field->caret(), field->text().size());
+
+    // In the field Left and Right are the caret's; Down goes on to the button below.
+    EXPECT_FALSE(window.handleFocusKey(GDK_KEY_Left, false));
+    EXPECT_EQ(window.input().focusedField(), field);
+    ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Down, false));
+    EXPECT_EQ(window.input().focusedObject(), send);
+    ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Up, false));
+    EXPECT_EQ(window.input().focusedField(), field);
 
     // On to the button: typing goes nowhere, and Enter presses it rather than editing.
     ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Tab, false));
