@@ -18,6 +18,16 @@ namespace {
 constexpr double DESIGN = 128;
 const int PNG_SIZES[] = {16, 24, 32, 48, 64, 128, 256, 512};
 
+// One page of the open book, curving up from the fold at x 64; `side` -1 is the left page.
+void pagePath(cairo_t* cr, double side) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 64, 98);
+    cairo_curve_to(cr, 64 + side * 14, 90, 64 + side * 30, 90, 64 + side * 44, 96);
+    cairo_line_to(cr, 64 + side * 44, 76);
+    cairo_curve_to(cr, 64 + side * 30, 70, 64 + side * 14, 70, 64, 78);
+    cairo_close_path(cr);
+}
+
 // A brown wren perched on an open book, on the app's blue.
 void drawIcon(cairo_t* cr) {
     const Rgb blue{0.0, 0.53, 0.8};
@@ -30,14 +40,8 @@ void drawIcon(cairo_t* cr) {
     setColour(cr, blue);
     cairo_fill(cr);
 
-    // The book: two pages curving up from the fold.
     for (const double side : {-1.0, 1.0}) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, 64, 98);
-        cairo_curve_to(cr, 64 + side * 14, 90, 64 + side * 30, 90, 64 + side * 44, 96);
-        cairo_line_to(cr, 64 + side * 44, 76);
-        cairo_curve_to(cr, 64 + side * 30, 70, 64 + side * 14, 70, 64, 78);
-        cairo_close_path(cr);
+        pagePath(cr, side);
         fillAndStroke(cr, paper, ink, 3);
     }
     paintCreature(cr, "hen", {0.62, 0.42, 0.25}, 62, 48, 30);
@@ -55,15 +59,15 @@ void writePng(const fs::path& file, int size) {
 constexpr double SYMBOLIC_DESIGN = 16;
 void drawSymbolicIcon(cairo_t* cr) {
     cairo_set_source_rgb(cr, 0.18, 0.2, 0.21);
+    // The icon's own book, drawn at this size and lowered to leave the bird room.
+    cairo_save(cr);
+    cairo_scale(cr, SYMBOLIC_DESIGN / DESIGN, SYMBOLIC_DESIGN / DESIGN);
+    cairo_translate(cr, 0, 20);
     for (const double side : {-1.0, 1.0}) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 15);
-        cairo_curve_to(cr, 8 + side * 2, 13.8, 8 + side * 4.5, 13.8, 8 + side * 7, 14.6);
-        cairo_line_to(cr, 8 + side * 7, 11.4);
-        cairo_curve_to(cr, 8 + side * 4.5, 10.6, 8 + side * 2, 10.6, 8, 11.8);
-        cairo_close_path(cr);
+        pagePath(cr, side);
         cairo_fill(cr);
     }
+    cairo_restore(cr);
     // Body, head, beak and the wren's raised tail.
     cairo_arc(cr, 7.5, 7, 3.2, 0, 2 * M_PI);
     cairo_fill(cr);
