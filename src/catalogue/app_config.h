@@ -9,9 +9,9 @@ namespace wf {
 
 // The deployment settings, read from JSON files in layers (the shipped config/wrenfold.json, then
 // the machine's and the user's files, then --config), each file overriding the members it names.
-// A setting missing from every file keeps the default below; one of the wrong type makes the whole file fail
-// to load, so a typo never silently points the app somewhere else. Credentials are settings like any other:
-// nothing here logs or reports a value, only names.
+// A setting missing from every file keeps the default below; one of the wrong type makes the whole
+// file fail to load, so a typo never silently points the app somewhere else. Credentials are
+// settings like any other: nothing here logs or reports a value, only names.
 struct AppConfig {
     // Base URL of the app service; "stg-" anywhere in it selects staging.
     std::string apiURL = "http://127.0.0.1:8640";
