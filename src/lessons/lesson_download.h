@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ struct LessonDownloadWatch {
     std::function<void(float progress, std::uint64_t bytes)> progress;
     // Set by the screen to stop the download; the routine then ends without unpacking anything.
     std::shared_ptr<bool> cancelled;
+};
+
+// Holds `slot` set to the package that downloads for as long as it lives, so that a screen runs
+// one download at a time (a second tap on a slow one would list the package twice), and a
+// download routine that dies with its screen still clears it.
+class DownloadInFlight {
+  public:
+    DownloadInFlight(std::optional<std::string>& slot, std::string package) : m_slot(slot) {
+        m_slot = std::move(package);
+    }
+    ~DownloadInFlight() { m_slot.reset(); }
+    DownloadInFlight(const DownloadInFlight&) = delete;
+    DownloadInFlight& operator=(const DownloadInFlight&) = delete;
+
+  private:
+    std::optional<std::string>& m_slot;
 };
 
 // What both lesson browsers do with a typed archive URL, up to the unpacked entries: refuse a

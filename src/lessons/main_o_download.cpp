@@ -64,7 +64,7 @@ void MainO::cancelDownload() {
 
 Routine MainO::_startDownload(std::string url) {
     const std::string name = packageNameFromUrl(url);
-    downloadingPackage = name;
+    std::optional<DownloadInFlight> inFlight(std::in_place, downloadingPackage, name);
     downloadCancelled = std::make_shared<bool>(false);
     showDownloadStatus("Downloading " + name);
 
@@ -78,7 +78,7 @@ Routine MainO::_startDownload(std::string url) {
         m_services, url, std::move(watch),
         [&](Result<std::vector<std::string>> files) { unpacked = std::move(files); });
     const bool cancelled = *downloadCancelled;
-    downloadingPackage.reset();
+    inFlight.reset();
     downloadCancelled.reset();
     showDownloadStatus(std::nullopt);
     if (!unpacked || cancelled)

@@ -207,8 +207,14 @@ void UITextButtonsMenu::closeLoadUrl() {
 
 void UITextButtonsMenu::startDownload() {
     const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
-    startRoutine(_startDownload(url));
     closeLoadUrl();
+    if (downloadingPackage) {
+        // This screen only logs; a second start would list the package twice.
+        Log::warning("startDownload: " + *downloadingPackage + " is still downloading; " + url +
+                     " is not sent");
+        return;
+    }
+    startRoutine(_startDownload(url));
 }
 
 void UITextButtonsMenu::setTitle(const std::string& title) {

@@ -53,6 +53,8 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     Ref<UIHorizontalTabs> horizontalTabs;
     Ref<WebViewObject> webView;
     bool webViewShowing = false;
+    // The package that downloads now; one at a time.
+    std::optional<std::string> downloadingPackage;
 
     // The built-in lesson list, set on construction.
     std::vector<std::string> paths;

@@ -15,6 +15,7 @@
 namespace wf {
 
 Routine UITextButtonsMenu::_startDownload(std::string url) {
+    const DownloadInFlight inFlight(downloadingPackage, packageNameFromUrl(url));
     std::optional<Result<std::vector<std::string>>> files;
     co_await downloadLessonPackage(
         m_services, url, {}, [&](Result<std::vector<std::string>> unpacked) { files = std::move(unpacked); });

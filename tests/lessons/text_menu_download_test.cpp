@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/fault_rule.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
 #include "lessons/main_o.h"
@@ -121,6 +122,28 @@ TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames
     EXPECT_TRUE(filesOnDisk().empty());
     menu->removeLessonContents("lesson-2");
     EXPECT_EQ(packages(), "<absent>");
+}
+
+TEST_F(TextMenuDownloadTest, ASecondStartWhileOneRunsSendsNothingSoThePackageIsListedOnce) {
+    FaultRule slow;
+    slow.pattern = "/Rivadiv/lessons/lesson-1.zip";
+    slow.bytesPerSecond = 2000;
+    cloud->setFaults({slow});
+    for (int start = 0; start < 2; ++start) {
+        tap("TextMenu/header/download");
+        engine->queueText(find("TextMenu/loadZipUrl/box/url"), lessonUrl("lesson-1.zip"));
+        tap("TextMenu/loadZipUrl/box/ok");
+    }
+    EXPECT_TRUE(log->contains("startDownload: lesson-1 is still downloading")) << log->text();
+    runUntil([&] { return log->contains("Files List "); }, "the download to end");
+    frames(5);
+    EXPECT_EQ(log->count("SendingWebRequest: "), 1u);
+    EXPECT_EQ(packages(), "lesson-1");
+
+    // Once it has ended, the next one goes.
+    cloud->setFaults({});
+    menuDownload(lessonUrl("lesson-2.zip"));
+    EXPECT_EQ(packages(), "lesson-1,lesson-2");
 }
 
 TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
