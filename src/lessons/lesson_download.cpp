@@ -129,7 +129,11 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     }
     const std::vector<std::string> ownedBefore =
         readTextFileToList(joinPath(services->dataRoot, packageFilesList(name))).valueOr({});
-    end(unzipLessonArchive(std::move(*opened), services->dataRoot, ownedBefore));
+    Result<std::vector<std::string>> files =
+        unzipLessonArchive(std::move(*opened), services->dataRoot, ownedBefore);
+    if (!files)
+        Log::error("UnZipToDestination: " + files.error());
+    end(std::move(files));
 }
 
 Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> archive,
@@ -138,6 +142,15 @@ Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> 
     const std::vector<std::string> readerFolders = catalogueReaderFolders(dest);
     const std::vector<ZipEntry> entries = archive->entries();
     std::vector<std::string> files;
+    // The files written by this run: never listed if it stops, so they go with it.
+    std::vector<fs::path> landed;
+    auto stop = [&](Error why) -> Result<std::vector<std::string>> {
+        std::error_code ec;
+        for (const fs::path& file : landed)
+            if (fs::is_regular_file(fs::symlink_status(file, ec)))
+                fs::remove(file, ec);
+        return why;
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& storedName = entries[i].name;
         if (ZipUnpacker::isSkipped(storedName))
@@ -150,14 +163,18 @@ Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> 
         if (extracted) {
             Log::info("unzipped " + storedName);
             files.push_back(storedName);
+            if (!entries[i].isDirectory)
+                landed.push_back(*extracted);
             continue;
         }
         Log::error(extracted.error());
         if (extracted.errorKind() == ErrorKind::DiskFull)
-            return Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
-                         ErrorKind::DiskFull};
+            return stop(
+                Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
+                      ErrorKind::DiskFull});
         if (extracted.errorKind() == ErrorKind::Oversized)
-            return Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized};
+            return stop(
+                Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized});
         // What was there before stays this package's own when it was its own before.
         if (std::find(ownedBefore.begin(), ownedBefore.end(), storedName) != ownedBefore.end())
             files.push_back(storedName);

@@ -55,7 +55,8 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
 // the entries written now, and those already on disk that `ownedBefore` (its earlier list) names;
 // so a file another package wrote never joins this one's list. Entries the lesson rules refuse
 // (lesson_entry_rules.h) are logged and neither written nor listed. A full disk, or an entry that
-// inflates past its declared size, stops the unpacking with that error.
+// inflates past its declared size, stops the unpacking with that error, and the files this call
+// wrote go again, since no list will name them.
 Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> archive,
                                                     const std::string& dest,
                                                     const std::vector<std::string>& ownedBefore);

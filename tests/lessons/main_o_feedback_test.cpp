@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "../platform/file_size_limit.h"
 #include "cloud/fault_rule.h"
 #include "engine/game_object.h"
 #include "engine/input_field.h"
@@ -115,6 +116,24 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     EXPECT_EQ(title(), "Larkmoor");
     EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-1", "lesson-2", "lesson-3"));
     EXPECT_FALSE(shown("Lessons/pages"));
+}
+
+TEST_F(MainOFeedbackTest, AFullDiskSaysSoAndLeavesNothingOfThePackage) {
+    writeZip(bucketDir / "lessons/roomy.zip", {{"roomy/a.html", "<p>a</p>"},
+                                               {"roomy/big.bin", std::string(256 * 1024, 'x')},
+                                               {"roomy/z.html", "z"}});
+    build();
+    {
+        // Writes past 64 KB fail as on a full device; the preferences stay far below it.
+        test::FileSizeLimit full(64 * 1024);
+        download(lessonUrl("roomy.zip"));
+    }
+    EXPECT_THAT(popupBody(), HasSubstr("There is no room on the disk"));
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+    EXPECT_FALSE(fs::exists(data("roomy_files.txt")));
+    EXPECT_FALSE(fs::exists(data("roomy/a.html"))) << "what it wrote before the disk filled goes";
+    EXPECT_FALSE(fs::exists(data("roomy/big.bin")));
+    EXPECT_FALSE(fs::exists(data("roomy/z.html")));
 }
 
 TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst) {
