@@ -129,8 +129,9 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void setShown(const Ref<Button>& control, bool shown);
     // Shows the download strip with `text`, or hides it for none.
     void showDownloadStatus(const std::optional<std::string>& text);
-    // The popup on a failed download; held back while a page covers the screen.
-    void showFailure(const std::string& why);
+    // The popup on a failed download; held back while a page covers the screen. By value: it may
+    // be the held-back failure itself, which this clears.
+    void showFailure(std::string why);
     void removeOpenLesson();
     bool lessonListShown() const;
     GameObject* lessonList() const;

@@ -130,7 +130,7 @@ void MainO::showDownloadStatus(const std::optional<std::string>& text) {
         label->text = text.value_or(std::string());
 }
 
-void MainO::showFailure(const std::string& why) {
+void MainO::showFailure(std::string why) {
     // The page lies over the screen in a window of its own, which would hide the popup.
     if (webViewShowing) {
         pendingFailure = why;
