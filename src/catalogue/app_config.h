@@ -44,6 +44,8 @@ struct AppConfig {
     std::string analyticsClientId = "00000000-0000-4000-8000-000000000000";
     std::string analyticsDocumentHost = "org.wrenfold.readers";
     std::string analyticsDocumentLocation = "https://readers.wrenfold.org/";
+    // Off: no page-view hit leaves the app, and the log says so once.
+    bool pageViewHits = true;
     // The settings panel's contact form writes to this address.
     std::string supportEmail = "support@readers.wrenfold.org";
     // Puts the grown-ups' question in front of every link that leaves the app, not only in front
@@ -104,6 +106,7 @@ struct AppConfig {
         visit("analyticsClientId", self.analyticsClientId);
         visit("analyticsDocumentHost", self.analyticsDocumentHost);
         visit("analyticsDocumentLocation", self.analyticsDocumentLocation);
+        visit("pageViewHits", self.pageViewHits);
         visit("supportEmail", self.supportEmail);
         visit("gateEveryExit", self.gateEveryExit);
         visit("connectTimeoutSeconds", self.connectTimeoutSeconds);

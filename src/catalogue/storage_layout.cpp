@@ -84,6 +84,23 @@ std::optional<std::string> readerFolder(std::string_view dataRoot, std::string_v
     return joinPath(dataRoot, *local);
 }
 
+std::optional<std::string> readerFolderOfPage(std::string_view dataRoot, std::string_view pagePath) {
+    const std::filesystem::path page = std::filesystem::path(pagePath).lexically_normal();
+    const std::filesystem::path inside =
+        page.lexically_relative(std::filesystem::path(dataRoot).lexically_normal());
+    auto part = inside.begin();
+    if (inside.empty() || *part == ".." || *part == ".")
+        return std::nullopt;
+    const std::filesystem::path level = *part++;
+    if (part == inside.end())
+        return std::nullopt;
+    const std::filesystem::path reader = *part++;
+    // A folder alone is no page; something must lie inside the reader's folder.
+    if (part == inside.end())
+        return std::nullopt;
+    return joinPath(dataRoot, (level / reader).string());
+}
+
 std::string manifestURL(std::string_view bucketURL) {
     return std::string(bucketURL) + "/" + std::string(MANIFEST_FILE_NAME);
 }

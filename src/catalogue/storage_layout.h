@@ -55,6 +55,9 @@ std::string readerArchiveDownloadPath(std::string_view destination);
 // that cleans down to nothing, gives no folder at all.
 std::optional<std::string> readerLocalPath(std::string_view readerId);
 std::optional<std::string> readerFolder(std::string_view dataRoot, std::string_view readerId);
+// The reader folder (dataRoot/LEVEL/READER) that holds the page at `pagePath`, at any depth inside
+// it; empty when the page lies elsewhere.
+std::optional<std::string> readerFolderOfPage(std::string_view dataRoot, std::string_view pagePath);
 
 // In the bucket. `bucketURL` has no trailing "/".
 std::string manifestURL(std::string_view bucketURL);

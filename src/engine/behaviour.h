@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/component.h"
 #include "engine/routine.h"
@@ -32,6 +33,14 @@ class Behaviour : public Component {
     virtual void update() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // The keys that mean the same on every screen (engine/app_keys.h). Escape: close, cancel or go
+    // back; true when taken. The quit shortcut: run `quit`, or ask first and run it once allowed;
+    // true when taken.
+    virtual bool onCancelKey() { return false; }
+    virtual bool onQuitKey(const std::function<void()>& quit) {
+        (void)quit;
+        return false;
+    }
 
     // Runs `routine` at once up to its first suspension; the Engine resumes it afterwards (step 4).
     // Refused with a warning when the behaviour is not enabled (its object is inactive or destroyed).

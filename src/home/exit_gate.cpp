@@ -10,8 +10,23 @@
 
 namespace wf {
 
-void ExitGate::guard(SettingsPanelView* question, WebViewObject* page, Callback goOut) const {
-    if (!m_services || !m_services->config.gateEveryExit) {
+bool ExitGate::gatesEveryExit() const {
+    return m_services && m_services->config.gateEveryExit;
+}
+
+Callback ExitGate::setPageAside(WebViewObject* page) {
+    if (WebView* view = page ? page->view() : nullptr)
+        view->hide();
+    return [pageRef = Ref<WebViewObject>(page)] {
+        if (WebViewObject* obj = pageRef.get())
+            if (WebView* view = obj->view())
+                view->show();
+    };
+}
+
+void ExitGate::guard(SettingsPanelView* question, WebViewObject* page, const std::string& purpose,
+                     Callback goOut, Callback onDeclined) const {
+    if (!gatesEveryExit()) {
         if (goOut)
             goOut();
         return;
@@ -20,30 +35,29 @@ void ExitGate::guard(SettingsPanelView* question, WebViewObject* page, Callback 
         Log::warning("guardExit: no grown-ups' question in this scene; the link stays closed");
         return;
     }
-    // The reader's page lies over the screen in a window: it steps aside while the question is up.
-    if (WebView* view = page ? page->view() : nullptr)
-        view->hide();
-    const Ref<WebViewObject> pageRef(page);
-    const auto showPageAgain = [pageRef] {
-        if (WebViewObject* obj = pageRef.get())
-            if (WebView* view = obj->view())
-                view->show();
-    };
+    const Callback showPageAgain = setPageAside(page);
     Log::info("guardExit: asking the grown-ups' question");
     question->askGrownUp(
+        purpose,
         [showPageAgain, goOut = std::move(goOut)] {
             showPageAgain();
             if (goOut)
                 goOut();
         },
-        showPageAgain);
+        [showPageAgain, onDeclined = std::move(onDeclined)] {
+            showPageAgain();
+            if (onDeclined)
+                onDeclined();
+        });
 }
 
 void ExitGate::leaveAppTo(SettingsPanelView* question, WebViewObject* page, const std::string& url) const {
-    guard(question, page, [facts = m_services ? m_services->appFacts : nullptr, url] {
-        if (facts)
-            facts->openUrl(url);
-    });
+    const bool mail = url.starts_with("mailto:");
+    guard(question, page, mail ? GATE_FOR_EMAIL : GATE_FOR_WEB_PAGE,
+          [facts = m_services ? m_services->appFacts : nullptr, url] {
+              if (facts)
+                  facts->openUrl(url);
+          });
 }
 
 }  // namespace wf

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "services/base_utils_mono.h"
 #include "services/callbacks.h"
+#include "services/gate_purpose.h"
 
 namespace wf {
 
@@ -11,9 +14,10 @@ class SettingsPanelView : public BaseUtilsMono {
   public:
     virtual void Show() = 0;
     virtual void showPanel(int panelIdx) = 0;
-    // Puts the grown-ups' question up on its own; `onPassed` runs after a correct answer,
-    // `onDeclined` when the question is closed unanswered. Either runs once the overlay has gone.
-    virtual void askGrownUp(Callback onPassed, Callback onDeclined) = 0;
+    // Puts the grown-ups' question up on its own, saying `purpose` (GATE_FOR_...); `onPassed`
+    // runs once after a correct answer, `onDeclined` when the question is closed unanswered.
+    // Either runs once the overlay has gone.
+    virtual void askGrownUp(const std::string& purpose, Callback onPassed, Callback onDeclined) = 0;
 };
 
 }  // namespace wf

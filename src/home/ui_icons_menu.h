@@ -122,10 +122,16 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void LeftMenuClick(int idx);
 
     // ---- links --------------------------------------------------------------------------------
-    // ExitGate::guard with this screen's question and reader page.
-    void guardExit(Callback goOut);
+    // ExitGate::guard with this screen's question and reader page, saying `purpose`.
+    void guardExit(const std::string& purpose, Callback goOut, Callback onDeclined = {});
+    void toggleDeleteMode(GameObject* btnRef);
+    // The quit shortcut, behind the grown-ups' question with gateEveryExit.
+    bool onQuitKey(const std::function<void()>& quit) override;
     // Opens `url` outside the app, through guardExit.
     void leaveAppTo(const std::string& url);
+    // A link of an open reader's page that leads outside it: the "Visit Website" question, then
+    // leaveAppTo.
+    void askToOpenFromPage(const std::string& url);
     void openSettingsPanel();
     void onLeftMainIconClicked();
     void onPrivacyPolicyClicked(bool showPrompt);

@@ -12,6 +12,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/preferences.h"
+#include "services/gate_purpose.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -162,6 +163,15 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
 }
 
 void UIIconsMenu::onDeletePressed(GameObject* btnRef) {
+    // A child could otherwise remove every reader; leaving delete mode needs no grown-up.
+    if (m_exitGate.gatesEveryExit() && !deleteMode) {
+        guardExit(GATE_FOR_REMOVING, [this, btn = Ref<GameObject>(btnRef)] { toggleDeleteMode(btn.get()); });
+        return;
+    }
+    toggleDeleteMode(btnRef);
+}
+
+void UIIconsMenu::toggleDeleteMode(GameObject* btnRef) {
     deleteMode = !deleteMode;
     showMenuItems(currentMenuItem);
     bounceDeleteButton(btnRef, ++m_deleteBounceRun);

@@ -27,8 +27,28 @@ void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional
     askToOpen("Visit Website", body, *url);
 }
 
-void UIIconsMenu::guardExit(Callback goOut) {
-    m_exitGate.guard(settingsPanel.get(), readerWebView.webView.get(), std::move(goOut));
+void UIIconsMenu::guardExit(const std::string& purpose, Callback goOut, Callback onDeclined) {
+    m_exitGate.guard(settingsPanel.get(), readerWebView.webView.get(), purpose, std::move(goOut),
+                     std::move(onDeclined));
+}
+
+void UIIconsMenu::askToOpenFromPage(const std::string& url) {
+    UIPopup* popup = popupPanel.get();
+    if (!popup)
+        return;
+    const Callback showPageAgain = ExitGate::setPageAside(readerWebView.webView.get());
+    popup->show(
+        "Visit Website", "Will you like to open this page outside the app?\n" + url,
+        [this, url, showPageAgain] {
+            showPageAgain();
+            leaveAppTo(url);
+        },
+        "Ok", showPageAgain, "Cancel");
+}
+
+bool UIIconsMenu::onQuitKey(const std::function<void()>& quit) {
+    guardExit(GATE_FOR_QUITTING, quit);
+    return true;
 }
 
 void UIIconsMenu::leaveAppTo(const std::string& url) {

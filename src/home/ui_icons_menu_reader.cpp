@@ -18,7 +18,10 @@ ReaderViewHost UIIconsMenu::readerViewHost() {
     host.leftPanel = leftPanel;
     // Called only while this screen is alive: the viewer checks `owner` first.
     host.onPrivacyPolicyClicked = [this](bool showPrompt) { onPrivacyPolicyClicked(showPrompt); };
-    host.guardExit = [this](Callback goOut) { guardExit(std::move(goOut)); };
+    host.guardExit = [this](const std::string& purpose, Callback goOut, Callback onDeclined) {
+        guardExit(purpose, std::move(goOut), std::move(onDeclined));
+    };
+    host.openOutside = [this](const std::string& url) { askToOpenFromPage(url); };
     return host;
 }
 

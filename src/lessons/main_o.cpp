@@ -260,6 +260,12 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
                               static_cast<int>(std::lround(r.width)),
                               static_cast<int>(std::lround(r.height))};
         });
+        // Lesson packages come from any address a grown-up once typed, so their pages open only
+        // what lies in the data folder; this screen has no question to ask before anything else.
+        view->contentFolders = {std::filesystem::path(m_services->dataRoot)};
+        view->onNavigationRefused = [](WebView&, const std::string& outside) {
+            Log::warning("Launch: no way out on this screen; the link stays closed: " + outside);
+        };
         view->onShouldClose = [self = Ref<MainO>(this)](WebView&) {
             Log::info("*****webView.onShouldClose!!!");
             if (MainO* s = self.get())
@@ -287,6 +293,14 @@ void MainO::onNextBtnPressed() {
     siteNavStk.pop_back();
     ++pageIdx;
     Launch((*currentShowingPages)[static_cast<std::size_t>(pageIdx)], true);
+}
+
+bool MainO::onCancelKey() {
+    const Button* back = m_backBtn.get();
+    if (!back || !back->gameObject()->activeInHierarchy())
+        return false;
+    onBackBtnPressed();
+    return true;
 }
 
 void MainO::onBackBtnPressed() {

@@ -95,6 +95,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void cancelDownload();
     // Remove on the page list: asks, then removes the open lesson's package.
     void onRemoveBtnPressed();
+    // Escape goes back while the back control is shown.
+    bool onCancelKey() override;
     // Opens `url` in the web view; `isInPersistentData`: `url` is relative to the data root.
     void Launch(const std::string& url, bool isInPersistentData);
 

@@ -172,7 +172,7 @@ void MainO::onRemoveBtnPressed() {
         Log::warning("onRemoveBtnPressed: no grown-ups' question in this scene; nothing is removed");
         return;
     }
-    gate->askGrownUp(ask, nullptr);
+    gate->askGrownUp(GATE_FOR_REMOVING_LESSON, ask, nullptr);
 }
 
 void MainO::removeOpenLesson() {

@@ -175,6 +175,14 @@ void UITextButtonsMenu::entryClicked(UIMenuEntry* entry) {
     setTitle(node->toString());
 }
 
+bool UITextButtonsMenu::onCancelKey() {
+    const Button* back = m_backBtn.get();
+    if (!back || !back->gameObject()->activeInHierarchy())
+        return false;
+    onBackBtnPressed();
+    return true;
+}
+
 void UITextButtonsMenu::onBackBtnPressed() {
     if (webViewShowing) {
         if (WebViewObject* holder = webView.get()) {

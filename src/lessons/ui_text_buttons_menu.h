@@ -71,6 +71,8 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     // opens its sample page.
     void onMenuEntryClick(UIMenuEntry* entry);
     void onBackBtnPressed();
+    // Escape goes back while the back control is shown.
+    bool onCancelKey() override;
     void Launch(const std::string& url);
 
     // The zip-URL panel and the download of a lesson package: the archive's entries go under the

@@ -65,6 +65,12 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
             return screenRectOf(rect.get());
         });
         view->setAllowFileAccessFromFileURLs(true);
+        // The lesson pages are the app's built-in ones; this screen has no question to ask before
+        // a link out of them.
+        view->contentFolders = {std::filesystem::path(m_services->assetsRoot)};
+        view->onNavigationRefused = [](WebView&, const std::string& outside) {
+            Log::warning("Launch: no way out on this screen; the link stays closed: " + outside);
+        };
         // The handlers hold the view's object weakly: a late event after the screen or the view
         // is gone is dropped.
         Ref<WebViewObject> self = webView;

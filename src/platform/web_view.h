@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wf {
 
@@ -72,6 +74,15 @@ class WebView {
     // The platform's back or close action inside the view; answering true lets the view close.
     // With no handler the view closes.
     std::function<bool(WebView& view)> onShouldClose;
+
+    // The folders whose file:// pages the view's pages may open; the platform starts each view on
+    // its data root and its built-in assets, and an owner narrows that before loading. Any other
+    // navigation a page starts (another file, http, any other scheme, a new window) is cancelled;
+    // one the user started is handed to onNavigationRefused, the app's way out. Messages count,
+    // and the app's scripts run, only while the shown page lies inside these folders. What the
+    // owner itself loads is its own choice and always loads.
+    std::vector<std::filesystem::path> contentFolders;
+    std::function<void(WebView& view, const std::string& url)> onNavigationRefused;
 };
 
 // Process-wide switches and the factory of views.

@@ -179,8 +179,9 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
 }
 
 void buildGatePage(GameObject* p, UISettingsPanel* panel) {
-    label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 270});
-    panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 180});
+    label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 290});
+    panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 162});
+    panel->m_adultPurposeTxt = label(p, "purpose", "", 30, {1200, 50}, {0, 235});
     GameObject* keypad = p->createChild("keypad");
     keypad->rect().centreIn({3 * 150 + 2 * 20, 4 * 90 + 3 * 14}, {0, -95});
     auto* grid = keypad->addComponent<GridLayout>();

@@ -34,11 +34,10 @@ RIRadedizArerAvarad* buildSplash(GameObject* parent, const AppServices& services
     // Made inactive so the behaviour's first activation comes after its fields are set.
     root->setActive(false);
 
-    // The splash covers the screen but lets presses through: the home screen under it is already
-    // usable, and a tap in the first seconds should not be lost.
+    // The splash covers the screen and takes every press while it is up: a tap a child makes on a
+    // splash must not reach the buttons hidden under it. The home screen starts up underneath.
     GameObject* background = addImageObject(root, "background", nullptr, Color::rgb(255, 248, 225));
     background->rect().stretchToParent();
-    background->getComponent<Image>()->raycastTarget = false;
 
     GameObject* star = addImageObject(root, "star", pictures.get("star.png"), Color::rgb(255, 214, 64));
     star->rect().centreIn({110, 110});

@@ -106,6 +106,14 @@ void UISettingsPanel::closePressed() {
     Close(std::move(declined));
 }
 
+bool UISettingsPanel::onCancelKey() {
+    const GameObject* overlay = m_overlay.get();
+    if (!overlay || !overlay->activeSelf())
+        return false;
+    closePressed();
+    return true;
+}
+
 void UISettingsPanel::onSingleRowBtnPressed() {
     bounceFx(m_displaySingleRowBtn.get(), 0, 1, 0.3f, nullptr);
     Close();
@@ -141,6 +149,7 @@ void UISettingsPanel::visitRefs(RefVisitor& visitor) {
     visitor(m_library);
     visitor(m_adultVerifyPage);
     visitor(m_adultQnTxt);
+    visitor(m_adultPurposeTxt);
     visitor(iconsMenu);
 }
 

@@ -56,6 +56,8 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     Ref<UILibraryPage> m_library;
     Ref<GameObject> m_adultVerifyPage;
     Ref<Text> m_adultQnTxt;
+    // Under the title: what the question guards (empty in front of the links page).
+    Ref<Text> m_adultPurposeTxt;
     Ref<UIIconsMenu> iconsMenu;
 
     // ---- settings and platform (not owned) ------------------------------------------------------
@@ -80,6 +82,8 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void Close(Callback callBack);
     // The panel's close button: also declines a question put up by askGrownUp.
     void closePressed();
+    // Escape closes the open panel as its close button does (declining a question).
+    bool onCancelKey() override;
     void onSingleRowBtnPressed();
     void onDoubleRowsBtnPressed();
 
@@ -103,13 +107,24 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void resetAdultVerificationQn();
     void adultVerificationBtnPressed(const std::string& sym);
     // The question alone on the panel, in front of a way out of the app.
-    void askGrownUp(Callback onPassed, Callback onDeclined) override;
+    void askGrownUp(const std::string& purpose, Callback onPassed, Callback onDeclined) override;
+    // With gateEveryExit, this many wrong answers in a row rest the keypad for REST_SECONDS.
+    static constexpr int MAX_WRONG_ANSWERS = 3;
+    static constexpr float REST_SECONDS = 30;
+    static constexpr const char* REST_LINE = "Too many wrong answers. Please wait 30 seconds.";
 
     void visitRefs(RefVisitor& visitor) override;
 
   private:
     // What closing the panel unanswered means while askGrownUp's question is up.
     Callback m_exitDeclined;
+    // A correct answer has been given: the keypad does nothing more until the question is asked
+    // again, so a way out runs once however often OK is pressed.
+    bool m_adultPassed = false;
+    int m_wrongInRow = 0;
+    bool m_resting = false;
+    void startAsking(const std::string& purpose);
+    void restKeypad();
     void fillLinksPage();
     void setTabBarShown(bool shown);
     void openUrl(const std::string& url);

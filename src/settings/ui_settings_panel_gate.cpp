@@ -38,10 +38,31 @@ void UISettingsPanel::showAdultVerification(GameObject* otherPage) {
         gate->setActive(true);
     if (otherPage)
         otherPage->setActive(false);
+    startAsking("");
+}
+
+void UISettingsPanel::startAsking(const std::string& purpose) {
+    if (Text* line = m_adultPurposeTxt.get())
+        line->text = purpose;
+    m_adultPassed = false;
+    // A rest under way outlasts closing and reopening the question.
+    if (m_resting)
+        return;
     resetAdultVerificationQn();
 }
 
-void UISettingsPanel::askGrownUp(Callback onPassed, Callback onDeclined) {
+void UISettingsPanel::restKeypad() {
+    m_resting = true;
+    if (Text* text = m_adultQnTxt.get())
+        text->text = REST_LINE;
+    delayedCall(REST_SECONDS, [this] {
+        m_resting = false;
+        m_wrongInRow = 0;
+        resetAdultVerificationQn();
+    });
+}
+
+void UISettingsPanel::askGrownUp(const std::string& purpose, Callback onPassed, Callback onDeclined) {
     if (Text* title = m_titleTxt.get())
         title->text = "For grown-ups";
     setTabBarShown(false);
@@ -58,7 +79,7 @@ void UISettingsPanel::askGrownUp(Callback onPassed, Callback onDeclined) {
     };
     if (GameObject* gate = m_adultVerifyPage.get())
         gate->setActive(true);
-    resetAdultVerificationQn();
+    startAsking(purpose);
 }
 
 void UISettingsPanel::resetAdultVerificationQn() {
@@ -70,6 +91,8 @@ void UISettingsPanel::resetAdultVerificationQn() {
 }
 
 void UISettingsPanel::adultVerificationBtnPressed(const std::string& sym) {
+    if (m_adultPassed || m_resting)
+        return;
     if (sym == "C") {
         if (!adultEntry.empty())
             adultEntry.pop_back();
@@ -79,10 +102,16 @@ void UISettingsPanel::adultVerificationBtnPressed(const std::string& sym) {
         } else {
             const std::optional<int> answer = entryValue(adultEntry);
             if (answer && *answer == adultQn[0] / adultQn[1]) {
+                m_adultPassed = true;
+                m_wrongInRow = 0;
                 // Copied first: the callback may hand the gate a new one.
                 Callback passed = adultVerCallback;
                 if (passed)
                     passed();
+            } else if (gateEveryExit && ++m_wrongInRow >= MAX_WRONG_ANSWERS) {
+                // Mashing one digit would pass in a few tries; a grown-up rarely misses three times.
+                restKeypad();
+                return;
             } else {
                 resetAdultVerificationQn();
             }

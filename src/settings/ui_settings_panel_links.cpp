@@ -48,7 +48,8 @@ void UISettingsPanel::contactUsBtnPressed() {
                             "?subject=" + MyEscapeURL(CONTACT_SUBJECT + textOf(m_contactUsName)) +
                             "&body=" + MyEscapeURL(textOf(m_contactUsMsg));
     if (gateEveryExit) {
-        askGrownUp([this, url] { openUrl(url); }, nullptr);
+        askGrownUp(
+            GATE_FOR_EMAIL, [this, url] { openUrl(url); }, nullptr);
         return;
     }
     Close();

@@ -2,11 +2,13 @@
 
 #include "viewer/reader_web_view.h"
 
+#include "catalogue/storage_layout.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "services/gate_purpose.h"
 #include "viewer/masked_email.h"
 #include "viewer/message_route.h"
 #include "viewer/reader_scripts.h"
@@ -96,6 +98,14 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
             if (self && m_host.owner)
                 onPageFinished(v, statusCode, pageUrl);
         };
+        view->onNavigationRefused = [this, self](WebView&, const std::string& outside) {
+            if (!self || !m_host.owner)
+                return;
+            if (m_host.openOutside)
+                m_host.openOutside(outside);
+            else
+                Log::warning("Launch: no way out on this screen; the link stays closed: " + outside);
+        };
         view->onPageErrorReceived = [this, self](WebView& v, int errorCode, const std::string& errorText) {
             if (self && m_host.owner)
                 onPageErrorReceived(v, errorCode, errorText);
@@ -110,6 +120,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     }
 
     WebView* view = liveView();
+    confineTo(*view, url);
     view->setBackgroundColor(OPAQUE_BLACK);
     // The frame follows the window when the desktop window is resized; on a phone it never changes.
     AppFacts* facts = m_services->appFacts;
@@ -122,7 +133,23 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     view->load(url, false, {});
 
     setHomeControlsShown(false);
-    sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services->config), readerId);
+    if (m_services->config.pageViewHits) {
+        sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services->config), readerId);
+    } else if (!m_saidHitsOff) {
+        Log::info("page-view hits are off (pageViewHits): opened pages are not reported");
+        m_saidHitsOff = true;
+    }
+}
+
+void ReaderWebView::confineTo(WebView& view, const std::string& url) const {
+    // A reader's pages open its own files and the app's built-in assets, nothing else: its links to
+    // other readers' folders, the host's files or the web go through the way out instead. A page
+    // in no reader's folder keeps to its own.
+    constexpr std::string_view FILE_SCHEME = "file://";
+    const std::string page = url.starts_with(FILE_SCHEME) ? url.substr(FILE_SCHEME.size()) : url;
+    const std::string folder = readerFolderOfPage(m_services->dataRoot, page)
+                                   .value_or(std::filesystem::path(page).parent_path().string());
+    view.contentFolders = {std::filesystem::path(folder), std::filesystem::path(m_services->assetsRoot)};
 }
 
 void ReaderWebView::closeWebView(ReaderViewHost host) {
@@ -215,8 +242,11 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
                         evaluate(resourceFailedScript(email));
                     });
             };
+            // The page hid its send button and privacy link when it asked; declining puts its
+            // panel back as it was before.
             if (m_host.guardExit)
-                m_host.guardExit(std::move(send));
+                m_host.guardExit(GATE_FOR_EMAIL, std::move(send),
+                                 [this] { javascriptSetResourcePanelInReader(); });
             else
                 send();
             break;

@@ -39,8 +39,12 @@ struct ReaderViewHost {
     Ref<GameObject> menuTabs;
     Ref<GameObject> leftPanel;
     std::function<void(bool showPrompt)> onPrivacyPolicyClicked;
-    // Runs what leaves the app (the resource e-mail) once the screen allows it; absent: at once.
-    std::function<void(Callback goOut)> guardExit;
+    // Runs what leaves the app (the resource e-mail) once the screen allows it, saying `purpose`
+    // (GATE_FOR_...); `onDeclined` when it does not. Absent: at once.
+    std::function<void(const std::string& purpose, Callback goOut, Callback onDeclined)> guardExit;
+    // Where a page's link outside the reader goes: the screen's way out, with its questions.
+    // Absent: the link stays closed.
+    std::function<void(const std::string& url)> openOutside;
 };
 
 // The reader web view over the home screen: opening a page, adapting it after every load, routing
@@ -95,6 +99,8 @@ class ReaderWebView {
 
   private:
     WebView* liveView() const;
+    // Narrows what the view's pages may open to the launched reader's folder and the assets.
+    void confineTo(WebView& view, const std::string& url) const;
     void evaluate(const std::string& script);
     void showPopup(const std::string& title, const std::string& body);
     void setHomeControlsShown(bool shown);
@@ -106,6 +112,7 @@ class ReaderWebView {
     ReaderViewHost m_host;
     std::string m_url;
     std::optional<std::string> m_readerId;
+    bool m_saidHitsOff = false;
 };
 
 }  // namespace wf

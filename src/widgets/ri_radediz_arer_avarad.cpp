@@ -1,6 +1,7 @@
 #include "widgets/ri_radediz_arer_avarad.h"
 
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/text.h"
 
 namespace wf {
@@ -13,7 +14,11 @@ void RIRadedizArerAvarad::onEnable() {
             soundPlayer->playOneShot(*m_logoAudio);
     });
     popInFx(m_logo.get(), DELAY_SECONDS, 1.5f, POP_IN_SECONDS, [this] {
-        popOutFx(m_logo.get(), 0, POP_OUT_SECONDS, [this] { gameObject()->setActive(false); });
+        popOutFx(m_logo.get(), 0, POP_OUT_SECONDS, [this] {
+            // From here on the screen under the splash takes presses; scripted runs wait for this.
+            Log::info("splash: done");
+            gameObject()->setActive(false);
+        });
     });
     starBurstFx(m_star.get(), STAR_COUNT, DELAY_SECONDS, 1, 1);
     if (GameObject* star = m_star.get())

@@ -52,6 +52,15 @@ void UIPopup::onCancelPressed() {
     close(Action::Cancel);
 }
 
+bool UIPopup::onCancelKey() {
+    const GameObject* overlay = m_overlay.get();
+    if (!overlay || !overlay->activeSelf())
+        return false;
+    if (const GameObject* cancel = m_cancelBtn.get(); cancel && cancel->activeSelf())
+        onCancelPressed();
+    return true;
+}
+
 void UIPopup::onOutsidePressed() {
     close(Action::Outside);
 }

@@ -40,6 +40,8 @@ class UIPopup : public Cloneable<UIPopup, PopupDialog> {
     void onCancelPressed();
     // A press on the overlay around the panel: cancel when there is a cancel action, else OK.
     void onOutsidePressed();
+    // Escape presses Cancel when there is one; while a popup is up nothing under it takes the key.
+    bool onCancelKey() override;
 
     bool pressAccepted() const { return m_pressAccepted; }
     void visitRefs(RefVisitor& visitor) override;

@@ -40,6 +40,23 @@ TEST(StorageLayout, ReaderFolderNeverLeavesOrHitsTheDataRoot) {
     }
 }
 
+TEST(StorageLayout, APageBelongsToTheReaderFolderItLiesIn) {
+    const struct {
+        const char* page;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"/data/Level 1/Sam/index.html", "/data/Level 1/Sam"},
+        {"/data/L/Sam/assets/pages/abc/song_as_sent/U01/P28/2/index.html", "/data/L/Sam"},
+        {"/data/L/Sam/../Ann/index.html", "/data/L/Ann"},  // what the path comes to decides
+        {"/data/L/Sam", std::nullopt},                     // a folder, no page in it
+        {"/data/index.html", std::nullopt},
+        {"/data/../etc/L/hostname", std::nullopt},
+        {"/elsewhere/L/Sam/index.html", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readerFolderOfPage("/data", c.page), c.folder) << c.page;
+}
+
 TEST(StorageLayout, BucketUrls) {
     const std::string bucket = "https://b.example/Rivadiv";
     EXPECT_EQ(manifestURL(bucket), "https://b.example/Rivadiv/Manifest.json");

@@ -113,7 +113,7 @@ class CrashTrial : public ::testing::TestWithParam<CrashPoint> {
     // The grid, a tap on the first cover, "Yes", and the installation to its end.
     static std::string installScript() {
         return "wait-log \"showMenuItems: Level 1\" 30\n"
-               "wait 3\n"
+               "wait-log \"splash: done\" 10\n"
                "tap Home/iconsPanel/grid/content/#0\n"
                "wait-log \"not downloaded,Will you download and unzip\" 10\n"
                "wait 2.5\n"
@@ -125,7 +125,7 @@ class CrashTrial : public ::testing::TestWithParam<CrashPoint> {
     // Delete mode, a tap on the installed first cover, "Ok", and the removal to its end.
     static std::string removeScript() {
         return "wait-log \"showMenuItems: Level 1\" 30\n"
-               "wait 3\n"
+               "wait-log \"splash: done\" 10\n"
                "tap Home/leftPanel/delete\n"
                "wait 1\n"
                "tap Home/iconsPanel/grid/content/#0\n"

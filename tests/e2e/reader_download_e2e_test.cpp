@@ -57,7 +57,7 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
     // First start: the grid, a tap on the first cover, "Yes", and the installation.
     std::ofstream(dir.path() / "download.txt")
         << "wait-log \"showMenuItems: Level 1\" 30\n"
-           "wait 3\n"
+           "wait-log \"splash: done\" 10\n"
            "dump-scene "
         << (dir.path() / "before.txt").string()
         << "\n"
@@ -113,7 +113,7 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
     // flashcards page is gone). After each one the left menu must take taps again.
     fs::remove(folder / "assets/pages/flashcards/index.html");
     std::ofstream(dir.path() / "again.txt") << "wait-log \"showMenuItems: Level 1\" 30\n"
-                                               "wait 3\n"
+                                               "wait-log \"splash: done\" 10\n"
                                                "dump-scene "
                                             << (dir.path() / "after.txt").string()
                                             << "\n"

@@ -92,7 +92,7 @@ TEST_F(TlsBucket, AReaderInstallsOverTlsOnlyWhenTheCertificateValidates) {
 
     const std::string tapAndAccept =
         "wait-log \"showMenuItems: Level 1\" 30\n"
-        "wait 3\n"
+        "wait-log \"splash: done\" 10\n"
         "tap Home/iconsPanel/grid/content/#0\n"
         "wait-log \"not downloaded,Will you download and unzip\" 10\n"
         "wait 2.5\n"

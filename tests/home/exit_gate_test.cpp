@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_keys.h"
 #include "engine/game_object.h"
 #include "engine/input_field.h"
+#include "engine/text.h"
 #include "home/ui_icons_menu.h"
 #include "home_fixture.h"
 #include "platform/web_view.h"
@@ -75,6 +77,8 @@ class ExitGateTest : public HomeTest {
              "https://example.org/privacy"},
             {"settings contact mail", [this] { settingsContactMail(); },
              "mailto:help@example.org?subject=Rivadiv%20user%3A%20Ann&body=Hi"},
+            {"link out of a reader's page",
+             [this] { followReaderLink("https://example.org/away"), popupOk(); }, "https://example.org/away"},
         };
     }
     void start(bool gateEveryExit) {
@@ -86,6 +90,15 @@ class ExitGateTest : public HomeTest {
         });
         frames(2);
         menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+    }
+    // What the view does with a link of the page that leads outside the reader.
+    void followReaderLink(const std::string& url) {
+        if (!menu->readerWebView.webView) {
+            menu->Launch("file:///reader/index.html", 1.67f, std::string("L/A"));
+            frames(2);
+        }
+        ASSERT_NE(pages.last, nullptr);
+        pages.last->onNavigationRefused(*pages.last, url);
     }
     // Presses OK on the popup and lets it pop out.
     void popupOk() {
@@ -102,6 +115,29 @@ class ExitGateTest : public HomeTest {
         find("Home/Settings/overlay/panel/pages/contact/message")->getComponent<InputField>()->setText("Hi");
         engine->queueClick(find("Home/Settings/overlay/panel/pages/contact/send"));
         frames(1);
+    }
+
+    // Delete mode asks first only with the setting, and only on the way in; Ctrl+Q likewise.
+    void checkDeleteModeAndQuit(bool gated) {
+        start(gated);
+        GameObject* deleteBtn = find("Home/leftPanel/delete");
+        menu->onDeletePressed(deleteBtn);
+        if (gated) {
+            frames(45);
+            ASSERT_TRUE(grownUpsQuestionShown());
+            EXPECT_EQ(find("Home/Settings/overlay/panel/pages/gate/purpose")->getComponent<Text>()->text,
+                      "to remove readers");
+            EXPECT_FALSE(menu->deleteMode);
+            answerGrownUpsQuestion(true);
+        }
+        EXPECT_TRUE(menu->deleteMode);
+        menu->onDeletePressed(deleteBtn);
+        frames(45);
+        EXPECT_FALSE(grownUpsQuestionShown());
+        EXPECT_FALSE(menu->deleteMode);
+        int quits = 0;
+        pressQuitKey(engine->root(), [&] { ++quits; });
+        EXPECT_EQ(quits, gated ? 0 : 1);
     }
 
     PlainWebViewPlatform pages;
@@ -177,6 +213,59 @@ TEST_F(ExitGateTest, WithoutTheSettingOnlyTheLinksPageAsks) {
         frames(20);
         EXPECT_FALSE(grownUpsQuestionShown());
     }
+}
+
+TEST_F(ExitGateTest, EscapeClosesWhatIsOnTopAndCtrlQQuitsBehindTheQuestion) {
+    start(true);
+    GameObject* root = engine->root();
+    EXPECT_FALSE(pressCancelKey(root));
+
+    // A popup with Cancel is cancelled; one without keeps the key and stays up.
+    menu->onLeftMainIconClicked();
+    frames(45);
+    EXPECT_TRUE(pressCancelKey(root));
+    frames(20);
+    EXPECT_FALSE(popup->m_overlay->activeSelf());
+    EXPECT_FALSE(grownUpsQuestionShown());
+    popup->show(
+        "Note", "Only OK", [] {}, "Ok", {}, "");
+    frames(45);
+    EXPECT_TRUE(pressCancelKey(root));
+    frames(20);
+    EXPECT_TRUE(popup->m_overlay->activeSelf());
+    popupOk();
+
+    // The settings panel, and the question in front of a way out, close as their close button does.
+    menu->openSettingsPanel();
+    frames(45);
+    EXPECT_TRUE(pressCancelKey(root));
+    frames(20);
+    EXPECT_FALSE(find("Home/Settings/overlay")->activeSelf());
+    menu->onPrivacyPolicyClicked(false);
+    frames(45);
+    ASSERT_TRUE(grownUpsQuestionShown());
+    EXPECT_TRUE(pressCancelKey(root));
+    frames(20);
+    EXPECT_FALSE(grownUpsQuestionShown());
+    EXPECT_TRUE(facts.opened.empty());
+
+    int quits = 0;
+    pressQuitKey(root, [&] { ++quits; });
+    frames(45);
+    ASSERT_TRUE(grownUpsQuestionShown());
+    EXPECT_EQ(find("Home/Settings/overlay/panel/pages/gate/purpose")->getComponent<Text>()->text,
+              "to close the app");
+    EXPECT_EQ(quits, 0);
+    answerGrownUpsQuestion(true);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ExitGateTest, WithTheSettingDeleteModeAndQuittingWaitForTheQuestion) {
+    checkDeleteModeAndQuit(true);
+}
+
+TEST_F(ExitGateTest, WithoutItDeleteModeAndQuittingGoAtOnce) {
+    checkDeleteModeAndQuit(false);
 }
 
 }  // namespace

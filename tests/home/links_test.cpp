@@ -17,7 +17,7 @@ class RecordingSettings : public Cloneable<RecordingSettings, SettingsPanelView>
     std::vector<std::string> calls;
     void Show() override { calls.push_back("Show"); }
     void showPanel(int panelIdx) override { calls.push_back("showPanel " + std::to_string(panelIdx)); }
-    void askGrownUp(Callback, Callback) override { calls.push_back("askGrownUp"); }
+    void askGrownUp(const std::string&, Callback, Callback) override { calls.push_back("askGrownUp"); }
 };
 
 class LinksTest : public HomeTest {

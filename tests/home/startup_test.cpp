@@ -5,7 +5,9 @@
 #include "../platform/silent_server.h"
 #include "analytics/analytics_manager.h"
 #include "catalogue/storage_layout.h"
+#include "engine/button.h"
 #include "engine/game_object.h"
+#include "engine/hit_test.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
@@ -108,6 +110,43 @@ TEST_F(StartupTest, TheSplashPlaysBesideTheStartUpAndNeitherWaitsForTheOther) {
     EXPECT_FALSE(splash->activeSelf());
     EXPECT_FALSE(gridShown());
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+}
+
+// Every button of the home screen, where a tap would press it.
+std::vector<GameObject*> buttonsOf(GameObject* obj) {
+    std::vector<GameObject*> found;
+    if (!obj->activeInHierarchy())
+        return found;
+    if (obj->getComponent<Button>())
+        found.push_back(obj);
+    for (int i = 0; i < obj->childCount(); ++i)
+        for (GameObject* b : buttonsOf(obj->child(i)))
+            found.push_back(b);
+    return found;
+}
+
+TEST_F(StartupTest, TheSplashTakesEveryTapWhileItIsUp) {
+    writeBuiltIn("1", READERS);
+    writeBucket("1", READERS);
+    startCloud();
+    build();
+    GameObject* splash = find("Home/Splash");
+    ASSERT_NE(splash, nullptr);
+    frames(20);  // one second in
+    ASSERT_TRUE(splash->activeSelf());
+    const std::vector<GameObject*> buttons = buttonsOf(find("Home"));
+    ASSERT_FALSE(buttons.empty());
+    for (GameObject* button : buttons) {
+        GameObject* hit = hitTest(engine->root(), button->canvasRect().center());
+        ASSERT_NE(hit, nullptr) << button->name();
+        EXPECT_TRUE(splash->isAncestorOf(hit)) << button->name() << " got the tap";
+    }
+    ASSERT_TRUE(
+        runUntil([&] { return gridShown() && !splash->activeSelf(); }, "the grid and the splash's end"));
+    ASSERT_GT(gridContent()->childCount(), 0);
+    GameObject* cell = gridContent()->child(0);
+    EXPECT_EQ(buttonForHit(hitTest(engine->root(), cell->canvasRect().center())),
+              cell->getComponent<Button>());
 }
 
 TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {

@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "engine/text.h"
+#include "services/gate_purpose.h"
 #include "settings_fixture.h"
 
 namespace wf::test {
@@ -133,6 +134,77 @@ TEST_F(AdultGateTest, APassedQuestionIsNotRemembered) {
     // Selecting the links page while it is already selected asks again too.
     press("Settings/overlay/panel/tabs/links");
     expectQuestion(nextQuestion());
+}
+
+// In front of a way out: the line under the title says what is guarded, and a right answer lets
+// exactly one exit through however often OK is pressed while the panel pops out.
+TEST_F(AdultGateTest, APassedAnswerLetsOneExitThroughAndTheLineSaysWhatItGuards) {
+    int passed = 0;
+    int declined = 0;
+    panel->askGrownUp(
+        GATE_FOR_WEB_PAGE, [&] { ++passed; }, [&] { ++declined; });
+    frames(1);
+    EXPECT_EQ(panel->m_adultPurposeTxt->text, "to open a web page");
+    panel->adultQn = {24, 6};
+    keys({"4", "OK", "OK", "4", "OK", "OK"});
+    runUntilClosed();
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(declined, 0);
+
+    // The links page's own question guards the page in front of it and says nothing more.
+    panel->Show();
+    panel->showPanel(3);
+    EXPECT_EQ(panel->m_adultPurposeTxt->text, "");
+    EXPECT_TRUE(gate()->activeSelf());
+}
+
+TEST_F(AdultGateTest, WithEveryExitGatedThreeWrongAnswersInARowRestTheKeypad) {
+    for (const bool gated : {true, false}) {
+        SCOPED_TRACE(gated ? "gateEveryExit on" : "gateEveryExit off");
+        panel->gateEveryExit = gated;
+        int passed = 0;
+        const auto ask = [&] {
+            panel->askGrownUp(
+                GATE_FOR_REMOVING, [&] { ++passed; }, nullptr);
+            frames(1);
+        };
+        const auto answer = [&](const char* digit) {
+            panel->adultQn = {24, 6};
+            keys({digit, "OK"});
+        };
+        ask();
+        // A right answer ends a run of wrong ones.
+        answer("3"), answer("3"), answer("4");
+        runUntilClosed();
+        ASSERT_EQ(passed, 1);
+        ask();
+        answer("3"), answer("3"), answer("3");
+        if (!gated) {
+            answer("4");
+            runUntilClosed();
+            EXPECT_EQ(passed, 2);
+            continue;
+        }
+        EXPECT_EQ(panel->m_adultQnTxt->text, UISettingsPanel::REST_LINE);
+        answer("4");
+        frames(20);
+        EXPECT_EQ(passed, 1);
+        EXPECT_TRUE(gate()->activeSelf());
+        // Closing and asking again does not end the rest.
+        press("Settings/overlay/panel/close");
+        runUntilClosed();
+        ask();
+        EXPECT_EQ(panel->m_adultQnTxt->text, UISettingsPanel::REST_LINE);
+        frames(static_cast<int>(UISettingsPanel::REST_SECONDS / 0.05f) - 60);
+        answer("4");
+        EXPECT_EQ(passed, 1);
+        EXPECT_TRUE(gate()->activeSelf());
+        frames(60);
+        EXPECT_NE(panel->m_adultQnTxt->text, UISettingsPanel::REST_LINE);
+        answer("4");
+        runUntilClosed();
+        EXPECT_EQ(passed, 2);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ TEST_F(LoggingWebViewTest, MessagesGoToTheNewestOpenView) {
         got.push_back("second " + m.Path + " " + m.Args.at("id"));
     };
     second->onShouldClose = [](WebView&) { return true; };
+    std::ofstream(dir / "page.html") << "<html></html>";
+    // A view that shows none of the app's pages has nobody to speak for it.
+    EXPECT_TRUE(platform.deliverMessageUrl("wrenfold://refresh-resource-panel?id=7"));
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(log->contains("message dropped: refresh-resource-panel from a page outside"));
+    first->load(platform.persistentDataUrl("page.html"), false, {});
+    second->load(platform.persistentDataUrl("page.html"), false, {});
     EXPECT_TRUE(platform.deliverMessageUrl("wrenfold://refresh-resource-panel?id=7"));
     static_cast<LoggingWebView&>(*second).requestClose();
     EXPECT_TRUE(second->isClosed());

@@ -15,7 +15,7 @@ TEST(WrenfoldProgram, HeadlessScriptTapsTheHomeScreenAndTakesAScreenshot) {
     TempDir dir;
     // No flags but the run's own: the built-in assets are found in the build tree, and the default
     // service addresses answer nothing, so start-up takes its fall-backs.
-    std::ofstream(dir / "run.txt") << "wait 3\n"
+    std::ofstream(dir / "run.txt") << "wait-log \"splash: done\" 10\n"
                                       "tap Home/leftPanel/flashcards\n"
                                       "wait-log \"isShowing = 1\" 2\n"
                                       "screenshot "

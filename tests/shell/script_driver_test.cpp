@@ -198,6 +198,8 @@ TEST_F(ScriptDriverTest, ATapReachesOnlyWhatTheCanvasAndItsScrollViewShow) {
 
 TEST_F(ScriptDriverTest, WebViewMessageReachesTheOpenView) {
     auto view = webViews.create();
+    // The message comes from the page the view shows, one of the app's.
+    view->load(webViews.persistentDataUrl("page.html"), false, {});
     WebViewMessage got;
     view->onMessageReceived = [&](WebView&, const WebViewMessage& m) { got = m; };
     run("webview-message wrenfold://open-local-resource?file=cards%2F1.html\nquit\n");

@@ -187,24 +187,45 @@ TEST_F(CloudSendTest, FailedSendForgetsTheAddressAndShowsTheRetryPanel) {
 }
 
 TEST_F(CloudSendTest, TheResourceMailGoesOutOnlyWhenTheScreenLetsIt) {
-    std::vector<Callback> held;
+    struct Asked {
+        std::string purpose;
+        Callback goOut;
+        Callback onDeclined;
+    };
+    std::vector<Asked> held;
     ReaderViewHost h = screen->host();
-    h.guardExit = [&](Callback goOut) { held.push_back(std::move(goOut)); };
+    h.guardExit = [&](const std::string& purpose, Callback goOut, Callback onDeclined) {
+        held.push_back({purpose, std::move(goOut), std::move(onDeclined)});
+    };
     screen->viewer.Launch(h, "file:///x.html", 1.67f, std::string("Level 1/Pip"));
     ASSERT_TRUE(settle());
     ScriptedWebView* v = view();
+    v->finish();
     http->sent.clear();
-    const size_t scriptsBefore = v->scripts.size();
+    const auto frames = [&] {
+        for (int i = 0; i < 10; ++i) {
+            clock->advance(FRAME_DT);
+            engine.tick(FRAME_DT);
+        }
+    };
+    // Declined: the page hid its send button when it asked; the panel comes back as it was.
+    const std::string panel = v->scripts.back();
     v->message("send-reader-resource", {{"email", "ann@example.org"}});
-    for (int i = 0; i < 10; ++i) {
-        clock->advance(FRAME_DT);
-        engine.tick(FRAME_DT);
-    }
+    frames();
     ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].purpose, "to send an e-mail");
+    const size_t scriptsBefore = v->scripts.size();
+    held[0].onDeclined();
+    ASSERT_EQ(v->scripts.size(), scriptsBefore + 1);
+    EXPECT_EQ(v->scripts.back(), panel);
+    frames();
     EXPECT_TRUE(http->sent.empty());
 
-    held[0]();
-    ASSERT_TRUE(runUntil([&] { return v->scripts.size() > scriptsBefore; }));
+    v->message("send-reader-resource", {{"email", "ann@example.org"}});
+    frames();
+    ASSERT_EQ(held.size(), 2u);
+    held[1].goOut();
+    ASSERT_TRUE(runUntil([&] { return v->scripts.size() > scriptsBefore + 1; }));
     EXPECT_EQ(
         v->scripts.back(),
         resourceSentScript("The teaching resources for Level 1/Pip are on their way.", "ann@example.org"));
@@ -247,6 +268,18 @@ TEST_F(CloudSendTest, PageViewHitQueryIsExactAndOnePerLaunch) {
                                        head + "&dp=HAHA&dt=HAHAHA",
                                        head + "&dp=Tom%20&%20PipHAHA&dt=Tom%20&%20PipHAHAHA"));
     EXPECT_EQ(log->count("Get GA MP : "), 4u);
+}
+
+TEST_F(CloudSendTest, WithPageViewHitsOffNothingIsSentAndTheLogSaysSoOnce) {
+    ScopedMemoryLog log;
+    config.pageViewHits = false;
+    for (int i = 0; i < 2; ++i) {
+        screen->Launch("file:///r.html", "Level 1!");
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_TRUE(cloud->hitLines().empty());
+    EXPECT_EQ(log->count("page-view hits are off"), 1u);
+    EXPECT_EQ(view()->calls.back(), "load:file:///r.html");
 }
 
 TEST_F(CloudSendTest, FailedHitIsLoggedAndTheReaderStillOpens) {

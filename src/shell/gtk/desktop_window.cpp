@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/app_keys.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "shell/render/canvas_matrix.h"
@@ -69,6 +70,11 @@ struct DesktopWindow::Handlers {
         self->m_engine.tick(dt);
         if (self->frameStats)
             self->frameStats->tickEnded(FrameStats::Clock::now());
+        // A quit the scene allowed during the tick closes the window once the tick is over.
+        if (self->m_quitAllowed) {
+            self->close();
+            return G_SOURCE_REMOVE;
+        }
         self->m_renderer.setFocusRing(self->m_focus.focused());
         self->announceFocus();
         gtk_widget_queue_draw(widget);
@@ -125,6 +131,10 @@ struct DesktopWindow::Handlers {
             return FALSE;
         if (self->handleFocusKey(keyval, (state & GDK_SHIFT_MASK) != 0))
             return TRUE;
+        if (keyval == GDK_KEY_Escape) {
+            self->pressEscape();
+            return TRUE;
+        }
         switch (keyval) {
             case GDK_KEY_BackSpace:
                 self->m_input.backspace();
@@ -191,6 +201,11 @@ struct DesktopWindow::Handlers {
         static_cast<DesktopWindow*>(data)->toggleFullscreen();
         return TRUE;
     }
+
+    static gboolean quitKey(GtkWidget*, GVariant*, gpointer data) {
+        static_cast<DesktopWindow*>(data)->pressQuit();
+        return TRUE;
+    }
 };
 
 DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int height)
@@ -199,7 +214,7 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
     g_object_ref_sink(m_window);
     gtk_window_set_title(m_window, "Wrenfold");
     gtk_window_set_default_size(m_window, width, height);
-    // F11 works wherever the focus is, the reader's web view included, so it is caught on the way
+    // F11 and Ctrl+Q work wherever the focus is, the reader's web view included, so it is caught on the way
     // down to the focused widget.
     GtkEventController* shortcuts = gtk_shortcut_controller_new();
     gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
@@ -207,6 +222,10 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
         GTK_SHORTCUT_CONTROLLER(shortcuts),
         gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_F11, GdkModifierType(0)),
                          gtk_callback_action_new(Handlers::fullscreenKey, this, nullptr)));
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(shortcuts),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_q, GDK_CONTROL_MASK),
+                         gtk_callback_action_new(Handlers::quitKey, this, nullptr)));
     gtk_widget_add_controller(GTK_WIDGET(m_window), shortcuts);
 
     // To a screen reader the drawing area is one group named after the app, or after the button
@@ -355,6 +374,20 @@ void DesktopWindow::showMovedFocus() {
     m_renderer.setFocusRing(m_focus.focused());
     announceFocus();
     gtk_widget_queue_draw(m_canvas);
+}
+
+void DesktopWindow::pressEscape() {
+    m_engine.post([&engine = m_engine] { pressCancelKey(engine.root()); });
+}
+
+void DesktopWindow::pressQuit() {
+    // A question the screen puts first is answered over later frames; the quit comes with it.
+    m_engine.post([&engine = m_engine, alive = std::weak_ptr<DesktopWindow*>(m_alive)] {
+        pressQuitKey(engine.root(), [alive] {
+            if (auto window = alive.lock())
+                (*window)->m_quitAllowed = true;
+        });
+    });
 }
 
 void DesktopWindow::announceFocus() {

@@ -64,6 +64,10 @@ class DesktopWindow {
     void announceFocus();
     // Ctrl+V: the clipboard's text goes into the focused field when it arrives.
     void pasteClipboard();
+    // Escape on the app's own screens and Ctrl+Q anywhere, handed to the scene at the next frame
+    // (engine/app_keys.h).
+    void pressEscape();
+    void pressQuit();
 
   private:
     struct Handlers;
@@ -85,6 +89,7 @@ class DesktopWindow {
     int m_lastWidth = 0;
     int m_lastHeight = 0;
     bool m_closed = false;
+    bool m_quitAllowed = false;
 };
 
 }  // namespace wf

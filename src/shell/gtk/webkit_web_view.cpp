@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "platform/content_folders.h"
 #include "shell/web/file_uri.h"
 #include "shell/web/message_url.h"
 
@@ -19,6 +20,20 @@ using WeakSelf = std::weak_ptr<WebKitWebViewAdapter*>;
 // never a page to load. Every other URL loads as usual.
 bool isMessageUrl(const char* uri) {
     return uri && g_ascii_strncasecmp(uri, "wrenfold://", 11) == 0;
+}
+
+// about:blank and about:srcdoc are the empty documents of a page's own frames; they load nothing.
+bool isEmptyDocument(const char* uri) {
+    return uri && (g_strcmp0(uri, "about:blank") == 0 || g_strcmp0(uri, "about:srcdoc") == 0);
+}
+
+// The local file a page URL names, without the query or fragment a link may carry.
+std::filesystem::path fileOfPageUrl(const char* uri) {
+    if (!uri)
+        return {};
+    std::string page(uri);
+    page = page.substr(0, page.find_first_of("?#"));
+    return localFileOf(page);
 }
 
 struct ScriptResult {
@@ -95,23 +110,65 @@ struct WebKitWebViewAdapter::Signals {
         return TRUE;
     }
 
-    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+    static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            return FALSE;
-        }
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return refuseDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision));
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-        const char* uri = webkit_uri_request_get_uri(request);
-        if (!isMessageUrl(uri))
-            return FALSE;
-        webkit_policy_decision_ignore(decision);
-        if (std::optional<WebViewMessage> message = parseWebViewMessageUrl(uri)) {
-            static_cast<WebKitWebViewAdapter*>(data)->receiveMessage(*message);
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (isMessageUrl(uri)) {
+            webkit_policy_decision_ignore(decision);
+            self->takeMessage(uri);
+            return TRUE;
         }
+        const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        if (!newWindow && self->isOwnLoad(uri))
+            return FALSE;
+        if (isEmptyDocument(uri) || isInsideFolders(fileOfPageUrl(uri), self->contentFolders)) {
+            if (!newWindow)
+                return FALSE;
+            // The app has one view: a page of its own asked for in a new window opens in this one.
+            webkit_policy_decision_ignore(decision);
+            webkit_web_view_load_uri(view, uri);
+            return TRUE;
+        }
+        webkit_policy_decision_ignore(decision);
+        const std::string refused = uri ? uri : "";
+        // Only what a person asked for goes to the way out; a page that sends itself elsewhere on
+        // its own (a timer, a frame's source) is stopped without asking anyone.
+        if (!webkit_navigation_action_is_user_gesture(action)) {
+            Log::warning("webview navigation refused: " + refused);
+            return TRUE;
+        }
+        Log::info("webview navigation handed to the way out: " + refused);
+        self->dispatch([refused](WebKitWebViewAdapter& me) {
+            if (me.onNavigationRefused)
+                me.onNavigationRefused(me, refused);
+        });
         return TRUE;
+    }
+
+    static gboolean refuseDownload(WebKitResponsePolicyDecision* decision) {
+        if (webkit_response_policy_decision_is_mime_type_supported(decision))
+            return FALSE;
+        WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        Log::warning(std::string("webview download refused: ") + (uri ? uri : ""));
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        return TRUE;
+    }
+
+    // A link with a download attribute starts a download without asking for a response policy.
+    static void downloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
+        if (webkit_download_get_web_view(download) != self->m_view)
+            return;
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+        Log::warning(std::string("webview download refused: ") + (uri ? uri : ""));
+        webkit_download_cancel(download);
     }
 
     // The overlay asks where each of its children goes. A web view goes exactly to its frame: left to
@@ -149,6 +206,9 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
     g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    m_session = webkit_web_view_get_network_session(m_view);
+    g_object_ref(m_session);
+    g_signal_connect(m_session, "download-started", G_CALLBACK(Signals::downloadStarted), this);
     GtkEventController* keys = gtk_event_controller_key_new();
     g_signal_connect(keys, "key-pressed", G_CALLBACK(Signals::keyPressed), this);
     gtk_widget_add_controller(widget, keys);
@@ -161,6 +221,8 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
 
 WebKitWebViewAdapter::~WebKitWebViewAdapter() {
     g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_session, this);
+    g_object_unref(m_session);
     GtkWidget* widget = GTK_WIDGET(m_view);
     if (m_host) {
         g_signal_handlers_disconnect_by_data(m_host, this);
@@ -215,8 +277,9 @@ void WebKitWebViewAdapter::refreshFrame() {
 
 void WebKitWebViewAdapter::load(const std::string& url, bool skipEncoding, const std::string&) {
     m_closed = false;
+    m_ownLoad = loadableUrl(url, skipEncoding);
     // Readers' names hold blanks and other characters that a URL must carry escaped.
-    webkit_web_view_load_uri(m_view, loadableUrl(url, skipEncoding).c_str());
+    webkit_web_view_load_uri(m_view, m_ownLoad.c_str());
 }
 
 void WebKitWebViewAdapter::show(const WebViewTransition& transition) {
@@ -238,6 +301,13 @@ bool WebKitWebViewAdapter::isVisible() const {
 
 void WebKitWebViewAdapter::evaluateJavaScript(const std::string& script,
                                               std::function<void(const std::string&)> completion) {
+    // The app's controls and panel scripts belong to its own pages, never to one that got in.
+    if (!showsContentPage()) {
+        const char* uri = webkit_web_view_get_uri(m_view);
+        Log::warning(std::string("webview script not run in a page outside the app's folders: ") +
+                     (uri ? uri : ""));
+        return;
+    }
     auto* pending = new ScriptResult{m_self, std::move(completion)};
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, onScriptFinished, pending);
@@ -256,6 +326,33 @@ void WebKitWebViewAdapter::requestClose() {
         return;
     m_closed = true;
     hide();
+}
+
+bool WebKitWebViewAdapter::showsContentPage() const {
+    return isInsideFolders(fileOfPageUrl(webkit_web_view_get_uri(m_view)), contentFolders);
+}
+
+bool WebKitWebViewAdapter::isOwnLoad(const char* uri) {
+    if (m_ownLoad.empty() || !uri)
+        return false;
+    // The engine may write the URL it was given a little differently; the file it names decides.
+    const bool own = m_ownLoad == uri ||
+                     (!fileOfPageUrl(uri).empty() && fileOfPageUrl(uri) == fileOfPageUrl(m_ownLoad.c_str()));
+    if (own)
+        m_ownLoad.clear();
+    return own;
+}
+
+void WebKitWebViewAdapter::takeMessage(const char* uri) {
+    if (!showsContentPage()) {
+        const char* page = webkit_web_view_get_uri(m_view);
+        Log::warning(
+            std::string("webview message dropped: the page that sent it is outside the app's folders: ") +
+            (page ? page : ""));
+        return;
+    }
+    if (std::optional<WebViewMessage> message = parseWebViewMessageUrl(uri))
+        receiveMessage(*message);
 }
 
 void WebKitWebViewAdapter::receiveMessage(const WebViewMessage& message) {

@@ -10,6 +10,7 @@
 typedef struct _GtkOverlay GtkOverlay;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
 
 namespace wf {
 
@@ -42,9 +43,9 @@ class WebKitWebViewAdapter : public WebView {
     void refreshFrame();
     // The platform's back action (Escape): asks onShouldClose and closes when allowed.
     void requestClose();
+    // A message URL the page navigated to: handed on only when the page is one of the app's.
+    void takeMessage(const char* uri);
 
-    // Hands a message to the page's handler as if the page had sent it (automation).
-    void receiveMessage(const WebViewMessage& message);
     std::weak_ptr<WebKitWebViewAdapter*> weakSelf() const { return m_self; }
 
     bool isVisible() const;
@@ -54,6 +55,11 @@ class WebKitWebViewAdapter : public WebView {
   private:
     struct Signals;
     void applyFrame(ScreenRect frame);
+    // The page shown now lies inside contentFolders.
+    bool showsContentPage() const;
+    // `uri` is what load() was last given (then forgotten, so a page cannot ride on it later).
+    bool isOwnLoad(const char* uri);
+    void receiveMessage(const WebViewMessage& message);
     // Runs `event` through the dispatcher, skipping it if the view is gone by then.
     void dispatch(std::function<void(WebKitWebViewAdapter&)> event);
 
@@ -61,6 +67,10 @@ class WebKitWebViewAdapter : public WebView {
     GtkOverlay* m_host;
     Dispatch m_dispatch;
     WebKitWebView* m_view;
+    // Shared by every view; held so the download handler can be disconnected from it.
+    WebKitNetworkSession* m_session = nullptr;
+    // The URL of the app's own load, until its navigation has been let through.
+    std::string m_ownLoad;
     ScreenRect m_frame;
     std::function<std::optional<ScreenRect>()> m_referenceRect;
     bool m_closed = false;

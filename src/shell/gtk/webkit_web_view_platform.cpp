@@ -33,6 +33,7 @@ void WebKitWebViewPlatform::setAllowInlinePlay(bool allow) {
 
 std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
     auto view = std::make_unique<WebKitWebViewAdapter>(m_host, m_dispatch);
+    view->contentFolders = {m_dataRoot, m_assetsRoot};
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()));
     webkit_settings_set_enable_developer_extras(settings, m_debugging);
     webkit_settings_set_media_playback_requires_user_gesture(settings, !m_autoPlay);
@@ -62,13 +63,13 @@ void WebKitWebViewPlatform::refreshFrames() {
 }
 
 Result<> WebKitWebViewPlatform::deliverMessageUrl(const std::string& url) {
-    std::optional<WebViewMessage> message = parseWebViewMessageUrl(url);
-    if (!message)
+    if (!parseWebViewMessageUrl(url))
         return Error{"not a message URL: " + url};
     WebKitWebViewAdapter* view = openView();
     if (!view)
         return Error{"no web view is open"};
-    view->receiveMessage(*message);
+    // As the page would send it, so it meets the same check as the page's own.
+    view->takeMessage(url.c_str());
     return {};
 }
 

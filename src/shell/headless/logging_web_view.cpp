@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/content_folders.h"
 #include "shell/web/file_uri.h"
 #include "shell/web/message_url.h"
 
@@ -62,6 +63,7 @@ void LoggingWebView::load(const std::string& url, bool skipEncoding, const std::
     log("load " + url + (readAccessUrl.empty() ? "" : " (read access " + readAccessUrl + ")"));
     // The file the window's view would open for the same URL.
     const std::filesystem::path file = localFileOf(loadableUrl(url, skipEncoding));
+    m_file = file;
     std::error_code ec;
     const bool missing = !file.empty() && !std::filesystem::is_regular_file(file, ec);
     std::weak_ptr<bool> alive = m_alive;
@@ -108,6 +110,11 @@ void LoggingWebView::evaluateJavaScript(const std::string& script,
 }
 
 void LoggingWebView::deliverMessage(const WebViewMessage& message) {
+    // As the window's view does: only a page of the app's own may speak for it.
+    if (!isInsideFolders(m_file, contentFolders)) {
+        log("message dropped: " + message.Path + " from a page outside the app's folders");
+        return;
+    }
     log("message " + message.Path);
     if (onMessageReceived)
         onMessageReceived(*this, message);
@@ -138,7 +145,9 @@ void LoggingWebViewPlatform::setAllowInlinePlay(bool allow) {
 }
 
 std::unique_ptr<WebView> LoggingWebViewPlatform::create() {
-    return std::make_unique<LoggingWebView>(m_engine, m_nextId++, m_registry);
+    auto view = std::make_unique<LoggingWebView>(m_engine, m_nextId++, m_registry);
+    view->contentFolders = {m_dataRoot, m_assetsRoot};
+    return view;
 }
 
 std::string LoggingWebViewPlatform::persistentDataUrl(const std::string& relativePath) const {

@@ -55,6 +55,7 @@ class LoggingWebView final : public WebView {
     int m_id;
     std::shared_ptr<LoggingWebViewRegistry> m_registry;
     std::string m_url;
+    std::filesystem::path m_file;
     bool m_visible = false;
     bool m_closed = false;
     // Events posted to the next frame check it, so a view destroyed meanwhile gets none.

@@ -37,6 +37,7 @@ class CloseControlWebTest : public ::testing::Test {
         webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, ASSETS, ASSETS);
         services.appFacts = &facts;
         services.webViews = webViews.get();
+        services.assetsRoot = ASSETS.string();
         menu = buildTextMenuScene(engine, services);
         engine.tick(1.0 / 60);
     }

@@ -1,0 +1,183 @@
+// A reader's page opens only what lies in its own folders: every other navigation is cancelled in
+// the view, and one the user asked for is handed to the app's way out. Messages and the app's
+// scripts count only in such a page.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../platform/temp_dir.h"
+#include "../../platform/test_server.h"
+#include "engine/log.h"
+#include "gtk_test_support.h"
+#include "shell/gtk/webkit_web_view.h"
+#include "shell/gtk/webkit_web_view_platform.h"
+
+namespace wf {
+namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
+
+class WebKitNavigationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static bool initialised = gtk_init_check();
+        ASSERT_TRUE(initialised) << "web tests need a display (make test runs them under xvfb-run)";
+        m_server->Get("/.*", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_serverHits;
+            res.set_content("<html><body>outside</body></html>", "text/html");
+        });
+        m_server.start();
+        const std::string outside = m_server.url("/outside.html");
+        test::writeFile(
+            m_reader / "index.html",
+            "<html><body><p id='where'>index</p>"
+            "<a id='http' href='" +
+                outside +
+                "'>web</a>"
+                "<a id='etc' href='file:///etc/hostname'>host</a>"
+                "<a id='other' href='../Other/index.html'>other reader</a>"
+                "<a id='up' href='../../secret.html'>above</a>"
+                "<a id='mail' href='mailto:a@example.org'>mail</a>"
+                "<a id='blank' target='_blank' href='" +
+                outside +
+                "'>new window</a>"
+                "<a id='next' href='next.html#top'>next</a>"
+                "<a id='nextBlank' target='_blank' href='next.html'>next in a new window</a>"
+                "<a id='save' download href='next.html'>save</a>"
+                "<button id='send' onclick=\"location.href='wrenfold://send-reader-resource?email=a'\">"
+                "send</button>"
+                "</body></html>");
+        test::writeFile(m_reader / "runaway.html",
+                        "<html><body><script>location.href='" + outside + "';</script></body></html>");
+        test::writeFile(m_reader / "next.html", "<html><body><p id='where'>next</p></body></html>");
+        test::writeFile(
+            m_data / "Level 1/Other/index.html",
+            "<html><head><title>other</title></head><body>"
+            "<button id='send' onclick=\"location.href='wrenfold://send-reader-resource?email=a'\">"
+            "send</button></body></html>");
+        test::writeFile(m_data / "secret.html", "<html><body>secret</body></html>");
+
+        const test::OverlayWindow w = test::presentOverlayWindow(800, 600);
+        m_window = w.window;
+        m_platform = std::make_unique<WebKitWebViewPlatform>(w.overlay, m_data, m_assets);
+        m_view = m_platform->create();
+        m_view->setAllowFileAccessFromFileURLs(true);
+        m_view->contentFolders = {m_reader, m_assets};
+        m_view->onNavigationRefused = [this](WebView&, const std::string& url) { m_refused.push_back(url); };
+        m_view->onMessageReceived = [this](WebView&, const WebViewMessage& m) {
+            m_messages.push_back(m.Path);
+        };
+        m_view->onPageFinished = [this](WebView&, int, const std::string& url) { m_finished.push_back(url); };
+    }
+    void TearDown() override {
+        m_view.reset();
+        if (m_window)
+            gtk_window_destroy(GTK_WINDOW(m_window));
+        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+    }
+
+    void open(const std::filesystem::path& page) {
+        const size_t before = m_finished.size();
+        m_view->load("file://" + page.string());
+        ASSERT_TRUE(pumpUntil([&] { return m_finished.size() > before; }));
+    }
+    void click(const std::string& id) { evaluate("document.getElementById('" + id + "').click()"); }
+    std::string evaluate(const std::string& script) {
+        std::optional<std::string> result;
+        m_view->evaluateJavaScript(script, [&](const std::string& r) { result = r; });
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
+        return result.value_or("");
+    }
+    std::string shownPage() const {
+        auto& adapter = static_cast<WebKitWebViewAdapter&>(*m_view);
+        const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(adapter.widget()));
+        return uri ? uri : "";
+    }
+
+    ScopedMemoryLog m_log;
+    test::TempDir m_root;
+    std::filesystem::path m_data = m_root / "data";
+    std::filesystem::path m_assets = m_root / "assets";
+    std::filesystem::path m_reader = m_data / "Level 1/Reader";
+    test::TestServer m_server;
+    std::atomic<int> m_serverHits{0};
+    GtkWidget* m_window = nullptr;
+    std::unique_ptr<WebKitWebViewPlatform> m_platform;
+    std::unique_ptr<WebView> m_view;
+    std::vector<std::string> m_refused;
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_finished;
+};
+
+TEST_F(WebKitNavigationTest, LinksOutOfTheReaderLoadNothingAndGoToTheWayOut) {
+    open(m_reader / "index.html");
+    const struct {
+        const char* id;
+        const char* refused;
+    } cases[] = {
+        {"http", "/outside.html"}, {"etc", "file:///etc/hostname"},  {"other", "/Level%201/Other/index.html"},
+        {"up", "/secret.html"},    {"mail", "mailto:a@example.org"}, {"blank", "/outside.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_refused.clear();
+        click(c.id);
+        ASSERT_TRUE(pumpUntil([&] { return !m_refused.empty(); }));
+        EXPECT_NE(m_refused.front().find(c.refused), std::string::npos) << m_refused.front();
+        EXPECT_EQ(evaluate("document.getElementById('where').textContent"), "index");
+    }
+    EXPECT_EQ(m_serverHits, 0);
+    EXPECT_EQ(m_finished.size(), 1u);
+}
+
+TEST_F(WebKitNavigationTest, PagesOfTheReaderOpenInTheViewEvenWhenAskedForInANewWindow) {
+    for (const char* id : {"next", "nextBlank"}) {
+        SCOPED_TRACE(id);
+        open(m_reader / "index.html");
+        m_finished.clear();
+        click(id);
+        ASSERT_TRUE(pumpUntil([&] { return !m_finished.empty(); }));
+        EXPECT_EQ(evaluate("document.getElementById('where').textContent"), "next");
+    }
+    EXPECT_TRUE(m_refused.empty());
+}
+
+TEST_F(WebKitNavigationTest, APageThatSendsItselfOutIsStoppedWithoutAskingAndDownloadsAreRefused) {
+    m_view->load("file://" + (m_reader / "runaway.html").string());
+    ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview navigation refused: "); }));
+    open(m_reader / "index.html");
+    click("save");
+    ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview download refused: "); }));
+    EXPECT_TRUE(m_refused.empty());
+    EXPECT_EQ(m_serverHits, 0);
+    EXPECT_NE(shownPage().find("/Reader/index.html"), std::string::npos);
+}
+
+TEST_F(WebKitNavigationTest, OnlyTheAppsOwnPagesSpeakForItOrGetItsScripts) {
+    open(m_reader / "index.html");
+    click("send");
+    ASSERT_TRUE(pumpUntil([&] { return !m_messages.empty(); }));
+    EXPECT_EQ(m_messages.front(), "send-reader-resource");
+
+    // The app itself may load any page; one outside the reader's folders still cannot send.
+    m_messages.clear();
+    open(m_data / "Level 1/Other/index.html");
+    m_view->evaluateJavaScript("document.title = 'changed'; document.getElementById('send').click()");
+    ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview script not run in a page outside"); }));
+    static_cast<WebKitWebViewAdapter&>(*m_view).takeMessage("wrenfold://send-reader-resource?email=a");
+    ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview message dropped: "); }));
+    pumpFor(0.3);
+    EXPECT_TRUE(m_messages.empty());
+    auto& adapter = static_cast<WebKitWebViewAdapter&>(*m_view);
+    EXPECT_STREQ(webkit_web_view_get_title(WEBKIT_WEB_VIEW(adapter.widget())), "other");
+}
+
+}  // namespace
+}  // namespace wf
