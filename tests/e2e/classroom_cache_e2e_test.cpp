@@ -66,7 +66,7 @@ TEST(ClassroomCache, TenInstancesBehindOneCacheFetchEachObjectFromTheOriginOnce)
     std::ofstream(dir.path() / "wrenfold.json") << settings.dump(2);
     std::ofstream(dir.path() / "install.txt")
         << "wait-log \"showMenuItems: Level 1\" 30\n"
-           "wait 3\n"
+           "wait-log \"splash: done\" 10\n"
            "tap Home/iconsPanel/grid/content/#0\n"
            "wait-log \"not downloaded,Will you download and unzip\" 10\n"
            "wait 2.5\n"
