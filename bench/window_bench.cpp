@@ -8,123 +8,40 @@
 //   16.7 ms budget of a 60 Hz frame;
 // - the proportional set size of the program and every process it started, with the grid shown,
 //   against the bare window's.
-#include <dirent.h>
-#include <stdexcept>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/storage_layout.h"
-#include "child_process.h"
 #include "home_screen.h"
 #include "paired.h"
+#include "window_runs.h"
 
 namespace fs = std::filesystem;
 using wf::bench::ChildProcess;
+using wf::bench::Display;
+using wf::bench::Frame;
 using wf::bench::FRAME_BUDGET;
+using wf::bench::framesOf;
+using wf::bench::toFirstFrame;
+using wf::bench::treePss;
 
 namespace {
 
 constexpr int LEVELS = 10;
 constexpr int PAIRS = 5;
-constexpr const char* SIZE = "1280x720";
+using wf::bench::SIZE;
 // Past the grid: the covers, the version check and the splash's first steps.
 constexpr double AFTER_GRID_SECONDS = 2;
-
-struct Frame {
-    double at = 0, tick = 0, draw = 0, gap = 0;
-};
-
-std::vector<Frame> framesOf(const fs::path& file) {
-    std::istringstream in(wf::bench::readText(file));
-    std::string line;
-    std::vector<Frame> frames;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        long n = 0;
-        Frame f;
-        if (std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf", &n, &f.at, &f.tick, &f.draw, &f.gap) == 5)
-            frames.push_back(f);
-    }
-    return frames;
-}
-
-double millisSinceEpoch(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
-}
-
-// Milliseconds from starting the process to the end of its first drawn frame; 0 when none drew.
-double toFirstFrame(const std::vector<Frame>& frames, std::chrono::steady_clock::time_point started) {
-    for (const Frame& f : frames) {
-        if (f.draw > 0)
-            return f.at + f.tick + f.draw - millisSinceEpoch(started);
-    }
-    return 0;
-}
-
-// Proportional set size of `root` and all its descendants, in bytes.
-long treePss(pid_t root) {
-    std::vector<std::pair<pid_t, pid_t>> parents;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* e = readdir(proc)) {
-            const pid_t pid = std::atoi(e->d_name);
-            if (pid <= 0)
-                continue;
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            const size_t close = text.rfind(')');
-            if (close == std::string::npos)
-                continue;
-            char state = 0;
-            int ppid = 0;
-            if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2)
-                parents.emplace_back(pid, ppid);
-        }
-        closedir(proc);
-    }
-    std::vector<pid_t> tree{root};
-    for (size_t i = 0; i < tree.size(); ++i) {
-        for (const auto& [pid, ppid] : parents) {
-            if (ppid == tree[i])
-                tree.push_back(pid);
-        }
-    }
-    long bytes = 0;
-    for (pid_t pid : tree) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string line;
-        while (std::getline(rollup, line)) {
-            if (line.rfind("Pss:", 0) == 0)
-                bytes += std::stol(line.substr(4)) * 1024;
-        }
-    }
-    return bytes;
-}
 
 struct Run {
     double firstFrameMs = 0;
     double longestFrameMs = 0;
     long pss = 0;
     bool ok = false;
-};
-
-struct Display {
-    explicit Display(const fs::path& dir)
-        : server(dir / "xvfb.out",
-                 {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}) {
-        const std::string number = server.firstLine(20);
-        if (!number.empty())
-            env = "DISPLAY=:" + number;
-    }
-    ChildProcess server;
-    std::string env;
 };
 
 // A data folder as an earlier run leaves it: the catalogue, its covers unpacked and recorded.
@@ -220,20 +137,13 @@ int main() {
         const std::string catalogue = wf::bench::catalogueText(covers, LEVELS, readers / LEVELS);
         fs::create_directories(dir / "bucket");
         std::ofstream(dir / "bucket" / "Manifest.json") << catalogue;
-        ChildProcess cloud(dir / "cloud.out", {WF_BINARY_DIR "/tools/cloud/wrenfold-cloud", "--settings",
-                                               WF_SOURCE_DIR "/config/cloud-local.json", "--port", "0",
-                                               "--bucket", (dir / "bucket").string()});
+        ChildProcess cloud = wf::bench::standIn(dir, dir / "bucket");
         const std::string url = cloud.firstLine(20);
         if (url.empty()) {
             std::fprintf(stderr, "window bench: the stand-in did not start\n");
             return 1;
         }
-        std::string settings = wf::bench::readText(WF_SOURCE_DIR "/config/wrenfold.json");
-        const std::string deployed = "http://127.0.0.1:8640";
-        for (size_t at = settings.find(deployed); at != std::string::npos;
-             at = settings.find(deployed, at + url.size()))
-            settings.replace(at, deployed.size(), url);
-        std::ofstream(dir / "wrenfold.json") << settings;
+        std::ofstream(dir / "wrenfold.json") << wf::bench::settingsFor(url);
 
         std::vector<double> start, longest, memory;
         for (int i = 0; i < PAIRS; ++i) {
