@@ -20,6 +20,7 @@
 #include "platform/text_collation.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
+#include "services/popup_dialog.h"
 #include "viewer/web_view_object.h"
 
 namespace wf {
@@ -313,8 +314,7 @@ void MainO::onBackBtnPressed() {
                 view->hide(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
         webViewShowing = false;
         showPagesThumbs(currentShowingPages.value_or(std::vector<std::string>()));
-        if (pendingFailure)
-            showFailure(*pendingFailure);
+        failureNotice.pageClosed(m_popup.get());
     } else if (pages && listView(pages)->activeSelf()) {
         if (!siteNavStk.empty())
             siteNavStk.pop_back();

@@ -9,6 +9,7 @@
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
+#include "lessons/download_failure_notice.h"
 
 namespace wf {
 
@@ -80,8 +81,7 @@ class MainO : public Cloneable<MainO, Behaviour> {
     // The package that downloads now (one at a time), and the flag that cancels it.
     std::optional<std::string> downloadingPackage;
     std::shared_ptr<bool> downloadCancelled;
-    // A failure that ended while a page covered the screen, shown once the page is closed.
-    std::optional<std::string> pendingFailure;
+    DownloadFailureNotice failureNotice;
 
     // ---- operations the controls call ----------------------------------------------------------
     void showLoadUrl();
@@ -131,8 +131,6 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void setShown(const Ref<Button>& control, bool shown);
     // Shows the download strip with `text`, or hides it for none.
     void showDownloadStatus(const std::optional<std::string>& text);
-    // The popup on a failed download; held back while a page covers the screen. By value: it may
-    // be the held-back failure itself, which this clears.
     void showFailure(std::string why);
     void removeOpenLesson();
     bool lessonListShown() const;

@@ -131,14 +131,7 @@ void MainO::showDownloadStatus(const std::optional<std::string>& text) {
 }
 
 void MainO::showFailure(std::string why) {
-    // The page lies over the screen in a window of its own, which would hide the popup.
-    if (webViewShowing) {
-        pendingFailure = why;
-        return;
-    }
-    pendingFailure.reset();
-    if (PopupDialog* popup = m_popup.get())
-        popup->show("Download failed", why, nullptr, "Ok", nullptr, "");
+    failureNotice.report(m_popup.get(), std::move(why), webViewShowing);
 }
 
 void MainO::onRemoveBtnPressed() {

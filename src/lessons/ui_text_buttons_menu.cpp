@@ -21,6 +21,7 @@
 #include "platform/native_view_bridge.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
+#include "services/popup_dialog.h"
 
 namespace wf {
 
@@ -36,6 +37,7 @@ UITextButtonsMenu::UITextButtonsMenu(const UITextButtonsMenu& other)
       entryTemplate(other.entryTemplate),
       m_webViewRefRect(other.m_webViewRefRect),
       horizontalTabs(other.horizontalTabs),
+      m_popup(other.m_popup),
       paths(other.paths),
       m_services(other.m_services) {}
 
@@ -50,6 +52,7 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
     visitor(entryTemplate);
     visitor(m_webViewRefRect);
     visitor(horizontalTabs);
+    visitor(m_popup);
     visitor(webView);
     visitor(m_rootEntry);
 }
@@ -193,6 +196,7 @@ void UITextButtonsMenu::onBackBtnPressed() {
         if (Button* download = m_downloadBtn.get())
             download->gameObject()->setActive(true);
         setBackShown(currentMenu && currentMenu->parent);
+        failureNotice.pageClosed(m_popup.get());
         return;
     }
     if (!currentMenu || !currentMenu->parent)
@@ -217,9 +221,13 @@ void UITextButtonsMenu::startDownload() {
     const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
     closeLoadUrl();
     if (downloadingPackage) {
-        // This screen only logs; a second start would list the package twice.
+        // A second start would list the package twice.
         Log::warning("startDownload: " + *downloadingPackage + " is still downloading; " + url +
                      " is not sent");
+        failureNotice.report(
+            m_popup.get(),
+            "The lesson package " + *downloadingPackage + " is still downloading. Wait for it to end first.",
+            webViewShowing);
         return;
     }
     startRoutine(_startDownload(url));

@@ -8,6 +8,7 @@
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
+#include "lessons/download_failure_notice.h"
 #include "lessons/menu_item.h"
 #include "lessons/ui_menu_entry.h"
 #include "viewer/web_view_object.h"
@@ -18,6 +19,7 @@ class Button;
 class GameObject;
 class InputField;
 class NativeObject;
+class PopupDialog;
 class Text;
 class UIHorizontalTabs;
 struct AppServices;
@@ -55,6 +57,9 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     bool webViewShowing = false;
     // The package that downloads now; one at a time.
     std::optional<std::string> downloadingPackage;
+    // Why a download failed, in this popup.
+    Ref<PopupDialog> m_popup;
+    DownloadFailureNotice failureNotice;
 
     // The built-in lesson list, set on construction.
     std::vector<std::string> paths;

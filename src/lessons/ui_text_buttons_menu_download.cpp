@@ -10,6 +10,7 @@
 #include "platform/preferences.h"
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
+#include "services/popup_dialog.h"
 #include "services/text_files.h"
 
 namespace wf {
@@ -19,9 +20,12 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
     std::optional<Result<std::vector<std::string>>> files;
     co_await downloadLessonPackage(
         m_services, url, {}, [&](Result<std::vector<std::string>> unpacked) { files = std::move(unpacked); });
-    // The download logged why it failed; this screen only logs.
-    if (!files || !*files)
+    if (!files)
         co_return;
+    if (!*files) {
+        failureNotice.report(m_popup.get(), files->error(), webViewShowing);
+        co_return;
+    }
     std::string joined;
     for (const std::string& f : **files)
         joined += f;

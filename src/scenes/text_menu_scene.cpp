@@ -12,7 +12,9 @@
 #include "lessons/ui_menu_entry.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "scenes/home_scene_parts.h"
+#include "scenes/popup_builder.h"
 #include "services/app_services.h"
+#include "widgets/ui_popup.h"
 
 namespace wf {
 
@@ -246,6 +248,7 @@ UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& service
     menu->m_webViewRefRect = page;
 
     buildLoadUrlPanel(screen, menu);
+    menu->m_popup = buildPopup(screen);
 
     return menu;
 }

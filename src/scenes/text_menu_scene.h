@@ -16,6 +16,7 @@ struct AppServices;
 //     entry/entry ...                               entries follow it inside the entry
 //   TextMenu/page                                   the frame of the embedded web view
 //   TextMenu/loadZipUrl/box/{prompt,url(/text),ok,cancel}   the zip-URL panel (hidden)
+//   TextMenu/Popup                                  why a download failed
 UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& services);
 
 }  // namespace wf

@@ -1,6 +1,8 @@
 // The text menu's reduced download against the cloud stand-in: the entries and their list, no
 // generated pages or index list, the package on the list the lesson package browser shows, and
-// removal; failures only log.
+// removal; a failure says why in the menu's popup.
+
+#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <set>
@@ -54,6 +56,14 @@ class TextMenuDownloadTest : public LessonsTest {
     }
 
     std::string packages() const { return prefs->getString("packages", "<absent>"); }
+    std::string menuPopup() const {
+        GameObject* body = find("TextMenu/Popup/overlay/panel/body");
+        return shown("TextMenu/Popup/overlay") && body ? body->getComponent<Text>()->text : "<no popup>";
+    }
+    void closeMenuPopup() {
+        tap("TextMenu/Popup/overlay/panel/buttons/ok");
+        runUntil([&] { return !shown("TextMenu/Popup/overlay"); }, "the popup to close");
+    }
 
     UITextButtonsMenu* menu = nullptr;
 };
@@ -135,6 +145,8 @@ TEST_F(TextMenuDownloadTest, ASecondStartWhileOneRunsSendsNothingSoThePackageIsL
         tap("TextMenu/loadZipUrl/box/ok");
     }
     EXPECT_TRUE(log->contains("startDownload: lesson-1 is still downloading")) << log->text();
+    EXPECT_THAT(menuPopup(), ::testing::HasSubstr("lesson-1 is still downloading"));
+    closeMenuPopup();
     runUntil([&] { return log->contains("Files List "); }, "the download to end");
     frames(5);
     EXPECT_EQ(log->count("SendingWebRequest: "), 1u);
@@ -159,14 +171,18 @@ TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
     struct Case {
         std::string url;
         std::string logged;
+        std::string said;
     };
-    for (const Case& c : {Case{lessonUrl("missing.zip"), "Webrequest Http Error: "},
-                          Case{"http://127.0.0.1:1/lesson.zip", "Webrequest Network Error: "},
-                          Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: "}}) {
+    for (const Case& c :
+         {Case{lessonUrl("missing.zip"), "Webrequest Http Error: ", "was not found"},
+          Case{"http://127.0.0.1:1/lesson.zip", "Webrequest Network Error: ", "No connection"},
+          Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: ", "not a ZIP archive"}}) {
         SCOPED_TRACE(c.url);
         log->clear();
         menuDownload(c.url);
         EXPECT_TRUE(log->contains(c.logged)) << log->text();
+        EXPECT_THAT(menuPopup(), ::testing::HasSubstr(c.said));
+        closeMenuPopup();
         EXPECT_FALSE(log->contains("Files List "));
         EXPECT_EQ(packages(), "<absent>");
         EXPECT_TRUE(filesOnDisk().empty());
