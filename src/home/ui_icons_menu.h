@@ -24,10 +24,11 @@ namespace wf {
 
 class AppFacts;
 class CoverCache;
-class DownloadProgressRelay;
 class GameObject;
 class GridLayout;
 class Preferences;
+class ReaderInstalls;
+struct ReaderInstallState;
 class ScrollRect;
 class SettingsPanelView;
 class Text;
@@ -62,7 +63,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     const AppServices* services = nullptr;
 
     // ---- start-up ---------------------------------------------------------------------------
-    int originalSleepTimeOut = 0;
     ReadersManifest readersManifest;
     std::shared_ptr<DataTree> rootMenu;
     Ref<UIPopup> popupPanel;
@@ -83,9 +83,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     int isShowing = CONTENT_READERS;
     bool deleteMode = false;
     bool showingLeftMenu = false;
-    // Readers being downloaded, by identity (the node's entry in rootMenu).
-    std::vector<const ReaderData*> isDownloading;
-    std::map<std::string, int64_t> dlSizes;
+    // Every reader installation, with its size cache and states; made by the scene builder.
+    Ref<ReaderInstalls> installs;
     std::vector<HaltFn> thumbFxHaltFns;
     std::vector<HaltFn> panelFxHaltFns;
 
@@ -155,38 +154,23 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
     static constexpr const char* GOODBYE_SONG_PAGE =
         "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
-    // The pictures the reader's injected controls address beside each page: built-in sources and
-    // their targets in the reader folder, in the order files.txt lists them.
-    static const std::array<std::string, 8> EXTRA_FILE_SOURCES;
-    static const std::array<std::string, 8> EXTRA_FILE_TARGETS;
     static constexpr float READER_ASPECT = 1.67f;
 
-    // Progress relays of the running downloads, by reader; each forwards to the cell that shows its
-    // reader at that moment.
-    std::map<const ReaderData*, Ref<DownloadProgressRelay>> downloadRelays;
-
     void onDeletePressed(GameObject* btnRef);
-    void getReaderSize(const std::string& levelName, const std::string& itemName, SizeCallback callBack);
-    void doDownloadReaderProcess(UIMenuIcon* uIMenuIcon, const std::string& levelName,
-                                 const std::string& itemName, const ReaderData* readerData);
-    // Copies the extra pictures that are missing and adds every extra that is there to files.txt,
-    // in their order, once the copies have ended; then `done`, or `onError` when the list cannot
-    // be written. The folder's installation stays recorded as under way meanwhile, and an extra
-    // whose copy failed is left out, so files.txt never names a file that is not there.
-    void copyExtraFilesFromBuiltInAssetsToReaderFolder(const std::vector<std::string>& fromPaths,
-                                                       const std::vector<std::string>& toPaths,
-                                                       const std::string& readerRootPath,
-                                                       Callback done = nullptr,
-                                                       TextCallback onError = nullptr);
     // Starts the version check (VersionCheck::run); nothing waits for it.
     void appVersionCheck(Callback callBack);
 
     // The figure a size question shows: whole megabytes, 0 below one and for a failed query.
     static std::string megabyteFigure(int64_t size);
-    // The cell of the grid that shows this reader now; null when the level shown does not hold it.
-    UIMenuIcon* iconShowingReader(const ReaderData* reader) const;
+    // The cell of the grid that shows this reader (level name + "/" + reader name) now; null when
+    // the level shown does not hold it.
+    UIMenuIcon* iconShowingReader(const std::string& readerId) const;
+    ReaderInstallState installState(const std::string& readerId) const;
     // After a refill: each cell shows the download progress of its own reader, or none.
     void showDownloadProgressInCells();
+    // ReaderInstalls' changed signal: the cell of the reader shows its progress, and its badge and
+    // the Oops popup once the installation has ended.
+    void onInstallChanged(const std::string& readerId);
     // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
     int fillGridCells(const DataTree* parentItem, int from, double started);
     void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/time.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
@@ -174,7 +175,7 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
     icon.showReaderSongBtn(!folder.empty() && fileExists(folder + READER_SONG_PAGE));
 
     int status = UIMenuIcon::STATUS_DOWNLOADED;
-    if (reader && std::find(isDownloading.begin(), isDownloading.end(), reader) != isDownloading.end())
+    if (reader && installState(level.name + "/" + item.name).phase == ReaderInstallState::Phase::Downloading)
         status = UIMenuIcon::STATUS_DOWNLOADED;
     else if (!installed || !reader)
         status = UIMenuIcon::STATUS_CANDOWNLOAD;

@@ -9,6 +9,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/preferences.h"
@@ -31,6 +32,9 @@ struct TappedReader {
     std::string readerName;
     std::string folder;
     const ReaderData* reader = nullptr;
+
+    ReaderInstalls::Reader installing() const { return {levelName, readerName, reader}; }
+    std::string id() const { return levelName + "/" + readerName; }
 };
 
 void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
@@ -59,9 +63,22 @@ void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
 }
 
 void startDownload(UIIconsMenu& menu, const TappedReader& tapped) {
-    GameObject* cell = tapped.cell.get();
-    menu.doDownloadReaderProcess(cell ? cell->getComponent<UIMenuIcon>() : nullptr, tapped.levelName,
-                                 tapped.readerName, tapped.reader);
+    ReaderInstalls* installs = menu.installs.get();
+    if (!installs)
+        return;
+    const bool wasRunning = installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading;
+    installs->start(tapped.installing());
+    // The tapped icon may show another reader by now (the grid was refilled while the question was
+    // up); the status goes to the cell that shows this one, if any.
+    if (!wasRunning && installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
+        if (UIMenuIcon* icon = menu.iconShowingReader(tapped.id()))
+            icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
+}
+
+// The archive's size for a question; nothing without the installations.
+void askSize(UIIconsMenu& menu, const TappedReader& tapped, SizeCallback answer) {
+    if (ReaderInstalls* installs = menu.installs.get())
+        installs->size(tapped.installing(), std::move(answer));
 }
 
 void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) {
@@ -71,8 +88,8 @@ void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) 
             UIIconsMenu* m = self.get();
             if (!m)
                 return;
-            m->removeFilesInDir(tapped.folder, [m, reader = tapped.reader] {
-                if (UIMenuIcon* icon = m->iconShowingReader(reader))
+            m->removeFilesInDir(tapped.folder, [m, id = tapped.id()] {
+                if (UIMenuIcon* icon = m->iconShowingReader(id))
                     icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
             });
         },
@@ -80,7 +97,7 @@ void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) 
 }
 
 void askToDownload(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
-    const size_t running = menu.isDownloading.size();
+    const size_t running = menu.installs.get() ? menu.installs->running() : 0;
     std::string body;
     if (running > 1)
         body = std::to_string(running) + " readers are downloading.\n\n";
@@ -147,16 +164,16 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
             openInstalled(*this, tapped, songId);
             return;
         }
-        getReaderSize(tapped.levelName, tapped.readerName, [this, tapped](int64_t size) {
+        askSize(*this, tapped, [this, tapped](int64_t size) {
             if (UIPopup* p = popupPanel.get())
                 askToUpdate(*this, *p, tapped, size);
         });
         return;
     }
 
-    if (std::find(isDownloading.begin(), isDownloading.end(), tapped.reader) != isDownloading.end())
+    if (installState(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
         return;
-    getReaderSize(tapped.levelName, tapped.readerName, [this, tapped](int64_t size) {
+    askSize(*this, tapped, [this, tapped](int64_t size) {
         if (UIPopup* p = popupPanel.get())
             askToDownload(*this, *p, tapped, size);
     });

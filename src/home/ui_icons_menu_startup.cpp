@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "widgets/ui_loading.h"
@@ -17,9 +18,7 @@ void UIIconsMenu::configure(const AppServices& services) {
     preferences = services.preferences;
     appFacts = services.appFacts;
     setWebServices(borrowed(services.http), borrowed(services.zip));
-    unpackLimits.spareBytes = static_cast<std::uint64_t>(std::max(services.config.unpackSpareMegabytes, 0))
-                              << 20;
-    unpackLimits.maxRatio = static_cast<std::uint64_t>(std::max(services.config.unpackMaxRatio, 1));
+    unpackLimits = UnpackLimits::fromConfig(services.config);
     readerWebView.configure(services);
     m_catalogueLoader.configure(services);
     m_versionCheck.configure(services);
@@ -37,7 +36,17 @@ const DataTree* UIIconsMenu::firstLevel() const {
 }
 
 void UIIconsMenu::start() {
-    originalSleepTimeOut = appFacts ? appFacts->sleepTimeout() : 0;
+    if (ReaderInstalls* readers = installs.get()) {
+        readers->bucketURL = [self = Ref<UIIconsMenu>(this)] {
+            const UIIconsMenu* menu = self.get();
+            return menu ? menu->bucketURL() : std::string();
+        };
+        readers->changed = [self = Ref<UIIconsMenu>(this)](const std::string& readerId) {
+            if (UIIconsMenu* menu = self.get())
+                menu->onInstallChanged(readerId);
+        };
+        readers->setLoadingScreen(m_loadingScreen.get());
+    }
     if (GameObject* viewBase = m_ViewBase.get())
         viewBase->setActive(false);
     startRoutine(m_catalogueLoader.run(*this));
@@ -75,6 +84,7 @@ void UIIconsMenu::visitRefs(RefVisitor& visitor) {
     visitor(statusIndicator);
     visitor(menuTabs);
     visitor(settingsPanel);
+    visitor(installs);
 }
 
 }  // namespace wf

@@ -10,6 +10,7 @@
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "home/cover_cache.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
@@ -69,6 +70,9 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     // Added first so the controls below can name it; it starts once the first frame runs.
     auto* menu = home->addComponent<UIIconsMenu>();
     menu->configure(services);
+    // No picture of its own: it runs the installations that the cells show.
+    menu->installs = home->createChild("downloads")->addComponent<ReaderInstalls>();
+    menu->installs->configure(services);
     menu->cam = &engine.camera();
 
     addImageObject(home, "background", nullptr, Color::rgb(255, 236, 179))->rect().stretchToParent();

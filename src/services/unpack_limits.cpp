@@ -1,9 +1,11 @@
 #include "services/unpack_limits.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include "catalogue/app_config.h"
 #include "platform/zip_reader.h"
 #include "services/zip_unpacker.h"
 
@@ -28,6 +30,13 @@ std::string megabytes(std::uint64_t bytes) {
 }
 
 }  // namespace
+
+UnpackLimits UnpackLimits::fromConfig(const AppConfig& config) {
+    UnpackLimits limits;
+    limits.spareBytes = static_cast<std::uint64_t>(std::max(config.unpackSpareMegabytes, 0)) << 20;
+    limits.maxRatio = static_cast<std::uint64_t>(std::max(config.unpackMaxRatio, 1));
+    return limits;
+}
 
 std::uint64_t declaredUnpackedBytes(const ZipArchive& archive) {
     std::uint64_t total = 0;

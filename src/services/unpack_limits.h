@@ -8,6 +8,7 @@
 
 namespace wf {
 
+struct AppConfig;
 class ZipArchive;
 
 // What an archive may ask of the disk before a byte of it is unpacked. The sizes its entries
@@ -20,6 +21,9 @@ struct UnpackLimits {
     // ...unless they stay below this, which no archive can make dangerous (small archives of text
     // easily inflate a hundredfold).
     std::uint64_t ratioFreeBytes = 64ull << 20;
+
+    // The settings' unpackSpareMegabytes and unpackMaxRatio.
+    static UnpackLimits fromConfig(const AppConfig& config);
 };
 
 // The sum of the declared sizes of the entries that would be written (skipped entries and

@@ -7,6 +7,7 @@
 #include "download_fixture.h"
 #include "engine/button.h"
 #include "engine/text.h"
+#include "home/reader_installs.h"
 
 namespace wf::test {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(DownloadTest, TapOnTheCoverBouncesAndThenAsksToDownload) {
     // "No" leaves everything as it was.
     pressCancel();
     frames(4);
-    EXPECT_TRUE(menu->isDownloading.empty());
+    EXPECT_TRUE(menu->installs->running() == 0);
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Level%201/Sun.zip"), 0u);
 }
 
@@ -82,7 +83,7 @@ TEST_F(DownloadTest, TwoQuickTapsBeforeTheSizeIsKnownGiveOnePrompt) {
     ASSERT_TRUE(waitForPopup("the download question"));
     frames(10);
     EXPECT_EQ(popupsShown(), before + 1);
-    EXPECT_EQ(menu->dlSizes.size(), 1u);
+    EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%201/Sun.zip"), 1u);
 }
 
 TEST_F(DownloadTest, ReaderBeingDownloadedIgnoresTaps) {
@@ -90,13 +91,13 @@ TEST_F(DownloadTest, ReaderBeingDownloadedIgnoresTaps) {
     tap(1);
     ASSERT_TRUE(waitForPopup("the download question"));
     pressOk();
-    ASSERT_EQ(menu->isDownloading.size(), 1u);
+    ASSERT_EQ(menu->installs->running(), 1u);
     const size_t popups = popupsShown();
     tap(1);
     frames(10);
     EXPECT_EQ(popupsShown(), popups);
     EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%201/Sun.zip"), 1u);
-    ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "the download"));
+    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "the download"));
 }
 
 TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {

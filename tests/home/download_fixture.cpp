@@ -74,7 +74,7 @@ bool DownloadTest::install(int cell) {
     if (!waitForPopup("the download question"))
         return false;
     pressOk();
-    return runUntil([&] { return installed(folder) && menu->isDownloading.empty(); }, "the installation");
+    return runUntil([&] { return installed(folder) && menu->installs->running() == 0; }, "the installation");
 }
 
 }  // namespace wf::test

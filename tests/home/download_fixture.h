@@ -8,6 +8,7 @@
 #include "catalogue/data_tree.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "home_fixture.h"

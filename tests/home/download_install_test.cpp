@@ -7,6 +7,7 @@
 #include "catalogue/storage_layout.h"
 #include "download_fixture.h"
 #include "engine/text.h"
+#include "home/reader_installs.h"
 
 namespace wf::test {
 namespace {
@@ -31,7 +32,7 @@ class DownloadSizeTest : public DownloadTest {
     }
     std::optional<int64_t> askSize(const std::string& name) {
         std::optional<int64_t> answer;
-        menu->getReaderSize("Level 3", name, [&](int64_t size) { answer = size; });
+        menu->installs->size({"Level 3", name, nullptr}, [&](int64_t size) { answer = size; });
         if (!runUntil([&] { return answer.has_value(); }, "the size"))
             return std::nullopt;
         return answer;
@@ -54,7 +55,6 @@ TEST_F(DownloadSizeTest, SizesAreAskedOnceByHeadAndCachedEvenWhenTheQueryFails) 
     EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Small%20Book.zip 200"), 1u);
     EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Big.zip 200"), 1u);
     EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%203/Broken.zip 503"), 1u);
-    EXPECT_EQ(menu->dlSizes.at(menu->bucketURL() + "/Level%203/Broken.zip"), -1);
 }
 
 TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
@@ -62,7 +62,7 @@ TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
     const std::filesystem::path folder = data("Level 1/Maxs Kite!");
     ASSERT_TRUE(runUntil(
         [&] {
-            for (const std::string& target : UIIconsMenu::EXTRA_FILE_TARGETS)
+            for (const std::string& target : ReaderInstalls::EXTRA_FILE_TARGETS)
                 if (!std::filesystem::exists(folder / target))
                     return false;
             return true;
@@ -73,7 +73,7 @@ TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
     for (const auto& [name, bytes] : maxEntries())
         if (name.find("__MACOSX") == std::string::npos)
             expected += name + "\n";
-    for (const std::string& target : UIIconsMenu::EXTRA_FILE_TARGETS)
+    for (const std::string& target : ReaderInstalls::EXTRA_FILE_TARGETS)
         expected += target + "\n";
     EXPECT_EQ(readFile(folder / "files.txt"), expected);
 
@@ -123,7 +123,7 @@ TEST_F(FailedDownloadTest, FailureShowsOopsRestoresTheBadgeAndKeepsTheStoredVers
     EXPECT_EQ(cell(1)->iconState->texture, cell(1)->iconDownload);
     EXPECT_EQ(storedVersion("Level 1/Sun"), "0");
     EXPECT_FALSE(installed("Level 1/Sun"));
-    EXPECT_TRUE(menu->isDownloading.empty());
+    EXPECT_TRUE(menu->installs->running() == 0);
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_FALSE(cellShowsProgress(1));
 }
@@ -166,8 +166,6 @@ TEST_F(StalledDownloadTest, AStalledSizeQueryOrArchiveEndsInItsOrdinaryPathAndTh
         tap(c.cell);
         ASSERT_TRUE(waitForPopup("the download question"));
         EXPECT_EQ(title(), reader(0, c.cell)->id->substr(8) + " not downloaded");
-        EXPECT_EQ(menu->dlSizes.at(menu->bucketURL() + "/" + UrlEncode(*reader(0, c.cell)->id) + ".zip") < 0,
-                  sizeStalls);
         if (sizeStalls) {
             EXPECT_NE(body().find("Download size is 0MBs."), std::string::npos) << body();
             pressCancel();
@@ -178,7 +176,7 @@ TEST_F(StalledDownloadTest, AStalledSizeQueryOrArchiveEndsInItsOrdinaryPathAndTh
             pressOk();
         }
         EXPECT_FALSE(popupUp());
-        EXPECT_TRUE(menu->isDownloading.empty());
+        EXPECT_TRUE(menu->installs->running() == 0);
         EXPECT_FALSE(cellShowsProgress(c.cell));
         EXPECT_EQ(cell(c.cell)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
         EXPECT_FALSE(installed(folder));
@@ -216,7 +214,7 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     tap(0);
     ASSERT_TRUE(waitForPopup("the question for Fox"));
     pressOk();
-    ASSERT_EQ(menu->isDownloading.size(), 2u);
+    ASSERT_EQ(menu->installs->running(), 2u);
     menu->showMenuItems(level(0));
     tap(0);
     ASSERT_TRUE(waitForPopup("the question with two downloads"));
@@ -226,9 +224,9 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     // Sun ends first; the screen stays awake for Fox, and sleeps normally again after it.
     ASSERT_TRUE(runUntil([&] { return installed("Level 1/Sun"); }, "Sun"));
     frames(1);
-    ASSERT_EQ(menu->isDownloading.size(), 1u);
+    ASSERT_EQ(menu->installs->running(), 1u);
     EXPECT_EQ(facts.sleep, SLEEP_TIMEOUT_NEVER_SLEEP);
-    ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "Fox"));
+    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "Fox"));
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_TRUE(installed("Level 2/Fox"));
 }
@@ -258,7 +256,7 @@ TEST_F(DownloadTest, RunningDownloadShowsOnTheCellOfItsReaderOnly) {
 
     // Sun finishes while Level 2 is shown: Owl's cell keeps its own state.
     menu->showMenuItems(level(1));
-    ASSERT_TRUE(runUntil([&] { return menu->isDownloading.empty(); }, "Sun"));
+    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "Sun"));
     EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
     EXPECT_FALSE(cellShowsProgress(1));
     menu->showMenuItems(level(0));

@@ -7,6 +7,7 @@
 #include "engine/layout_group.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "home_fixture.h"
@@ -65,7 +66,10 @@ TEST_P(GridStatusTest, StatusFollowsStorageVersionAndMode) {
     install("L/Current", "2", true);
     install("L/Old", "1");
     install("L/NoVersion", std::nullopt);
-    menu->isDownloading.push_back(&*level(0)->subItems[0]->readerData);
+    // Without a network the installation fails at once and stays Downloading while its undo runs
+    // over the next frames, long enough for this refill.
+    menu->installs->start({"L", "Downloading", &*level(0)->subItems[0]->readerData});
+    ASSERT_EQ(menu->installs->state("L/Downloading").phase, ReaderInstallState::Phase::Downloading);
     menu->deleteMode = GetParam().deleteMode;
     menu->isShowing = GetParam().kind;
     menu->showMenuItems(level(0));

@@ -86,7 +86,6 @@ TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
     // The catalogue's version is the built-in set's, so the covers are not fetched.
     EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
     EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
-    EXPECT_EQ(menu->originalSleepTimeOut, 30);
     EXPECT_FALSE(menu->m_ViewBase->activeSelf());
 }
 

@@ -1,0 +1,284 @@
+#include "home/reader_installs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "platform/app_facts.h"
+#include "platform/preferences.h"
+#include "services/app_services.h"
+#include "services/folder_changes.h"
+#include "services/loading_overlay.h"
+#include "services/text_files.h"
+#include "services/unpack_limits.h"
+#include "services/web_request_runner.h"
+#include "services/zip_unpacker.h"
+
+namespace fs = std::filesystem;
+
+namespace wf {
+
+const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_SOURCES = {
+    "images/panel.png", "images/link.png",  "images/toggleRes.png", "images/close.png",
+    "images/close.png", "images/close.png", "images/close.png",     "images/close.png"};
+const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_TARGETS = {
+    "panel.png",
+    "link.png",
+    "toggleRes.png",
+    "close.png",
+    "assets/pages/flashcards/close.png",
+    "assets/pages/abc/song_as_sent/U01/P28/2/close.png",
+    "assets/pages/songs/song_as_sent/U01/P28/2/close.png",
+    "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"};
+
+void ReaderInstalls::configure(const AppServices& services) {
+    m_services = &services;
+    setWebServices(borrowed(services.http), borrowed(services.zip));
+    unpackLimits = UnpackLimits::fromConfig(services.config);
+}
+
+ReaderInstalls::State ReaderInstalls::state(const std::string& readerId) const {
+    const auto found = m_states.find(readerId);
+    return found == m_states.end() ? State{} : found->second;
+}
+
+void ReaderInstalls::setState(const std::string& id, State state) {
+    m_states[id] = std::move(state);
+    if (changed)
+        changed(id);
+}
+
+void ReaderInstalls::holdAwake(bool running) {
+    AppFacts* facts = m_services ? m_services->appFacts : nullptr;
+    if (!facts)
+        return;
+    if (running && !m_sleepBefore) {
+        m_sleepBefore = facts->sleepTimeout();
+        facts->setSleepTimeout(SLEEP_TIMEOUT_NEVER_SLEEP);
+    } else if (!running && m_sleepBefore) {
+        facts->setSleepTimeout(*m_sleepBefore);
+        m_sleepBefore.reset();
+    }
+}
+
+std::string ReaderInstalls::archiveURL(const Reader& reader) const {
+    return readerArchiveURL(bucketURL ? bucketURL() : std::string(), reader.id());
+}
+
+std::string ReaderInstalls::builtInAssetLocation(const std::string& relativePath) const {
+    const AppFacts* facts = m_services ? m_services->appFacts : nullptr;
+    const bool android = facts && facts->platform() == AppPlatform::Android;
+    return builtInAssetURL(m_services ? m_services->assetsRoot : std::string(), relativePath, android);
+}
+
+void ReaderInstalls::size(const Reader& reader, SizeCallback callBack) {
+    const std::string url = archiveURL(reader);
+    if (auto known = m_sizes.find(url); known != m_sizes.end()) {
+        if (callBack)
+            callBack(known->second);
+        return;
+    }
+    const std::string id = reader.id();
+    if (state(id).phase == Phase::Sizing)
+        return;
+    const State before = state(id);
+    setState(id, State{Phase::Sizing, std::nullopt, {}});
+    getFileSize(url, [this, id, url, before, callBack](int64_t bytes) {
+        m_sizes[url] = bytes;
+        // A download started meanwhile keeps its own state.
+        if (state(id).phase == Phase::Sizing)
+            setState(id, before);
+        if (callBack)
+            callBack(bytes);
+    });
+}
+
+void ReaderInstalls::start(const Reader& reader) {
+    if (!reader.data)
+        return;
+    const std::string id = reader.id();
+    // Two downloads into one folder would unpack over each other.
+    if (m_runs.count(id)) {
+        Log::warning("doDownloadReaderProcess: " + id + " is already downloading");
+        return;
+    }
+    const std::optional<std::string> folder =
+        readerFolder(m_services ? m_services->dataRoot : std::string(), id);
+    if (!folder) {
+        Log::error("doDownloadReaderProcess: no reader folder for " + id);
+        return;
+    }
+    auto run = std::make_shared<Run>();
+    m_runs[id] = run;
+    holdAwake(true);
+    setState(id, State{Phase::Downloading, std::nullopt, {}});
+    startRoutine(install(reader, archiveURL(reader), *folder, run));
+}
+
+void ReaderInstalls::cancel(const std::string& readerId) {
+    const auto found = m_runs.find(readerId);
+    if (found == m_runs.end())
+        return;
+    Run& run = *found->second;
+    run.cancelled = true;
+    if (run.request && !run.request->done() && httpClient)
+        httpClient->abort(*run.request);
+}
+
+Routine ReaderInstalls::undo(std::string folder) {
+    auto undone = std::make_shared<bool>(false);
+    undoUnfinishedChange(folder, [undone] { *undone = true; });
+    // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
+    const std::function<bool()> isUndone = [undone] { return *undone; };
+    co_await waitUntil(isUndone);
+}
+
+Routine ReaderInstalls::install(Reader reader, std::string url, std::string folder,
+                                std::shared_ptr<Run> run) {
+    const std::string id = reader.id();
+    std::string error;
+    Log::info("Extract from : " + url + " to path : " + folder);
+
+    // Before anything is written into the folder, the record names it: a crash from here on
+    // leaves a record that the next start undoes. Failing that, nothing was written.
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const Result<> prepared = ec ? systemError("Cannot create folder " + folder, ec.value())
+                                 : recordInstalling(folder, {std::string(READER_ARCHIVE_NAME)});
+    if (!prepared) {
+        error = "Disk Error: cannot prepare " + folder + ": " + prepared.error();
+        Log::error("downloadAndUnzipToDestination: " + error);
+        co_await nextFrame();
+    }
+
+    const std::string archivePath = readerArchiveDownloadPath(folder);
+    if (error.empty()) {
+        Log::info("downloadWebRequest: " + url);
+        HttpRequest request = HttpRequest::get(url);
+        request.bodyFile = archivePath;
+        RequestHooks hooks;
+        hooks.started = [this, id, run](const std::shared_ptr<HttpRequestHandle>& handle) {
+            run->request = handle;
+            setState(id, State{Phase::Downloading, 0.0f, {}});
+        };
+        hooks.eachFrame = [this, id](HttpRequestHandle& handle) {
+            if (state(id).progress != handle.progress())
+                setState(id, State{Phase::Downloading, handle.progress(), {}});
+        };
+        const TextCallback failed = [&error](const std::string& e) { error = e; };
+        co_await runWebRequest(httpClient.get(), std::move(request), nullptr, failed, std::move(hooks));
+        run->request.reset();
+        setState(id, State{Phase::Downloading, std::nullopt, {}});
+    }
+
+    std::vector<std::string> names;
+    std::unique_ptr<ZipArchive> archive;
+    if (error.empty() && !run->cancelled) {
+        Result<std::unique_ptr<ZipArchive>> opened =
+            zipReader ? zipReader->openFile(archivePath)
+                      : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
+        if (!opened) {
+            error = "The downloaded file is not a readable ZIP archive: " + opened.error();
+        } else if (Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(folder), unpackLimits);
+                   !allowed) {
+            error = allowed.error();
+        } else {
+            for (const ZipEntry& entry : (*opened)->entries())
+                if (!ZipUnpacker::isSkipped(entry.name))
+                    names.push_back(entry.name);
+            if (Result<> recorded = recordInstalling(folder, names); !recorded)
+                error = "Disk Error: " + recorded.error();
+            else
+                archive = std::move(*opened);
+        }
+        if (!error.empty())
+            Log::error("downloadAndUnzipToDestination: " + error);
+    }
+
+    if (archive) {
+        ZipUnpacker unpacker(std::move(archive), folder);
+        co_await nextFrame();
+        while (!run->cancelled && !unpacker.step(time())) {
+            if (LoadingOverlay* o = loadingScreen.get())
+                o->show(unpacker.progress());
+            co_await nextFrame();
+        }
+        if (LoadingOverlay* o = loadingScreen.get())
+            o->hide();
+        if (!unpacker.stopReason().empty()) {
+            error = unpacker.stopReason();
+            Log::error("downloadAndUnzipToDestination: " + error);
+        }
+        names = unpacker.takeFileNames();
+        if (error.empty() && !run->cancelled) {
+            fs::remove(archivePath, ec);
+            co_await addExtrasAndList(folder, std::move(names), error);
+        }
+    }
+
+    const bool cancelled = run->cancelled;
+    if (!error.empty() || cancelled) {
+        co_await undo(folder);
+    } else {
+        // The installation counts as complete only at the very end, once the extra pictures are in
+        // place and listed and the version is stored: a crash before leaves it to be undone.
+        const std::string version = reader.data->version.value_or(std::string());
+        Log::info("Installed " + readerVersionKey(*reader.data) + ", storing version " + version);
+        if (Preferences* prefs = m_services ? m_services->preferences : nullptr; prefs && reader.data->id) {
+            // The files are in place and listed; the next start offers the update again.
+            if (Result<> stored = prefs->setString(*reader.data->id, version); !stored)
+                Log::warning("Installed " + readerVersionKey(*reader.data) +
+                             " without its version: " + stored.error());
+        }
+        completeInstallation(folder);
+    }
+    m_runs.erase(id);
+    if (m_runs.empty())
+        holdAwake(false);
+    if (cancelled)
+        setState(id, State{});
+    else if (!error.empty())
+        setState(id, State{Phase::Failed, std::nullopt, error});
+    else
+        setState(id, State{Phase::Installed, std::nullopt, {}});
+}
+
+Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::string> archiveNames,
+                                         std::string& error) {
+    // What the copies will write is recorded before they start, so a crash leaves nothing unnamed.
+    std::vector<std::string> targets(EXTRA_FILE_TARGETS.begin(), EXTRA_FILE_TARGETS.end());
+    if (Result<> recorded = recordInstalling(folder, targets); !recorded) {
+        error = "Disk Error: " + recorded.error();
+        co_return;
+    }
+    auto pending = std::make_shared<size_t>(0);
+    std::error_code ec;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (fs::exists(joinPath(folder, targets[i]), ec))
+            continue;
+        ++*pending;
+        // Either way the copy ends, it counts as ended; a failed one is logged by the download and
+        // left out of the list, so files.txt never names a file that is not there.
+        auto ended = [pending] { --*pending; };
+        downloadAndSaveFile(
+            builtInAssetLocation(EXTRA_FILE_SOURCES[i]), joinPath(folder, targets[i]), ended,
+            [ended](const std::string&) { ended(); }, nullptr);
+    }
+    const std::function<bool()> allEnded = [pending] { return *pending == 0; };
+    co_await waitUntil(allEnded);
+
+    for (const std::string& target : targets) {
+        if (fs::exists(joinPath(folder, target), ec))
+            archiveNames.push_back(target);
+        else
+            Log::warning("copyExtraFiles: " + target + " is missing and not listed");
+    }
+    if (Result<> written = writeToTextFile(archiveNames, filesListPath(folder)); !written) {
+        Log::error("copyExtraFiles: " + written.error());
+        error = "Disk Error: " + written.error();
+    }
+}
+
+}  // namespace wf
