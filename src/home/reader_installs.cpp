@@ -9,11 +9,11 @@
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
+#include "services/fetch.h"
 #include "services/folder_changes.h"
 #include "services/loading_overlay.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
-#include "services/web_request_runner.h"
 #include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
@@ -121,10 +121,8 @@ void ReaderInstalls::cancel(const std::string& readerId) {
     const auto found = m_runs.find(readerId);
     if (found == m_runs.end())
         return;
-    Run& run = *found->second;
-    run.cancelled = true;
-    if (run.request && !run.request->done() && httpClient)
-        httpClient->abort(*run.request);
+    // The fetch aborts its request at its next frame; the unpacking stops at its next batch.
+    found->second->cancelled = true;
 }
 
 Routine ReaderInstalls::undo(std::string folder) {
@@ -158,18 +156,20 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         Log::info("downloadWebRequest: " + url);
         HttpRequest request = HttpRequest::get(url);
         request.bodyFile = archivePath;
-        RequestHooks hooks;
-        hooks.started = [this, id, run](const std::shared_ptr<HttpRequestHandle>& handle) {
-            run->request = handle;
-            setState(id, State{Phase::Downloading, 0.0f, {}});
-        };
-        hooks.eachFrame = [this, id](HttpRequestHandle& handle) {
+        setState(id, State{Phase::Downloading, 0.0f, {}});
+        FetchWatch watch;
+        watch.eachFrame = [this, id, run](HttpRequestHandle& handle) {
+            if (run->cancelled && httpClient) {
+                httpClient->abort(handle);
+                return;
+            }
             if (state(id).progress != handle.progress())
                 setState(id, State{Phase::Downloading, handle.progress(), {}});
         };
-        const TextCallback failed = [&error](const std::string& e) { error = e; };
-        co_await runWebRequest(httpClient.get(), std::move(request), nullptr, failed, std::move(hooks));
-        run->request.reset();
+        Fetch fetching(httpClient.get(), std::move(request), std::move(watch));
+        const Result<Reply> reply = co_await fetching;
+        if (!reply)
+            error = reply.error();
         setState(id, State{Phase::Downloading, std::nullopt, {}});
     }
 

@@ -77,7 +77,6 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
   private:
     struct Run {
         bool cancelled = false;
-        std::shared_ptr<HttpRequestHandle> request;
     };
 
     Routine install(Reader reader, std::string url, std::string folder, std::shared_ptr<Run> run);
