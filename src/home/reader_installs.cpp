@@ -44,6 +44,13 @@ ReaderInstalls::State ReaderInstalls::state(const std::string& readerId) const {
     return found == m_states.end() ? State{} : found->second;
 }
 
+std::vector<std::string> ReaderInstalls::runningReaders() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, run] : m_runs)
+        ids.push_back(id);
+    return ids;
+}
+
 void ReaderInstalls::setState(const std::string& id, State state) {
     m_states[id] = std::move(state);
     if (changed)

@@ -69,6 +69,8 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
     State state(const std::string& readerId) const;
     // Readers downloading now.
     std::size_t running() const { return m_runs.size(); }
+    // Their ids, in order.
+    std::vector<std::string> runningReaders() const;
 
     // After every change of a reader's state: each change of phase once, and each frame the
     // download's progress moves.

@@ -15,6 +15,7 @@
 #include "engine/ref.h"
 #include "home/catalogue_loader.h"
 #include "home/exit_gate.h"
+#include "home/reader_installs.h"
 #include "home/version_check.h"
 #include "services/app_services.h"
 #include "services/base_utils_mono.h"
@@ -27,8 +28,6 @@ class CoverCache;
 class GameObject;
 class GridLayout;
 class Preferences;
-class ReaderInstalls;
-struct ReaderInstallState;
 class ScrollRect;
 class SettingsPanelView;
 class Text;
@@ -171,6 +170,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     // ReaderInstalls' changed signal: the cell of the reader shows its progress, and its badge and
     // the Oops popup once the installation has ended.
     void onInstallChanged(const std::string& readerId);
+    // Starts the reader's installation; the cell that shows it says so.
+    void installReader(const ReaderInstalls::Reader& reader);
     // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
     int fillGridCells(const DataTree* parentItem, int from, double started);
     void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,

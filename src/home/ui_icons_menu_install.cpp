@@ -63,16 +63,7 @@ void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
 }
 
 void startDownload(UIIconsMenu& menu, const TappedReader& tapped) {
-    ReaderInstalls* installs = menu.installs.get();
-    if (!installs)
-        return;
-    const bool wasRunning = installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading;
-    installs->start(tapped.installing());
-    // The tapped icon may show another reader by now (the grid was refilled while the question was
-    // up); the status goes to the cell that shows this one, if any.
-    if (!wasRunning && installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
-        if (UIMenuIcon* icon = menu.iconShowingReader(tapped.id()))
-            icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
+    menu.installReader(tapped.installing());
 }
 
 // The archive's size for a question; nothing without the installations.
@@ -177,6 +168,20 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
         if (UIPopup* p = popupPanel.get())
             askToDownload(*this, *p, tapped, size);
     });
+}
+
+void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {
+    ReaderInstalls* readers = installs.get();
+    if (!readers)
+        return;
+    const std::string id = reader.id();
+    const bool wasRunning = readers->state(id).phase == ReaderInstalls::Phase::Downloading;
+    readers->start(reader);
+    // The tapped icon may show another reader by now (the grid was refilled while the question was
+    // up); the status goes to the cell that shows this one, if any.
+    if (!wasRunning && readers->state(id).phase == ReaderInstalls::Phase::Downloading)
+        if (UIMenuIcon* icon = iconShowingReader(id))
+            icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
 }
 
 void UIIconsMenu::onDeletePressed(GameObject* btnRef) {

@@ -13,6 +13,7 @@
 #include "engine/instantiate.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "widgets/ui_popup.h"
 
@@ -36,9 +37,14 @@ std::string readersWord(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " reader" : " readers");
 }
 
-bool downloading(const UIIconsMenu& menu, const ReaderData* reader) {
-    return std::find(menu.isDownloading.begin(), menu.isDownloading.end(), reader) !=
-           menu.isDownloading.end();
+bool downloading(const UIIconsMenu& menu, const LibraryReader& reader) {
+    return menu.installState(reader.levelName + "/" + reader.itemName).phase ==
+           ReaderInstallState::Phase::Downloading;
+}
+
+std::size_t runningDownloads(const UIIconsMenu& menu) {
+    const ReaderInstalls* installs = menu.installs.get();
+    return installs ? installs->running() : 0;
 }
 
 }  // namespace
@@ -71,14 +77,14 @@ void UILibraryPage::refresh() {
     }
     if (Text* running = m_downloadsTxt.get()) {
         std::string names;
-        if (menu)
-            for (const ReaderData* reader : menu->isDownloading)
-                names += (names.empty() ? "" : ", ") + reader->id.value_or(std::string());
+        if (const ReaderInstalls* installs = menu ? menu->installs.get() : nullptr)
+            for (const std::string& id : installs->runningReaders())
+                names += (names.empty() ? "" : ", ") + id;
         running->text = names.empty() ? "" : "Downloading now: " + names;
         if (!m_queue.empty())
             running->text += (names.empty() ? "" : "; ") + readersWord(m_queue.size()) + " waiting";
     }
-    m_runningShown = menu ? menu->isDownloading.size() : 0;
+    m_runningShown = menu ? runningDownloads(*menu) : 0;
 }
 
 void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::size_t index) {
@@ -103,7 +109,8 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     if (Text* label = textOf(row, "downloadAll/label"))
         label->text = caption;
     UIIconsMenu* menu = iconsMenu.get();
-    if (!menu || level.notInstalled.empty())
+    ReaderInstalls* installs = menu ? menu->installs.get() : nullptr;
+    if (!installs || level.notInstalled.empty())
         return;
     // The sizes come from the size queries a tap makes, answered from their cache when known.
     struct Sum {
@@ -114,23 +121,23 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     auto sum = std::make_shared<Sum>();
     const std::size_t wanted = level.notInstalled.size();
     for (const LibraryReader& reader : level.notInstalled) {
-        menu->getReaderSize(reader.levelName, reader.itemName,
-                            [self = Ref<UILibraryPage>(this), index, sum, wanted, caption](int64_t size) {
-                                UILibraryPage* page = self.get();
-                                if (!page)
-                                    return;
-                                ++sum->answered;
-                                sum->known = sum->known && size >= 0;
-                                sum->bytes += std::max<int64_t>(size, 0);
-                                if (sum->answered < wanted || !sum->known)
-                                    return;
-                                // A row filled again meanwhile for other readers keeps its own caption.
-                                Text* label = textOf(page->rowAt(index), "downloadAll/label");
-                                if (label && label->text == caption) {
-                                    label->text = caption + " (" + megabytes(sum->bytes) + ")";
-                                    Log::info("Library: " + label->text);
-                                }
-                            });
+        installs->size({reader.levelName, reader.itemName, reader.data},
+                       [self = Ref<UILibraryPage>(this), index, sum, wanted, caption](int64_t size) {
+                           UILibraryPage* page = self.get();
+                           if (!page)
+                               return;
+                           ++sum->answered;
+                           sum->known = sum->known && size >= 0;
+                           sum->bytes += std::max<int64_t>(size, 0);
+                           if (sum->answered < wanted || !sum->known)
+                               return;
+                           // A row filled again meanwhile for other readers keeps its own caption.
+                           Text* label = textOf(page->rowAt(index), "downloadAll/label");
+                           if (label && label->text == caption) {
+                               label->text = caption + " (" + megabytes(sum->bytes) + ")";
+                               Log::info("Library: " + label->text);
+                           }
+                       });
     }
 }
 
@@ -153,12 +160,12 @@ void UILibraryPage::startQueued() {
     UIIconsMenu* menu = iconsMenu.get();
     if (!menu)
         return;
-    while (!m_queue.empty() && menu->isDownloading.size() < MAX_PARALLEL_DOWNLOADS) {
+    while (!m_queue.empty() && runningDownloads(*menu) < MAX_PARALLEL_DOWNLOADS) {
         LibraryReader next = std::move(m_queue.front());
         m_queue.pop_front();
-        if (isInstalled(next.folder) || downloading(*menu, next.data))
+        if (isInstalled(next.folder) || downloading(*menu, next))
             continue;
-        menu->doDownloadReaderProcess(nullptr, next.levelName, next.itemName, next.data);
+        menu->installReader({next.levelName, next.itemName, next.data});
     }
 }
 
@@ -171,7 +178,7 @@ void UILibraryPage::update() {
         startQueued();
     // Filling reads the disk and asks sizes: only for a page someone looks at.
     GameObject* page = m_page.get();
-    if (page && page->activeInHierarchy() && menu->isDownloading.size() != m_runningShown)
+    if (page && page->activeInHierarchy() && runningDownloads(*menu) != m_runningShown)
         refresh();
 }
 
