@@ -4,6 +4,7 @@
 
 #include "catalogue/data_tree.h"
 #include "engine/game_object.h"
+#include "engine/input/button_focus.h"
 #include "engine/layout_group.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
@@ -305,6 +306,40 @@ TEST_F(GridTest, OnlyCellsNearTheViewportHoldTheirCovers) {
     EXPECT_TRUE(holdsCover(39)) << "scrolled into view";
     EXPECT_FALSE(holdsCover(0)) << "scrolled far out of view";
     EXPECT_FALSE(cell(0)->onScreen());
+}
+
+TEST_F(GridTest, ArrowKeysWalkTheCoversScrollingEachIntoViewAndLeaveTheGridAtItsEnds) {
+    useCatalogue(readers("L", 40, true));
+    menu->showMenuItems(level(0));
+    frames(3);
+    ButtonFocus focus(*engine);
+    focus.setFocused(cell(0)->gameObject());
+    ASSERT_EQ(focus.focused(), cell(0)->gameObject());
+    for (int i = 1; i < 40; ++i) {
+        focus.moveToward(FocusDirection::Right);
+        ASSERT_EQ(focus.focused(), cell(i)->gameObject()) << "step " << i;
+    }
+    frames(2);
+    EXPECT_TRUE(cell(39)->onScreen());
+    EXPECT_FALSE(cell(0)->onScreen());
+    focus.moveToward(FocusDirection::Right);
+    EXPECT_EQ(focus.focused(), cell(39)->gameObject()) << "nothing beyond the last cover";
+    // Back along the row to its first cover, though the left menu's arrow lies over the view's
+    // left edge, nearer than the next cover past it.
+    for (int i = 0; i < 39; ++i)
+        focus.moveToward(FocusDirection::Left);
+    EXPECT_EQ(focus.focused(), cell(0)->gameObject());
+    frames(2);
+    EXPECT_TRUE(cell(0)->onScreen());
+
+    // A row has nothing above or before its first cover: those arrows leave the grid.
+    focus.moveToward(FocusDirection::Up);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_FALSE(gridContent()->isAncestorOf(focus.focused())) << focus.focused()->name();
+    focus.setFocused(cell(0)->gameObject());
+    focus.moveToward(FocusDirection::Left);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_TRUE(find("Home/leftPanel")->isAncestorOf(focus.focused())) << focus.focused()->name();
 }
 
 }  // namespace

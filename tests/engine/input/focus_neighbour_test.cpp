@@ -108,6 +108,10 @@ TEST_F(FocusNeighbourTest, EachArrowStepsToTheNearestControlThatWay) {
 }
 
 TEST_F(FocusNeighbourTest, ACoverPastTheEdgeIsReachedAndScrolledIntoView) {
+    // A strip over the view's left edge, as the home screen's left menu arrow lies over the grid's.
+    GameObject* strip = engine.createObject("strip");
+    strip->rect().centreIn({60, 1080}, {-570, 0});
+    strip->addComponent<Image>();
     const float contentStart = content->canvasRect().x;
     // Three columns show; the fourth lies past the viewport's right edge.
     EXPECT_GT(named("cell03")->canvasRect().center().x, viewport->canvasRect().xMax());
