@@ -311,6 +311,8 @@ TEST_F(GridTest, OnlyCellsNearTheViewportHoldTheirCovers) {
 TEST_F(GridTest, ArrowKeysWalkTheCoversScrollingEachIntoViewAndLeaveTheGridAtItsEnds) {
     useCatalogue(readers("L", 40, true));
     menu->showMenuItems(level(0));
+    // The start's splash, which takes every press while it plays, has gone.
+    find("Home/Splash")->setActive(false);
     frames(3);
     ButtonFocus focus(*engine);
     focus.setFocused(cell(0)->gameObject());
