@@ -11,6 +11,8 @@
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
+#include "engine/time.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
@@ -19,7 +21,9 @@
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/fetch.h"
+#include "services/frame_budget.h"
 #include "services/text_files.h"
+#include "services/unpack_limits.h"
 #include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +43,86 @@ std::string requestFailure(const HttpRequestHandle& www) {
         return "The server did not hand over the lesson package: " + www.error() + ".";
     }
     return "No connection to the server: " + www.error() + ".";
+}
+
+// The entries of one archive unpacked under the data root, one at a time, by the lesson rules.
+class LessonUnzip {
+  public:
+    LessonUnzip(std::unique_ptr<ZipArchive> archive, std::string dest, std::vector<std::string> ownedBefore)
+        : m_archive(std::move(archive)),
+          m_dest(std::move(dest)),
+          m_ownedBefore(std::move(ownedBefore)),
+          m_readerFolders(catalogueReaderFolders(m_dest)),
+          m_entries(m_archive->entries()) {}
+
+    bool done() const { return m_next >= m_entries.size(); }
+    std::vector<std::string> takeFiles() { return std::move(m_files); }
+
+    // What the unpacking may write that is not on disk yet: the entries it would unpack and the
+    // root-level pages they give.
+    std::vector<std::string> namesToRecord() const {
+        std::vector<std::string> names;
+        auto addIfNew = [&](const std::string& name) {
+            const std::optional<std::string> path = pathInsideRoot(m_dest, name);
+            std::error_code ec;
+            if (path && !fs::exists(fs::symlink_status(*path, ec)))
+                names.push_back(name);
+        };
+        for (const ZipEntry& entry : m_entries) {
+            if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, m_readerFolders))
+                continue;
+            addIfNew(entry.name);
+            if (const std::optional<std::string> page = rootLevelPageName(entry.name))
+                addIfNew(*page);
+        }
+        return names;
+    }
+
+    // Handles the next entry; a full disk, or an entry that inflates past its declared size, stops
+    // the unpacking with that error.
+    Result<> step() {
+        const std::size_t i = m_next++;
+        const std::string& storedName = m_entries[i].name;
+        if (ZipUnpacker::isSkipped(storedName))
+            return {};
+        if (const std::optional<std::string> refusal = lessonEntryRefusal(storedName, m_readerFolders)) {
+            Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
+            return {};
+        }
+        const Result<fs::path> extracted = m_archive->extract(i, m_dest);
+        if (extracted) {
+            Log::info("unzipped " + storedName);
+            m_files.push_back(storedName);
+            return {};
+        }
+        Log::error(extracted.error());
+        if (extracted.errorKind() == ErrorKind::DiskFull)
+            return Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
+                         ErrorKind::DiskFull};
+        if (extracted.errorKind() == ErrorKind::Oversized)
+            return Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized};
+        // What was there before stays this package's own when it was its own before.
+        if (std::find(m_ownedBefore.begin(), m_ownedBefore.end(), storedName) != m_ownedBefore.end())
+            m_files.push_back(storedName);
+        return {};
+    }
+
+  private:
+    std::unique_ptr<ZipArchive> m_archive;
+    std::string m_dest;
+    std::vector<std::string> m_ownedBefore;
+    std::vector<std::string> m_readerFolders;
+    std::vector<ZipEntry> m_entries;
+    std::vector<std::string> m_files;
+    std::size_t m_next = 0;
+};
+
+// The limits' refusal as the popup says it.
+Error limitsRefusal(const Error& refused) {
+    if (refused.kind == ErrorKind::DiskFull)
+        return Error{"There is no room on the disk for the lesson package: " + refused.text + ".",
+                     ErrorKind::DiskFull};
+    return Error{"The lesson package is damaged: " + refused.text + ".", ErrorKind::Oversized};
 }
 
 }  // namespace
@@ -127,98 +211,87 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         end(Error{"This is not a ZIP archive: " + opened.error() + "."});
         co_return;
     }
-    const std::vector<std::string> ownedBefore =
-        readTextFileToList(joinPath(services->dataRoot, packageFilesList(name))).valueOr({});
-    Result<std::vector<std::string>> files =
-        unzipLessonArchive(std::move(*opened), services->dataRoot, ownedBefore);
-    if (!files)
-        Log::error("UnZipToDestination: " + files.error());
-    end(std::move(files));
-}
-
-Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> archive,
-                                                    const std::string& dest,
-                                                    const std::vector<std::string>& ownedBefore) {
-    const std::vector<std::string> readerFolders = catalogueReaderFolders(dest);
-    const std::vector<ZipEntry> entries = archive->entries();
-    std::vector<std::string> files;
-    // The files written by this run: never listed if it stops, so they go with it.
-    std::vector<fs::path> landed;
-    auto stop = [&](Error why) -> Result<std::vector<std::string>> {
-        std::error_code ec;
-        for (const fs::path& file : landed)
-            if (fs::is_regular_file(fs::symlink_status(file, ec)))
-                fs::remove(file, ec);
-        return why;
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& storedName = entries[i].name;
-        if (ZipUnpacker::isSkipped(storedName))
-            continue;
-        if (const std::optional<std::string> refusal = lessonEntryRefusal(storedName, readerFolders)) {
-            Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
-            continue;
-        }
-        const Result<fs::path> extracted = archive->extract(i, dest);
-        if (extracted) {
-            Log::info("unzipped " + storedName);
-            files.push_back(storedName);
-            if (!entries[i].isDirectory)
-                landed.push_back(*extracted);
-            continue;
-        }
-        Log::error(extracted.error());
-        if (extracted.errorKind() == ErrorKind::DiskFull)
-            return stop(
-                Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
-                      ErrorKind::DiskFull});
-        if (extracted.errorKind() == ErrorKind::Oversized)
-            return stop(
-                Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized});
-        // What was there before stays this package's own when it was its own before.
-        if (std::find(ownedBefore.begin(), ownedBefore.end(), storedName) != ownedBefore.end())
-            files.push_back(storedName);
+    const std::string& root = services->dataRoot;
+    if (const Result<> allowed =
+            checkUnpackLimits(**opened, freeBytesAt(root), UnpackLimits::fromConfig(services->config));
+        !allowed) {
+        Log::error("UnZipToDestination: " + allowed.error());
+        end(limitsRefusal(allowed.failure()));
+        co_return;
     }
-    return files;
+    LessonUnzip unzip(std::move(*opened), root,
+                      readTextFileToList(joinPath(root, packageFilesList(name))).valueOr({}));
+    // Before a byte is written, the record names all of it: a crash from here on leaves a record
+    // that the next start undoes.
+    if (const Result<> recorded = recordLessonInstalling(root, name, unzip.namesToRecord()); !recorded) {
+        Log::error("UnZipToDestination: " + recorded.error());
+        end(Error{"There is no room on the disk for the lesson package: " + recorded.error() + ".",
+                  recorded.errorKind()});
+        co_return;
+    }
+    while (!unzip.done()) {
+        Result<> stepped;
+        if (watch.time) {
+            const FrameBudget budget(*watch.time, FRAME_BATCH_SECONDS);
+            do {
+                stepped = unzip.step();
+            } while (stepped && !unzip.done() && !budget.spent());
+        } else {
+            stepped = unzip.step();
+        }
+        if (!stepped) {
+            // What it wrote goes again, since no list will name it.
+            Log::error("UnZipToDestination: " + stepped.error());
+            undoLessonInstalling(*services, name);
+            end(stepped.failure());
+            co_return;
+        }
+        if (watch.time && !unzip.done()) {
+            co_await nextFrame();
+            if (cancelled()) {
+                Log::info("Webrequest cancelled: " + url);
+                undoLessonInstalling(*services, name);
+                end(Error{"The download was cancelled."});
+                co_return;
+            }
+        }
+    }
+    end(unzip.takeFiles());
 }
 
-bool removeLessonPackage(const AppServices& services, const std::string& lessonId) {
+bool removeLessonPackage(const AppServices& services, const std::string& lessonId, bool withIndexList) {
     Preferences* prefs = services.preferences;
     if (!prefs || !prefs->hasKey(PACKAGES_PREF))
         return false;
+    const std::string& root = services.dataRoot;
+    const std::string filesList = joinPath(root, packageFilesList(lessonId));
+    const std::string record = lessonRemovingRecord(root, lessonId);
+    // The list moves into the record before anything goes, so a kill leaves a removal the next
+    // start finishes instead of files no list names.
+    std::error_code ec;
+    bool recorded = false;
+    if (fs::exists(filesList, ec)) {
+        fs::create_directories(fs::path(record).parent_path(), ec);
+        fs::rename(filesList, record, ec);
+        recorded = !ec;
+        if (ec)
+            Log::warning("removeLessonContents: cannot record the removal of " + lessonId + ": " +
+                         ec.message());
+    }
     // A package still listed keeps its files, so the list never names one whose files are gone.
     if (Result<> unlisted = removePackage(*prefs, lessonId); !unlisted) {
         Log::error("removeLessonContents: " + lessonId + " stays: " + unlisted.error());
+        if (recorded)
+            fs::rename(record, filesList, ec);
         return false;
     }
-
-    const std::string& root = services.dataRoot;
-    const std::string filesList = joinPath(root, packageFilesList(lessonId));
-    std::error_code ec;
-    if (fs::exists(filesList, ec)) {
-        // A list that cannot be read names nothing to delete; the list itself still goes.
-        const std::vector<std::string> named = readTextFileToList(filesList).valueOr({});
-        const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
-        for (const std::string& entry : named) {
-            // A list written before the lesson rules held may still name the app's own files.
-            if (const std::optional<std::string> refusal = lessonEntryRefusal(entry, readerFolders)) {
-                Log::warning("removeLessonContents: not deleting " + withControlsShown(entry) + ": " +
-                             *refusal);
-                continue;
-            }
-            // The list comes from an archive: a name that leads out of the data root is not ours
-            // to delete.
-            const std::optional<std::string> path = pathInsideRoot(root, entry);
-            if (!path) {
-                Log::warning("removeLessonContents: not deleting " + entry +
-                             ", it lies outside the data folder");
-                continue;
-            }
-            if (fs::is_regular_file(fs::symlink_status(*path, ec)) && !fs::remove(*path, ec) && ec)
-                Log::warning("removeLessonContents: " + entry + ": " + ec.message());
-        }
-        fs::remove(filesList, ec);
-    }
+    const std::string named = recorded ? record : filesList;
+    // A list that cannot be read names nothing to delete; the list itself still goes.
+    if (fs::exists(named, ec))
+        deleteLessonFiles(root, readTextFileToList(named).valueOr({}));
+    if (withIndexList)
+        fs::remove(joinPath(root, packageIndexList(lessonId)), ec);
+    fs::remove(named, ec);
     return true;
 }
 

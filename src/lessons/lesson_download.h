@@ -12,7 +12,7 @@
 
 namespace wf {
 
-class ZipArchive;
+class Time;
 struct AppServices;
 
 // What the screen that runs a lesson download sees of it while it runs.
@@ -22,6 +22,9 @@ struct LessonDownloadWatch {
     std::function<void(float progress, std::uint64_t bytes)> progress;
     // Set by the screen to stop the download; the routine then ends without unpacking anything.
     std::shared_ptr<bool> cancelled;
+    // The screen's time: the unpacking goes on over frames, each batch within the frame budget.
+    // Without it the archive is unpacked in one go.
+    const Time* time = nullptr;
 };
 
 // Holds `slot` set to the package that downloads for as long as it lives, so that a screen runs
@@ -43,27 +46,24 @@ class DownloadInFlight {
 // What both lesson browsers do with a typed archive URL, up to the unpacked entries: refuse a
 // package name the lists cannot hold, log "SendingWebRequest: " + url, GET it into memory (an
 // archive above the lessonPackageMaxMegabytes setting is stopped as soon as its size shows), open
-// it from the bytes and unpack its entries under the data root in one go. Then `ended` with the
+// it from the bytes, check it against the unpack limits (declared sizes, unpackMaxRatio, free
+// space less unpackSpareMegabytes) before a byte is written, record what it may write
+// (lesson_changes.h) and unpack its entries under the data root over frames. Then `ended` with the
 // entries this package wrote, or with an error whose text says why in words a person reads in a
 // popup (not found, no connection, not a ZIP archive, too large, no room on disk). A cancelled
-// download ends with an error too. Runs as a routine of the screen that awaits it.
+// download ends with an error too. On success the installation stays recorded as under way: the
+// screen lists the package, then calls completeLessonInstalling (or undoLessonInstalling when it
+// cannot list it). A failure or cancel has undone what was written. Runs as a routine of the
+// screen that awaits it.
 Routine downloadLessonPackage(const AppServices* services, std::string url, LessonDownloadWatch watch,
                               std::function<void(Result<std::vector<std::string>> files)> ended);
 
-// Every entry of `archive` under `dest` at once, "unzipped " + name per entry written and the
-// failure itself as an error per entry that is not. The result lists what belongs to this package:
-// the entries written now, and those already on disk that `ownedBefore` (its earlier list) names;
-// so a file another package wrote never joins this one's list. Entries the lesson rules refuse
-// (lesson_entry_rules.h) are logged and neither written nor listed. A full disk, or an entry that
-// inflates past its declared size, stops the unpacking with that error, and the files this call
-// wrote go again, since no list will name them.
-Result<std::vector<std::string>> unzipLessonArchive(std::unique_ptr<ZipArchive> archive,
-                                                    const std::string& dest,
-                                                    const std::vector<std::string>& ownedBefore);
-
 // Takes `lessonId` off the "packages" list, deletes the files its list (lessonId + "_files.txt")
-// names that lie inside the data root, then the list. Nothing at all without the entry.
-// Returns false in that case, true once the package was taken off the list.
-bool removeLessonPackage(const AppServices& services, const std::string& lessonId);
+// names that lie inside the data root, then the list, and with `withIndexList` its index list too.
+// The list is first moved into the package's removing record, so a start after a crash finishes
+// the removal. Nothing at all without the entry. Returns false in that case, true once the package
+// was taken off the list.
+bool removeLessonPackage(const AppServices& services, const std::string& lessonId,
+                         bool withIndexList = false);
 
 }  // namespace wf

@@ -5,6 +5,7 @@
 
 #include "catalogue/readers_manifest.h"
 #include "catalogue/storage_layout.h"
+#include "lessons/lesson_changes.h"
 #include "services/text_files.h"
 
 namespace wf {
@@ -58,7 +59,7 @@ std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
     const std::string_view top = std::string_view(path).substr(0, path.find('/'));
     const bool atTop = top.size() == path.size();
     if (top == MANIFEST_FILE_NAME || top == COVERS_ARCHIVE_NAME || top == COVERS_FOLDER_NAME ||
-        top.starts_with(PREFERENCES_FILE_PREFIX) ||
+        top == LESSON_CHANGES_FOLDER || top.starts_with(PREFERENCES_FILE_PREFIX) ||
         (atTop && (top.ends_with(FILES_LIST_SUFFIX) || top.ends_with(INDEX_LIST_SUFFIX))))
         return "it would land on the app's own " + std::string(top);
     for (const std::string& folder : readerFolders)

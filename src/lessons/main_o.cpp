@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
 #include "platform/app_facts.h"
 #include "platform/text_collation.h"
@@ -67,6 +68,8 @@ void MainO::configure(const AppServices& services) {
 }
 
 void MainO::start() {
+    if (m_services)
+        finishInterruptedLessonChanges(*m_services);
     siteNavStk.push_back(ROOT_TITLE);
     showLessonsThumbs();
 }

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/text.h"
 #include "home/settings_panel_view.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/lesson_download.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
@@ -73,6 +74,7 @@ Routine MainO::_startDownload(std::string url) {
     watch.progress = [this, name](float progress, std::uint64_t bytes) {
         showDownloadStatus(progressText(name, progress, bytes));
     };
+    watch.time = &time();
     std::optional<Result<std::vector<std::string>>> unpacked;
     co_await downloadLessonPackage(
         m_services, url, std::move(watch),
@@ -81,6 +83,9 @@ Routine MainO::_startDownload(std::string url) {
     inFlight.reset();
     downloadCancelled.reset();
     showDownloadStatus(std::nullopt);
+    // A cancel that came as the unpacking ended still keeps nothing of it.
+    if (cancelled && unpacked && *unpacked && m_services)
+        undoLessonInstalling(*m_services, name);
     if (!unpacked || cancelled)
         co_return;
     if (!*unpacked) {
@@ -102,6 +107,8 @@ Routine MainO::_startDownload(std::string url) {
         written = writeToTextFile(pages, packageIndexList(name));
     if (!written) {
         Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
+        if (m_services)
+            undoLessonInstalling(*m_services, name);
         showFailure("The lesson package " + name + " could not be kept: " + written.error() + ".");
         co_return;
     }
@@ -109,9 +116,11 @@ Routine MainO::_startDownload(std::string url) {
         if (Result<> listed = appendPackage(*m_services->preferences, name); !listed) {
             Log::error("Download of " + url + " not listed: " + listed.error());
             showFailure("The lesson package " + name + " could not be kept: " + listed.error() + ".");
+            undoLessonInstalling(*m_services, name);
             co_return;
         }
     }
+    completeLessonInstalling(root, name);
     // The package joins the list; a page or page list that is up stays as it is, and the lesson
     // list shows the package when it is next shown.
     if (lessonListShown())
@@ -183,10 +192,8 @@ void MainO::removeOpenLesson() {
 }
 
 void MainO::removeLessonContents(const std::string& lessonId) {
-    if (!m_services || !removeLessonPackage(*m_services, lessonId))
-        return;
-    std::error_code ec;
-    fs::remove(joinPath(dataRoot(), packageIndexList(lessonId)), ec);
+    if (m_services)
+        removeLessonPackage(*m_services, lessonId, true);
 }
 
 Result<std::vector<std::string>> MainO::readTextFileToList(const std::string& fileName) const {

@@ -26,6 +26,24 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
+std::optional<std::string> rootLevelPageName(const std::string& P) {
+    const std::size_t firstSlash = P.find('/');
+    const std::size_t restSlash =
+        firstSlash == std::string::npos ? std::string::npos : P.find('/', firstSlash + 1);
+    if (!P.ends_with(".html") || P.find("._") != std::string::npos || restSlash == std::string::npos)
+        return std::nullopt;
+    const std::string file = P.substr(P.rfind('/') + 1);
+    const std::string top = P.substr(0, firstSlash);
+    const std::string rest = P.substr(firstSlash + 1);
+    std::string flatDirs = rest.substr(0, rest.rfind('/'));
+    replaceAll(flatDirs, "/", " ");
+    std::string newName = top + "/" + flatDirs + " " + file;
+    replaceAll(newName, "index.", "i");
+    replaceAll(newName, "level_", "lv");
+    replaceAll(newName, " html ", " ");
+    return newName;
+}
+
 std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
                                                            const std::vector<std::string>& filePaths,
                                                            const std::vector<std::string>& ownedBefore) {
@@ -54,20 +72,11 @@ std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& ro
             continue;
         }
         std::string text = std::move(read).value();
-        const std::string file = P.substr(P.rfind('/') + 1);
-        const std::string top = P.substr(0, firstSlash);
         const std::string rest = P.substr(firstSlash + 1);
         const std::string dirs = rest.substr(0, rest.rfind('/'));
-
         replaceAll(text, "src=\"", "src=\"" + dirs + "/");
         replaceAll(text, "href=\"", "href=\"" + dirs + "/");
-
-        std::string flatDirs = dirs;
-        replaceAll(flatDirs, "/", " ");
-        std::string newName = top + "/" + flatDirs + " " + file;
-        replaceAll(newName, "index.", "i");
-        replaceAll(newName, "level_", "lv");
-        replaceAll(newName, " html ", " ");
+        const std::string newName = *rootLevelPageName(P);
 
         const std::optional<std::string> target = pathInsideRoot(root, newName);
         if (!target) {

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/text_menu_lessons.h"
 #include "lessons/ui_horizontal_tabs.h"
 #include "lessons/ui_menu_entry.h"
@@ -58,6 +59,8 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
 }
 
 void UITextButtonsMenu::start() {
+    if (m_services)
+        finishInterruptedLessonChanges(*m_services);
     rootMenuItem = std::make_unique<MenuItem>("Wrenfold");
     for (const std::string& path : paths)
         rootMenuItem->add(path, path);

@@ -4,6 +4,7 @@
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/lesson_download.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/ui_text_buttons_menu.h"
@@ -18,8 +19,11 @@ namespace wf {
 Routine UITextButtonsMenu::_startDownload(std::string url) {
     const DownloadInFlight inFlight(downloadingPackage, packageNameFromUrl(url));
     std::optional<Result<std::vector<std::string>>> files;
+    LessonDownloadWatch watch;
+    watch.time = &time();
     co_await downloadLessonPackage(
-        m_services, url, {}, [&](Result<std::vector<std::string>> unpacked) { files = std::move(unpacked); });
+        m_services, url, std::move(watch),
+        [&](Result<std::vector<std::string>> unpacked) { files = std::move(unpacked); });
     if (!files)
         co_return;
     if (!*files) {
@@ -35,11 +39,19 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
     // Listed only once its file list is on disk, so that removal can always find what it put there.
     if (Result<> written = writeToTextFile(**files, packageFilesList(name)); !written) {
         Log::error("Download of " + url + " not listed: cannot write its list: " + written.error());
+        if (m_services)
+            undoLessonInstalling(*m_services, name);
         co_return;
     }
-    if (m_services && m_services->preferences)
-        if (Result<> listed = appendPackage(*m_services->preferences, name); !listed)
+    if (m_services && m_services->preferences) {
+        if (Result<> listed = appendPackage(*m_services->preferences, name); !listed) {
             Log::error("Download of " + url + " not listed: " + listed.error());
+            undoLessonInstalling(*m_services, name);
+            co_return;
+        }
+    }
+    if (m_services)
+        completeLessonInstalling(m_services->dataRoot, name);
 }
 
 void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {

@@ -265,9 +265,9 @@ TEST_F(MainOTest, APackageWhoseIndexListCannotBeWrittenIsNotListed) {
         << log->text();
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
     EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
-    // What was unpacked stays named in the files list, which the same package's next download
-    // rewrites before it is listed, so its removal finds these files too.
-    EXPECT_TRUE(fs::exists(data("lesson-1_files.txt")));
+    // What was unpacked goes again with its files list: nothing of an unlisted package stays.
+    EXPECT_FALSE(fs::exists(data("lesson-1_files.txt")));
+    EXPECT_FALSE(fs::exists(data("Lesson 1/intro.html")));
 }
 
 TEST_F(MainOTest, ThePageListIsSortedInTheCultureAwareOrder) {

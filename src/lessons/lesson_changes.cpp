@@ -1,0 +1,155 @@
+#include "lessons/lesson_changes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/storage_layout.h"
+#include "engine/log.h"
+#include "lessons/lesson_entry_rules.h"
+#include "lessons/lesson_packages.h"
+#include "lessons/lesson_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/preferences.h"
+#include "services/app_services.h"
+#include "services/text_files.h"
+
+namespace fs = std::filesystem;
+
+namespace wf {
+
+namespace {
+
+constexpr std::string_view INSTALLING_SUFFIX = ".installing";
+constexpr std::string_view REMOVING_SUFFIX = ".removing";
+constexpr std::string_view PART_SUFFIX = ".wf-part";
+
+std::string changesFolder(const std::string& root) {
+    return joinPath(root, LESSON_CHANGES_FOLDER);
+}
+
+// Deletes `path` and what an interrupted atomic write of it may have left beside it.
+void removeWithPart(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec))
+        Log::info("Deleting " + path.string());
+    fs::remove(AtomicFileWriter::temporaryNameFor(path), ec);
+}
+
+bool isListed(const AppServices& services, const std::string& name) {
+    if (!services.preferences)
+        return false;
+    const std::vector<std::string> listed = readPackageList(*services.preferences);
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
+// A leftover of an atomic write: "." + name + ".wf-part", or the same with a random ending when
+// that name was taken.
+bool isPartFile(const std::string& fileName) {
+    return fileName.starts_with(".") && (fileName.ends_with(PART_SUFFIX) ||
+                                         fileName.find(std::string(PART_SUFFIX) + ".") != std::string::npos);
+}
+
+void sweepPartFiles(const std::string& root) {
+    std::error_code ec;
+    std::vector<fs::path> parts;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && isPartFile(it->path().filename().string()))
+            parts.push_back(it->path());
+    }
+    for (const fs::path& part : parts) {
+        Log::info("Deleting " + part.string());
+        fs::remove(part, ec);
+    }
+}
+
+}  // namespace
+
+std::string lessonInstallingRecord(const std::string& root, const std::string& name) {
+    return joinPath(changesFolder(root), name + std::string(INSTALLING_SUFFIX));
+}
+
+std::string lessonRemovingRecord(const std::string& root, const std::string& name) {
+    return joinPath(changesFolder(root), name + std::string(REMOVING_SUFFIX));
+}
+
+Result<> recordLessonInstalling(const std::string& root, const std::string& name,
+                                const std::vector<std::string>& names) {
+    std::error_code ec;
+    fs::create_directories(changesFolder(root), ec);
+    if (ec)
+        return systemError("Cannot create folder " + changesFolder(root), ec.value());
+    return writeToTextFile(names, lessonInstallingRecord(root, name));
+}
+
+void completeLessonInstalling(const std::string& root, const std::string& name) {
+    std::error_code ec;
+    if (!fs::remove(lessonInstallingRecord(root, name), ec) && ec)
+        Log::warning("completeLessonInstalling: " + name + ": " + ec.message());
+}
+
+void deleteLessonFiles(const std::string& root, const std::vector<std::string>& names) {
+    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
+    for (const std::string& entry : names) {
+        if (const std::optional<std::string> refusal = lessonEntryRefusal(entry, readerFolders)) {
+            Log::warning("removeLessonContents: not deleting " + withControlsShown(entry) + ": " + *refusal);
+            continue;
+        }
+        // The names come from an archive: one that leads out of the data root is not ours to delete.
+        const std::optional<std::string> path = pathInsideRoot(root, entry);
+        if (!path) {
+            Log::warning("removeLessonContents: not deleting " + entry + ", it lies outside the data folder");
+            continue;
+        }
+        removeWithPart(*path);
+    }
+}
+
+void undoLessonInstalling(const AppServices& services, const std::string& name) {
+    const std::string& root = services.dataRoot;
+    const std::string record = lessonInstallingRecord(root, name);
+    Log::info("Undoing the unfinished download of lesson package " + name);
+    deleteLessonFiles(root, readTextFileToList(record).valueOr({}));
+    if (!isListed(services, name)) {
+        removeWithPart(joinPath(root, packageFilesList(name)));
+        removeWithPart(joinPath(root, packageIndexList(name)));
+    }
+    std::error_code ec;
+    fs::remove(record, ec);
+}
+
+void finishInterruptedLessonChanges(const AppServices& services) {
+    const std::string& root = services.dataRoot;
+    std::error_code ec;
+    std::vector<fs::path> records;
+    for (const auto& file : fs::directory_iterator(changesFolder(root), ec))
+        records.push_back(file.path());
+    std::sort(records.begin(), records.end());
+    for (const fs::path& record : records) {
+        const std::string fileName = record.filename().string();
+        if (fileName.ends_with(INSTALLING_SUFFIX)) {
+            const std::string name = fileName.substr(0, fileName.size() - INSTALLING_SUFFIX.size());
+            // Listed: only the record's own deletion was cut short.
+            if (isListed(services, name))
+                completeLessonInstalling(root, name);
+            else
+                undoLessonInstalling(services, name);
+        } else if (fileName.ends_with(REMOVING_SUFFIX)) {
+            const std::string name = fileName.substr(0, fileName.size() - REMOVING_SUFFIX.size());
+            Log::info("Finishing the removal of lesson package " + name);
+            if (services.preferences && isListed(services, name))
+                if (Result<> unlisted = removePackage(*services.preferences, name); !unlisted) {
+                    // Still listed: its files stay with it and the next start tries again.
+                    Log::error("Finishing the removal of lesson package " + name + ": " + unlisted.error());
+                    continue;
+                }
+            deleteLessonFiles(root, readTextFileToList(record.string()).valueOr({}));
+            removeWithPart(joinPath(root, packageIndexList(name)));
+            fs::remove(record, ec);
+        }
+    }
+    sweepPartFiles(root);
+}
+
+}  // namespace wf

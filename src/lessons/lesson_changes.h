@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+
+namespace wf {
+
+struct AppServices;
+
+// The records that make a lesson package's change to the data root safe to cut short at any
+// moment, kept in their own folder under the root, where no package entry may land. An
+// installation first records every name it may write (the entries not on disk yet, and the
+// root-level pages they give), writes, lists the package, and deletes its record last. A removal
+// first moves the package's files list into a removing record, so the package is at once no longer
+// installed, then deletes what it names. A start finishes both before the lists are shown: a
+// recorded installation whose package is not listed is undone, a recorded removal is finished.
+inline constexpr const char* LESSON_CHANGES_FOLDER = ".lesson-changes";
+
+std::string lessonInstallingRecord(const std::string& root, const std::string& name);
+std::string lessonRemovingRecord(const std::string& root, const std::string& name);
+
+// Records `names` (relative to the root) as what the installation of package `name` may write.
+Result<> recordLessonInstalling(const std::string& root, const std::string& name,
+                                const std::vector<std::string>& names);
+// The last step of an installation, once the package is listed.
+void completeLessonInstalling(const std::string& root, const std::string& name);
+// Deletes every file the installation of `name` recorded, the package's lists when it is not
+// listed, then the record.
+void undoLessonInstalling(const AppServices& services, const std::string& name);
+
+// Deletes the files a removing record (or a files list) names, skipping what the lesson rules or
+// the data root's bounds keep out of a package's reach.
+void deleteLessonFiles(const std::string& root, const std::vector<std::string>& names);
+
+// At a lesson screen's start: undoes or finishes what a crash cut short, then deletes the
+// temporary files of atomic writes that a kill left anywhere under the data root.
+void finishInterruptedLessonChanges(const AppServices& services);
+
+}  // namespace wf

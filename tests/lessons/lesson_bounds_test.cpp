@@ -1,0 +1,178 @@
+// Lesson packages under the readers' bounds and records: an archive that asks for more than the
+// limits allow is refused before a byte is written, a large one is unpacked over frames within
+// the budget, and a start finishes what a kill cut short.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lessons/lesson_changes.h"
+#include "lessons/lesson_packages.h"
+#include "lessons/main_o.h"
+#include "lessons_fixture.h"
+#include "platform/libzip_reader.h"
+#include "services/frame_budget.h"
+#include "services/text_files.h"
+
+namespace wf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real time moves only while entries are written, by a fixed amount per entry, so how many
+// frames an unpacking takes follows from the numbers alone.
+class ClockedZipReader final : public ZipReader {
+  public:
+    ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}
+    Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
+        return wrap(m_real.openFile(file));
+    }
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override {
+        return wrap(m_real.openBytes(std::move(bytes)));
+    }
+    int extracted = 0;
+
+  private:
+    class Archive final : public ZipArchive {
+      public:
+        Archive(std::unique_ptr<ZipArchive> inner, ClockedZipReader& reader)
+            : m_inner(std::move(inner)), m_reader(reader) {}
+        const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
+        std::uint64_t byteSize() const override { return m_inner->byteSize(); }
+        Result<std::filesystem::path> extract(std::size_t index,
+                                              const std::filesystem::path& folder) override {
+            m_reader.m_clock.advance(m_reader.m_perEntry);
+            ++m_reader.extracted;
+            return m_inner->extract(index, folder);
+        }
+
+      private:
+        std::unique_ptr<ZipArchive> m_inner;
+        ClockedZipReader& m_reader;
+    };
+    Result<std::unique_ptr<ZipArchive>> wrap(Result<std::unique_ptr<ZipArchive>> opened) {
+        if (opened)
+            *opened = std::make_unique<Archive>(std::move(*opened), *this);
+        return opened;
+    }
+    LibzipReader m_real;
+    ManualClock& m_clock;
+    double m_perEntry;
+};
+
+class LessonBoundsTest : public LessonsTest {};
+
+// The archive's one entry says, in its local header and the central directory alike, that it
+// inflates to `declared` bytes.
+void declareSize(const fs::path& archive, std::uint32_t declared) {
+    std::string bytes = readFile(archive);
+    auto patch = [&](const std::string& signature, std::size_t offset) {
+        const std::size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + offset + static_cast<std::size_t>(i)] =
+                static_cast<char>((declared >> (8 * i)) & 0xff);
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    writeFile(archive, bytes);
+}
+
+TEST_F(LessonBoundsTest, AnArchiveAskingForMoreThanTheLimitsIsRefusedBeforeAByteIsWritten) {
+    build();
+    writeZip(bucketDir / "lessons/bomb.zip", {{"bomb/page.html", "<p>tiny</p>"}});
+    // A gigabyte from an archive of a few hundred bytes, as a zip bomb declares.
+    declareSize(bucketDir / "lessons/bomb.zip", 1u << 30);
+    const std::vector<std::string> before = namesIn(dataRoot);
+    download(lessonUrl("bomb.zip"));
+
+    EXPECT_TRUE(popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
+                popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
+        << popupBody();
+    EXPECT_EQ(log->count("unzipped "), 0u);
+    EXPECT_EQ(namesIn(dataRoot), before);
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+}
+
+TEST_F(LessonBoundsTest, ManyEntriesAreUnpackedOverFramesEachWithinTheBudget) {
+    build();
+    constexpr int ENTRIES = 500;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < ENTRIES; ++i)
+        entries.emplace_back("many/e" + std::to_string(i) + ".txt", "");
+    writeZip(bucketDir / "lessons/many.zip", entries);
+    // A millisecond of the budget clock per entry: ten entries fill a frame's batch.
+    ClockedZipReader clocked(*clock, 0.001);
+    services->zip = &clocked;
+
+    startDownload(lessonUrl("many.zip"));
+    int frames = 0;
+    int mostInAFrame = 0;
+    int last = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            mostInAFrame = std::max(mostInAFrame, clocked.extracted - last);
+            last = clocked.extracted;
+            ++frames;
+            return prefs->getString(PACKAGES_PREF) == "many";
+        },
+        "the package listed"));
+    EXPECT_EQ(clocked.extracted, ENTRIES);
+    EXPECT_LE(mostInAFrame, static_cast<int>(FRAME_BATCH_SECONDS / 0.001) + 1);
+    EXPECT_GE(frames, ENTRIES / 11);
+    EXPECT_EQ(readTextFileToList(data("many_files.txt").string())->size(), static_cast<size_t>(ENTRIES));
+    EXPECT_FALSE(fs::exists(lessonInstallingRecord(dataRoot.string(), "many")));
+}
+
+TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsPartFiles) {
+    // A download killed half-way: its record, two of its files, a half-written one and its lists.
+    writeFile(data("cut/a.html"), "a");
+    writeFile(data("cut/deep/b.html"), "b");
+    writeFile(data("cut/.c.html.wf-part"), "c, half");
+    writeFile(data("cut_files.txt"), "cut/a.html\n");
+    writeFile(data("other/keep.html"), "another package's");
+    ASSERT_TRUE(recordLessonInstalling(dataRoot.string(), "cut",
+                                       {"cut/a.html", "cut/deep/b.html", "cut/c.html", "cut/d.html"}));
+    // A download killed after its package was listed: only the record is left to go.
+    writeFile(data("done/p.html"), "p");
+    writeFile(data("done_files.txt"), "done/p.html\n");
+    ASSERT_TRUE(recordLessonInstalling(dataRoot.string(), "done", {"done/p.html"}));
+    // A removal killed after its list was moved into the record.
+    writeFile(data("gone/x.html"), "x");
+    writeFile(data("gone/.y.html.wf-part"), "y, half");
+    writeFile(data("gone_index.txt"), "gone/x.html\n");
+    fs::create_directories(data(LESSON_CHANGES_FOLDER));
+    writeFile(lessonRemovingRecord(dataRoot.string(), "gone"), "gone/x.html\ngone/y.html\n");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "done,gone"));
+    // The start of a lesson screen, on the disk as the kills left it.
+    build();
+
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "done");
+    for (const char* gone : {"cut/a.html", "cut/deep/b.html", "cut/.c.html.wf-part", "cut_files.txt",
+                             "gone/x.html", "gone/.y.html.wf-part", "gone_index.txt"})
+        EXPECT_FALSE(fs::exists(data(gone))) << gone;
+    for (const char* kept : {"other/keep.html", "done/p.html", "done_files.txt"})
+        EXPECT_TRUE(fs::exists(data(kept))) << kept;
+    EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
+}
+
+TEST_F(LessonBoundsTest, ARemovalGoesThroughItsRecordAndAnEntryCannotForgeOne) {
+    build();
+    writeZip(bucketDir / "lessons/forger.zip",
+             {{".lesson-changes/x.removing", "Lesson 1/intro.html\n"}, {"forger/page.html", "<p>f</p>"}});
+    download(lessonUrl("lesson-1.zip"));
+    download(lessonUrl("forger.zip"));
+    EXPECT_TRUE(log->contains("Refused entry .lesson-changes/x.removing: it would land on the app's own"));
+    build();
+    EXPECT_TRUE(fs::exists(data("Lesson 1/intro.html")));
+
+    lessons->removeLessonContents("forger");
+    EXPECT_FALSE(fs::exists(data("forger/page.html")));
+    EXPECT_FALSE(fs::exists(data("forger_files.txt")));
+    EXPECT_FALSE(fs::exists(data("forger_index.txt")));
+    EXPECT_FALSE(fs::exists(lessonRemovingRecord(dataRoot.string(), "forger")));
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1");
+}
+
+}  // namespace
+}  // namespace wf::test
