@@ -158,6 +158,24 @@ UntilCalled<bool> readOffTheFrame(BackgroundWork* background, std::shared_ptr<Ca
     });
 }
 
+// Where a text request awaited in place leaves its answer; it lives in the awaiting routine.
+struct TextAnswer {
+    std::optional<Result<std::string>> value;
+    TextCallback answered() {
+        return [this](const std::string& text) { value.emplace(text); };
+    }
+    TextCallback failed() {
+        return [this](const std::string& error) { value.emplace(Error{error}); };
+    }
+    Result<std::string> take() { return value ? std::move(*value) : Result<std::string>(Error{"no answer"}); }
+};
+
+// getUrl awaited in place, so the start-up goes on in the frame the answer came.
+Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
+    Log::info("getUrl: " + url);
+    return menu.textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
+}
+
 // (A named function, not a lambda in the co_await: GCC 12 frees a coroutine's local that such a
 // lambda captures.)
 UntilCalled<bool> refreshOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueRefresh> refresh) {
@@ -209,9 +227,9 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     menu.setLoadingScreen(menu.m_loadingScreen.get());
     const std::string cached = manifestPath(dataRoot);
     if (!fileExists(cached)) {
-        Result<std::string> builtIn = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-            menu.getUrl(builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answered, failed);
-        });
+        TextAnswer answer;
+        co_await getText(menu, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
+        Result<std::string> builtIn = answer.take();
         if (!builtIn)
             co_return;
         if (Result<> stored = writeToTextFile(*builtIn, cached); !stored) {
@@ -266,9 +284,9 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         }
         builtInRestored = true;
         Log::warning("Manifest.json: replacing the cached catalogue with the built-in one");
-        Result<std::string> builtIn = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-            menu.getUrl(builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answered, failed);
-        });
+        TextAnswer answer;
+        co_await getText(menu, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
+        Result<std::string> builtIn = answer.take();
         if (!builtIn) {
             Log::error("Manifest.json: the built-in catalogue cannot be read: " + builtIn.error());
             co_return;
@@ -321,9 +339,13 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
 Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
     const AppConfig& config = m_services->config;
     const std::string& endpoint = isStaging() ? config.bucketURLStagingEndpoint : config.bucketURLEndpoint;
-    const Result<std::string> res = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-        menu.postUrl(endpoint, std::vector<std::string>{"appName", BUCKET_APP_NAME}, answered, failed);
-    });
+    Log::info("postUrl: " + endpoint);
+    HttpPairs form;
+    form.emplace_back("appName", BUCKET_APP_NAME);
+    TextAnswer answer;
+    co_await menu.textRequest(HttpRequest::postForm(endpoint, std::move(form)), answer.answered(),
+                              answer.failed());
+    const Result<std::string> res = answer.take();
     if (!res) {
         Log::error("Error getting bucketUrl:" + res.error());
         co_return;
@@ -348,11 +370,10 @@ Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
 }
 
 Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
-    const Result<std::string> fetched =
-        co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-            menu.getUrl(manifestURL(bucketURL()), answered, failed);
-            menu.delayedCall(4, [&menu] { menu.resetGridScroll(); });
-        });
+    menu.delayedCall(4, [&menu] { menu.resetGridScroll(); });
+    TextAnswer answer;
+    co_await getText(menu, manifestURL(bucketURL()), answer);
+    const Result<std::string> fetched = answer.take();
     if (!fetched) {
         Log::warning("Error fetching Manifest.json from server \n" + fetched.error());
         co_return;

@@ -152,6 +152,10 @@ class BaseUtilsMono : public Behaviour {
     // the popup logs what it shows.
     void postUrlDebug(const std::string& url, const std::vector<std::string>& headers,
                       const std::string& jsonStrData, TextCallback callBack, TextCallback onError);
+    // The routine behind getUrl and postUrl, for a routine of this behaviour to await in place (it
+    // goes on in the frame the answer came): the overlay hidden at the end, then the body or the
+    // error text. The caller logs the request's line.
+    Routine textRequest(HttpRequest request, TextCallback callBack, TextCallback onError);
     // `url` may also be a built-in asset: a local path or a "file://" URL.
     void getUrl(const std::string& url, TextCallback callBack, TextCallback onError);
     // HEAD size query: the "Content-Length" (0 when absent), -1 on failure or a malformed length.

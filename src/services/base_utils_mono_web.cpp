@@ -127,7 +127,11 @@ void BaseUtilsMono::refuseRequest(const std::string& what, TextCallback onError)
 }
 
 void BaseUtilsMono::runTextRequest(HttpRequest request, TextCallback callBack, TextCallback onError) {
-    startRoutine(_handleWebRequest(
+    startRoutine(textRequest(std::move(request), std::move(callBack), std::move(onError)));
+}
+
+Routine BaseUtilsMono::textRequest(HttpRequest request, TextCallback callBack, TextCallback onError) {
+    return _handleWebRequest(
         std::move(request),
         [this, callBack = std::move(callBack)](const HttpRequestHandle& www) {
             hideOverlay(loadingScreen);
@@ -141,7 +145,7 @@ void BaseUtilsMono::runTextRequest(HttpRequest request, TextCallback callBack, T
                 onError(error);
             }
         },
-        nullptr));
+        nullptr);
 }
 
 void BaseUtilsMono::postUrl(const std::string& url, const std::vector<std::string>& headers,
