@@ -45,20 +45,14 @@ run=("$build_dir/wrenfold" --config "$work/wrenfold.json" --data-dir "$work/data
 app=("${run[@]}" --log "$out/app.log")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${WF_DEMO_TOUR:-}" ]; then
-  echo "demo: the text-menu lesson browser: ${run[*]} --scene menu"
-  echo "demo: the lesson package browser: ${run[*]} --scene lessons (a package: $url/Rivadiv/lessons/lesson-2.zip)"
+  echo "demo: the lesson screens open from Settings > About (a lesson package: $url/Rivadiv/lessons/lesson-2.zip)"
   "${app[@]}"
 else
+  # One run from the home screen, which reaches the lesson screens through the settings panel's
+  # about page; the tour is given the stand-in's address for a lesson package.
+  sed "s#CLOUD_URL#$url#g" "$root/scripts/demo-tour.txt" > "$work/demo-tour.txt"
   (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${app[@]}" --size 1280x720 \
-     --script "$root/scripts/demo-tour.txt")
-  # The text-menu lesson browser, a screen of its own (--scene menu), on the same data folder.
-  (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${run[@]}" --log "$out/menu.log" --size 1280x720 \
-     --scene menu --script "$root/scripts/demo-tour-menu.txt")
-  # The lesson package browser (--scene lessons), downloading a sample lesson package from the
-  # stand-in; the tour is given the stand-in's address.
-  sed "s#CLOUD_URL#$url#g" "$root/scripts/demo-tour-lessons.txt" > "$work/demo-tour-lessons.txt"
-  (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${run[@]}" --log "$out/lessons.log" --size 1280x720 \
-     --scene lessons --script "$work/demo-tour-lessons.txt")
+     --script "$work/demo-tour.txt")
   echo "demo: screenshots in $out:"
   ls "$out"/*.png
 fi

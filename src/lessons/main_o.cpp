@@ -79,6 +79,7 @@ void MainO::visitRefs(RefVisitor& visitor) {
     visitor(m_zipUrl);
     visitor(m_titleText);
     visitor(m_backBtn);
+    visitor(m_homeBtn);
     visitor(m_prevBtn);
     visitor(m_nextBtn);
     visitor(m_downloadBtn);
@@ -112,6 +113,16 @@ void MainO::setShown(const Ref<Button>& control, bool shown) {
         b->gameObject()->setActive(shown);
 }
 
+void MainO::setBackShown(bool shown) {
+    setShown(m_backBtn, shown);
+    setShown(m_homeBtn, !shown);
+}
+
+void MainO::onHomeBtnPressed() {
+    if (m_services)
+        m_services->navigator.show("home");
+}
+
 void MainO::setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick) {
     thumb->setActive(true);
     if (Text* text = thumb->getComponentInChildren<Text>(true))
@@ -142,7 +153,7 @@ void MainO::closeLoadUrl() {
 
 void MainO::showLessonsThumbs() {
     printSiteNavStk();
-    setShown(m_backBtn, false);
+    setBackShown(false);
     setShown(m_prevBtn, false);
     setShown(m_nextBtn, false);
     setShown(m_downloadBtn, true);
@@ -186,7 +197,7 @@ void MainO::openLesson(const std::string& lessonId) {
 
 void MainO::showPagesThumbs(std::vector<std::string> filePaths) {
     printSiteNavStk();
-    setShown(m_backBtn, true);
+    setBackShown(true);
     setShown(m_prevBtn, false);
     setShown(m_nextBtn, false);
     setShown(m_downloadBtn, false);
@@ -325,7 +336,7 @@ void MainO::onBackBtnPressed() {
         listView(pages)->setActive(false);
         showLessonsThumbs();
     }
-    setShown(m_backBtn, siteNavStk.size() > 1);
+    setBackShown(siteNavStk.size() > 1);
 }
 
 }  // namespace wf

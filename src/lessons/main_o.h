@@ -48,6 +48,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     Ref<InputField> m_zipUrl;
     Ref<Text> m_titleText;
     Ref<Button> m_backBtn;
+    // Back to the reader library; in the back control's place while that is hidden (the lesson list).
+    Ref<Button> m_homeBtn;
     Ref<Button> m_prevBtn;
     Ref<Button> m_nextBtn;
     Ref<Button> m_downloadBtn;
@@ -91,6 +93,7 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void onPrevBtnPressed();
     void onNextBtnPressed();
     void onBackBtnPressed();
+    void onHomeBtnPressed();
     // Cancel on the download strip.
     void cancelDownload();
     // Remove on the page list: asks, then removes the open lesson's package.
@@ -129,6 +132,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     // Labels the thumbnail and gives its button the one handler this screen adds.
     static void setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick);
     void setShown(const Ref<Button>& control, bool shown);
+    // Back, or home where there is nothing to go back to.
+    void setBackShown(bool shown);
     // Shows the download strip with `text`, or hides it for none.
     void showDownloadStatus(const std::optional<std::string>& text);
     void showFailure(std::string why);

@@ -34,6 +34,7 @@ UITextButtonsMenu::UITextButtonsMenu(const UITextButtonsMenu& other)
       m_zipUrl(other.m_zipUrl),
       m_titleText(other.m_titleText),
       m_backBtn(other.m_backBtn),
+      m_homeBtn(other.m_homeBtn),
       m_downloadBtn(other.m_downloadBtn),
       entryTemplate(other.entryTemplate),
       m_webViewRefRect(other.m_webViewRefRect),
@@ -49,6 +50,7 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
     visitor(m_zipUrl);
     visitor(m_titleText);
     visitor(m_backBtn);
+    visitor(m_homeBtn);
     visitor(m_downloadBtn);
     visitor(entryTemplate);
     visitor(m_webViewRefRect);
@@ -244,6 +246,13 @@ void UITextButtonsMenu::setTitle(const std::string& title) {
 void UITextButtonsMenu::setBackShown(bool shown) {
     if (Button* back = m_backBtn.get())
         back->gameObject()->setActive(shown);
+    if (Button* home = m_homeBtn.get())
+        home->gameObject()->setActive(!shown);
+}
+
+void UITextButtonsMenu::onHomeBtnPressed() {
+    if (m_services)
+        m_services->navigator.show("home");
 }
 
 void UITextButtonsMenu::showBackForLevel() {

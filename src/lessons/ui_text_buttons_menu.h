@@ -48,6 +48,8 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     Ref<InputField> m_zipUrl;
     Ref<Text> m_titleText;
     Ref<Button> m_backBtn;
+    // Back to the reader library; in the back control's place while that is hidden (the root level).
+    Ref<Button> m_homeBtn;
     Ref<Button> m_downloadBtn;
     // Carries a UIMenuEntry; its parent is the list container.
     Ref<GameObject> entryTemplate;
@@ -76,6 +78,7 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     // opens its sample page.
     void onMenuEntryClick(UIMenuEntry* entry);
     void onBackBtnPressed();
+    void onHomeBtnPressed();
     // Escape goes back while the back control is shown.
     bool onCancelKey() override;
     void Launch(const std::string& url);

@@ -151,6 +151,8 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     bar->rect().size = {0, TOP_BAR_HEIGHT};
     lessons->m_backBtn = addControl(bar, "back", "Back", {0, 0.5f}, 40, &MainO::onBackBtnPressed, lessons)
                              ->getComponent<Button>();
+    lessons->m_homeBtn = addControl(bar, "home", "Home", {0, 0.5f}, 40, &MainO::onHomeBtnPressed, lessons)
+                             ->getComponent<Button>();
     Text* title = addCaption(bar, "title", MainO::ROOT_TITLE, 52);
     title->color = INK;
     // Between the back control and the page controls; download and next share a place, since

@@ -99,12 +99,22 @@ void buildContactPage(GameObject* p, UISettingsPanel* panel) {
     panel->m_contactUsBtn = send;
 }
 
-void buildAboutPage(GameObject* p, const std::string& version) {
-    label(p, "name", "Wrenfold", 72, {1200, 100}, {0, 200});
-    label(p, "version", "ver. " + version, 40, {1200, 60}, {0, 110});
+void buildAboutPage(GameObject* p, UISettingsPanel* panel, const std::string& version) {
+    label(p, "name", "Wrenfold", 72, {1200, 100}, {0, 230});
+    label(p, "version", "ver. " + version, 40, {1200, 60}, {0, 150});
     label(p, "credits",
           "Phonics readers for young children.\nStories, pictures and songs by the Wrenfold team.", 36,
-          {1100, 200}, {0, -60});
+          {1100, 140}, {0, 40});
+    const Color lessonColour = Color::rgb(144, 202, 249);
+    button(p, "lessonPackages", "Lesson packages", {480, 120}, lessonColour, 44,
+           [](UISettingsPanel& s) { s.lessonPackagesPressed(); })
+        ->rect()
+        .anchoredPosition = {-270, -170};
+    button(p, "lessonMenu", "Lesson menu", {480, 120}, lessonColour, 44,
+           [](UISettingsPanel& s) { s.lessonMenuPressed(); })
+        ->rect()
+        .anchoredPosition = {270, -170};
+    panel->m_aboutPage = p;
 }
 
 Text* linkLabel(GameObject* p, const std::string& name, const std::string& text, float y,
@@ -256,7 +266,7 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const
     }
     buildDisplayPage(settings->m_Panels[0].get(), settings);
     buildContactPage(settings->m_Panels[1].get(), settings);
-    buildAboutPage(settings->m_Panels[2].get(), version);
+    buildAboutPage(settings->m_Panels[2].get(), settings, version);
     buildLinksPage(settings->m_Panels[3].get(), settings);
     settings->m_linksPage = settings->m_Panels[3];
     buildLibraryPage(settings->m_Panels[4].get(), library);

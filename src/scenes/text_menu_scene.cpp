@@ -61,6 +61,15 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
     back->rect().pivot = {0, 0.5f};
     back->rect().anchoredPosition = {40, 0};
     menu->m_backBtn = back->getComponent<Button>();
+    GameObject* home =
+        addTextButton(header, "home", "Home", {220, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
+            if (UITextButtonsMenu* m = nav.get())
+                m->onHomeBtnPressed();
+        });
+    home->rect().anchorMin = home->rect().anchorMax = {0, 0.5f};
+    home->rect().pivot = {0, 0.5f};
+    home->rect().anchoredPosition = {40, 0};
+    menu->m_homeBtn = home->getComponent<Button>();
 
     Text* title = addCaption(header, "title", "", 52);
     title->color = Color{1, 1, 1, 1};

@@ -30,6 +30,7 @@ void setShown(const Ref<GameObject>& obj, bool shown) {
 
 void UISettingsPanel::configure(const AppServices& services) {
     appFacts = services.appFacts;
+    navigator = &services.navigator;
     preferences = services.preferences;
     supportEmail = services.config.supportEmail;
     gateEveryExit = services.config.gateEveryExit;
@@ -76,7 +77,8 @@ void UISettingsPanel::showPanel(int idx) {
     if (selected && selected == m_libraryPage.get())
         if (UILibraryPage* library = m_library.get())
             library->refresh();
-    if (selected && (selected == m_linksPage.get() || selected == m_libraryPage.get()))
+    if (selected && (selected == m_linksPage.get() || selected == m_aboutPage.get() ||
+                     selected == m_libraryPage.get()))
         showAdultVerification(selected);
     else
         setShown(m_adultVerifyPage, false);
@@ -142,6 +144,7 @@ void UISettingsPanel::visitRefs(RefVisitor& visitor) {
     visitor(m_contactUsMsg);
     visitor(m_contactUsBtn);
     visitor(m_linksPage);
+    visitor(m_aboutPage);
     visitor(m_linkQueries);
     visitor(m_linkCustomerService);
     visitor(m_linkWebsite);

@@ -8,6 +8,7 @@
 #include "engine/ref.h"
 #include "home/settings_panel_view.h"
 #include "services/callbacks.h"
+#include "services/navigator.h"
 
 namespace wf {
 
@@ -21,8 +22,9 @@ class UIIconsMenu;
 class UILibraryPage;
 
 // The settings overlay above the home screen: a row of tabs with one page each (the grid layout,
-// the contact form, about, and the links and Library pages behind the grown-ups' question),
-// opened by the home screen's settings button. The question's keypad lives here too
+// the contact form, and behind the grown-ups' question the about page, with the ways to the two
+// lesson screens, and the links and Library pages), opened by the home screen's settings button.
+// The question's keypad lives here too
 // (ui_settings_panel_gate.cpp).
 class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
   public:
@@ -48,6 +50,7 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     Ref<InputField> m_contactUsMsg;
     Ref<GameObject> m_contactUsBtn;
     Ref<GameObject> m_linksPage;
+    Ref<GameObject> m_aboutPage;
     Ref<Text> m_linkQueries;
     Ref<Text> m_linkCustomerService;
     Ref<Text> m_linkWebsite;
@@ -62,6 +65,8 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
 
     // ---- settings and platform (not owned) ------------------------------------------------------
     AppFacts* appFacts = nullptr;
+    // Opens the lesson screens from the about page.
+    Navigator* navigator = &noNavigation();
     Preferences* preferences = nullptr;
     // Where the contact form's mail goes (a deployment setting).
     std::string supportEmail;
@@ -93,6 +98,9 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void queriesLinkPressed();
     void customerServiceLinkPressed();
     void siteLinkPressed();
+    // The about page's ways to the lesson package browser ("lessons") and the text menu ("menu").
+    void lessonPackagesPressed();
+    void lessonMenuPressed();
     void SendEmail(const std::string& email);
     // Form-style escaping with every "+" it writes (the blanks) turned into "%20"; a "+" of the
     // text itself is escaped as "%2B" first, so it never reads as a blank.

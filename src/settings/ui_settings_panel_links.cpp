@@ -84,6 +84,14 @@ void UISettingsPanel::siteLinkPressed() {
     openUrl(homeUrl);
 }
 
+void UISettingsPanel::lessonPackagesPressed() {
+    navigator->show("lessons");
+}
+
+void UISettingsPanel::lessonMenuPressed() {
+    navigator->show("menu");
+}
+
 void UISettingsPanel::SendEmail(const std::string& email) {
     const std::string product = appFacts ? appFacts->productName() : std::string();
     openUrl("mailto:" + email + "?subject=" + MyEscapeURL(product + " Customer "));

@@ -49,7 +49,7 @@ void LessonsTest::build() {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 7);
     attachPollHooks(*engine, http.get(), nullptr);
-    services = std::make_unique<AppServices>(config);
+    services = std::make_unique<AppServices>(config, navigator);
     services->dataRoot = dataRoot.string();
     services->http = http.get();
     services->zip = &zip;

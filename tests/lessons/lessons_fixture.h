@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../platform/write_zip.h"
+#include "../services/recording_navigator.h"
 #include "../viewer/viewer_fixture.h"
 #include "catalogue/app_config.h"
 #include "cloud/cloud_server.h"
@@ -81,6 +82,7 @@ class LessonsTest : public ::testing::Test {
     LibzipReader zip;
     std::unique_ptr<CloudServer> cloud;
     AppConfig config;
+    RecordingNavigator navigator;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<Engine> engine;
     MainO* lessons = nullptr;

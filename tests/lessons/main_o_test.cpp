@@ -24,7 +24,7 @@ using ::testing::IsEmpty;
 // The visible controls of the top bar, in bar order.
 std::vector<std::string> controls(LessonsTest& t) {
     std::vector<std::string> out;
-    for (const char* name : {"back", "prev", "next", "download"})
+    for (const char* name : {"back", "home", "prev", "next", "download"})
         if (t.shown(std::string("Lessons/topBar/") + name))
             out.push_back(name);
     return out;
@@ -37,9 +37,16 @@ TEST_F(MainOTest, WithNoPackagesTheListIsEmptyAndOnlyTheDownloadControlShows) {
     EXPECT_EQ(title(), "Larkmoor");
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor"));
     EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
-    EXPECT_THAT(controls(*this), ElementsAre("download"));
+    EXPECT_THAT(controls(*this), ElementsAre("home", "download"));
     EXPECT_FALSE(shown("Lessons/pages"));
     EXPECT_FALSE(shown("Lessons/zipUrlPanel"));
+}
+
+// At the lesson list, where back has nowhere to go, the home control returns to the library.
+TEST_F(MainOTest, TheHomeControlAtTheLessonListOpensTheLibrary) {
+    build();
+    tap("Lessons/topBar/home");
+    EXPECT_EQ(navigator.shown, std::vector<std::string>{"home"});
 }
 
 TEST_F(MainOTest, ListLessonPageNextAndBackTwice) {
@@ -104,7 +111,7 @@ TEST_F(MainOTest, ListLessonPageNextAndBackTwice) {
     EXPECT_FALSE(shown("Lessons/pages"));
     EXPECT_FALSE(lessons->currentShowingPages);
     EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
-    EXPECT_THAT(controls(*this), ElementsAre("download"));
+    EXPECT_THAT(controls(*this), ElementsAre("home", "download"));
 }
 
 TEST_F(MainOTest, TheViewFramesTheReferenceRectangleAndItsOwnBackReturnsToThePageList) {
@@ -175,7 +182,7 @@ TEST_F(MainOTest, ALessonWithoutItsIndexListIsRemovedAndTheListShownAgain) {
     EXPECT_FALSE(fs::exists(data("menu-pack_files.txt")));
     EXPECT_EQ(title(), "Larkmoor");
     EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("other"));
-    EXPECT_THAT(controls(*this), ElementsAre("download"));
+    EXPECT_THAT(controls(*this), ElementsAre("home", "download"));
 
     // The last one goes the same way, and takes the entry with it.
     tap("Lessons/lessons/content/lesson");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../services/recording_navigator.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -73,7 +74,8 @@ class TextMenuTest : public ::testing::Test {
     ScriptedWebViewPlatform webViews;
     RecordingNativeBridge native;
     AppConfig config;
-    AppServices services{config};
+    RecordingNavigator navigator;
+    AppServices services{config, navigator};
     // Last, so the screen and its web views go before the platforms they were made by.
     Engine engine{clock, 7};
     UITextButtonsMenu* menu = nullptr;

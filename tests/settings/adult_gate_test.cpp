@@ -125,7 +125,7 @@ TEST_F(AdultGateTest, APassedQuestionIsNotRemembered) {
     ASSERT_TRUE(page(3)->activeSelf());
 
     // Another tab, then the links again: the question is back, freshly drawn, with an empty entry.
-    press("Settings/overlay/panel/tabs/about");
+    press("Settings/overlay/panel/tabs/display");
     press("Settings/overlay/panel/tabs/links");
     EXPECT_TRUE(gate()->activeSelf());
     EXPECT_FALSE(page(3)->activeSelf());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../services/recording_navigator.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -93,7 +94,8 @@ class SettingsTest : public ::testing::Test {
         c.supportEmail = "support@example.org";
         return c;
     }();
-    AppServices services{config};
+    RecordingNavigator navigator;
+    AppServices services{config, navigator};
     // Last, so the scene goes before the adapters it uses.
     Engine engine;
     UIIconsMenu* menu = nullptr;

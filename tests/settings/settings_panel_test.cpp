@@ -32,16 +32,33 @@ TEST_F(SettingsPanelTest, ShowOpensOnTheLinksPageBehindTheQuestion) {
     EXPECT_FLOAT_EQ(panel->m_panel->localScale().x, 1);
 }
 
+// The about page's two ways to the lesson screens open only once the question is answered.
+TEST_F(SettingsPanelTest, TheAboutPagesLessonScreensWaitForTheQuestion) {
+    panel->Show();
+    press("Settings/overlay/panel/tabs/about");
+    ASSERT_TRUE(gate()->activeSelf());
+    EXPECT_FALSE(page(2)->activeSelf());
+    press("Settings/overlay/panel/pages/about/lessonPackages");
+    EXPECT_TRUE(navigator.shown.empty()) << "reached behind the question";
+
+    keys({std::to_string(panel->adultQn[0] / panel->adultQn[1]), "OK"});
+    ASSERT_TRUE(page(2)->activeSelf());
+    press("Settings/overlay/panel/pages/about/lessonPackages");
+    press("Settings/overlay/panel/pages/about/lessonMenu");
+    EXPECT_EQ(navigator.shown, (std::vector<std::string>{"lessons", "menu"}));
+}
+
 TEST_F(SettingsPanelTest, TabColoursAndPagesForEachSelection) {
     panel->Show();
-    // The links page (3) and the Library page (4) stay hidden behind the question when selected.
+    // The about page (2, with the ways to the lesson screens), the links page (3) and the Library
+    // page (4) stay hidden behind the question when selected.
     const struct {
         int idx;
         std::vector<bool> pagesShown;
         bool gateShown;
     } cases[] = {
         {0, {true, false, false, false, false}, false},  {1, {false, true, false, false, false}, false},
-        {2, {false, false, true, false, false}, false},  {3, {false, false, false, false, false}, true},
+        {2, {false, false, false, false, false}, true},  {3, {false, false, false, false, false}, true},
         {4, {false, false, false, false, false}, true},  {-1, {false, false, false, false, false}, false},
         {5, {false, false, false, false, false}, false}, {1, {false, true, false, false, false}, false},
     };

@@ -74,7 +74,9 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
                            "8-settings-question",
                            "9-settings-links",
                            "10-settings-display",
-                           "11-settings-library"};
+                           "11-settings-library",
+                           "12-settings-about",
+                           "13-home-from-menu"};
     for (const char* shot : shots)
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string(shot) + ".png"))) << shot;
 
@@ -107,6 +109,17 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     const std::string requests = readFile(dir / "requests.log");
     EXPECT_NE(requests.find("GET /Rivadiv/Level%201/Sam%e2%80%99s%20Cat.zip 200"), std::string::npos)
         << requests;
+
+    // One start: the lesson screens are reached from the home screen's settings panel, and each
+    // one's home control comes back to the reader library.
+    const std::string log = readFile(dir / "app.log");
+    const size_t menu = log.find("Scene: menu");
+    const size_t homeFromMenu = log.find("Scene: home", menu);
+    const size_t lessons = log.find("Scene: lessons", homeFromMenu);
+    const size_t homeFromLessons = log.find("Scene: home", lessons);
+    EXPECT_NE(homeFromLessons, std::string::npos) << log;
+    EXPECT_EQ(log.find("Assets: "), log.rfind("Assets: ")) << "a second start";
+    EXPECT_GT(coloursIn(load(dir / "13-home-from-menu.png"), 0.2, 0.25, 0.95, 0.9), 500u) << "no covers";
 
     // The text menu's tour: a book's page over the list, and the list again at the root level.
     for (const char* shot :

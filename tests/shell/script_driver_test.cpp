@@ -248,7 +248,7 @@ TEST_F(ScriptDriverTest, ScreenshotWaitsForADrawnFrameWithATimeLimit) {
         int asked = 0;
         ScriptDriver::Hooks hooks;
         hooks.screenshot = [&](const std::filesystem::path&) {
-            return ++asked <= notDrawn ? Result<>(Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)})
+            return ++asked <= notDrawn ? Result<>(Error{"the window drew nothing", ErrorKind::NotYet})
                                        : Result<>();
         };
         ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").valueOr({}), std::move(hooks));

@@ -103,7 +103,7 @@ ScriptDriver::Outcome ScriptDriver::run(const ScriptCommand& cmd) {
         case K::Screenshot: {
             const Result<> taken =
                 m_hooks.screenshot ? m_hooks.screenshot(cmd.text) : Error{"this run cannot draw"};
-            if (!taken && taken.error() == NOTHING_DRAWN_YET) {
+            if (!taken && taken.errorKind() == ErrorKind::NotYet) {
                 if (now - m_startTime + 1e-6 < SCREENSHOT_WAIT_SECONDS)
                     return Outcome::Wait;
                 fail(cmd, taken.error() + " within " + seconds(SCREENSHOT_WAIT_SECONDS) + " s");

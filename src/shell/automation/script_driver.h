@@ -21,10 +21,9 @@ class PointerInput;
 // with a clear message (logged as an error, "automation: line N: ...") and exit status 1.
 class ScriptDriver {
   public:
-    // What a screenshot hook answers while there is no drawn frame to take (a window that has not
-    // drawn since a page changed): the driver asks again at each next frame, for up to
-    // SCREENSHOT_WAIT_SECONDS.
-    static constexpr std::string_view NOTHING_DRAWN_YET = "the window drew nothing";
+    // A screenshot hook answers an error of kind ErrorKind::NotYet while there is no drawn frame
+    // to take (a window that has not drawn since a page changed): the driver asks again at each
+    // next frame, for up to SCREENSHOT_WAIT_SECONDS.
     static constexpr double SCREENSHOT_WAIT_SECONDS = 5;
 
     struct Hooks {

@@ -139,12 +139,8 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
     std::unique_ptr<ScriptDriver> driver;
     if (!script.empty()) {
         ScriptDriver::Hooks hooks;
-        hooks.screenshot = [&window](const std::filesystem::path& file) -> Result<> {
-            Result<> taken = writeWidgetScreenshot(GTK_WIDGET(window->window()), file);
-            // The driver then waits for the next drawn frame and asks again.
-            if (!taken && taken.error() == NOTHING_DRAWN)
-                return Error{std::string(ScriptDriver::NOTHING_DRAWN_YET)};
-            return taken;
+        hooks.screenshot = [&window](const std::filesystem::path& file) {
+            return writeWidgetScreenshot(GTK_WIDGET(window->window()), file);
         };
         hooks.webViewMessage = [webViews](const std::string& url) {
             return webViews->deliverMessageUrl(url);

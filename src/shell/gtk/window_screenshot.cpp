@@ -10,11 +10,11 @@ Result<> writeWidgetScreenshot(GtkWidget* widget, const std::filesystem::path& f
     const int width = gtk_widget_get_width(widget);
     const int height = gtk_widget_get_height(widget);
     if (width <= 0 || height <= 0)
-        return Error{NOTHING_DRAWN};
+        return Error{NOTHING_DRAWN, ErrorKind::NotYet};
     GtkNative* native = gtk_widget_get_native(widget);
     GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
     if (!renderer)
-        return Error{NOTHING_DRAWN};
+        return Error{NOTHING_DRAWN, ErrorKind::NotYet};
 
     GdkPaintable* paintable = gtk_widget_paintable_new(widget);
     GtkSnapshot* snapshot = gtk_snapshot_new();
@@ -22,7 +22,7 @@ Result<> writeWidgetScreenshot(GtkWidget* widget, const std::filesystem::path& f
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
     g_object_unref(paintable);
     if (!node)
-        return Error{NOTHING_DRAWN};
+        return Error{NOTHING_DRAWN, ErrorKind::NotYet};
 
     graphene_rect_t viewport =
         GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
