@@ -15,6 +15,7 @@
 #include "engine/routine.h"
 #include "platform/curl_http_client.h"
 #include "scenes/scene_registry.h"
+#include "services/fetch.h"
 
 namespace wf {
 namespace {
@@ -27,13 +28,12 @@ class Fetcher : public Cloneable<Fetcher, Behaviour> {
     std::string body;
     bool finished = false;
 
-    void start() override { startRoutine(fetch()); }
+    void start() override { startRoutine(fetchOnce()); }
 
   private:
-    Routine fetch() {
-        auto request = services->http->send(HttpRequest::get(url));
-        co_await waitFor(request);
-        body = request->body();
+    Routine fetchOnce() {
+        const Result<Reply> reply = co_await fetch(services->http, HttpRequest::get(url));
+        body = reply ? reply->body() : reply.error();
         finished = true;
     }
 };

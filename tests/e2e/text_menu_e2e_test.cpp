@@ -95,9 +95,10 @@ TEST(TextMenuEndToEnd, IntoAGroupOpenAndCloseABookAndBackToTheRoot) {
     EXPECT_NE(group.find("text=\"Sam’s Cat\""), std::string::npos);
     EXPECT_NE(group.find("text=\"Readers 19-26\""), std::string::npos);  // a tab
     const std::string root = readFile(dir.path() / "root.txt");
-    EXPECT_NE(root.find("title #2 [active] rect=(300, 940, 1300, 140) text=\"Wrenfold\""), std::string::npos)
+    EXPECT_NE(root.find("title #3 [active] rect=(300, 940, 1300, 140) text=\"Wrenfold\""), std::string::npos)
         << root;
     EXPECT_NE(root.find("back #1 [inactive]"), std::string::npos);
+    EXPECT_NE(root.find("home #2 [active]"), std::string::npos);
     for (const char* shot : {"level1.png", "group.png", "root.png"}) {
         const std::string png = readFile(shots / shot);
         EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << shot;

@@ -142,6 +142,19 @@ TEST(ProgramWindow, ASecondStartBringsTheFirstWindowForwardButScriptedRunsRunOnT
         10))
         << readFile(firstLog);
 
+    // A launcher action names a screen: the running window shows it.
+    const ProgramRun action = runExecutable("env " + env + " " WF_BINARY_DIR "/wrenfold",
+                                            "--scene lessons --log " + (dir / "action.log").string(), 30);
+    EXPECT_EQ(action.status, 0) << action.output;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string logged = readFile(firstLog);
+            const size_t asked = logged.find("Window: another start asks for the screen lessons");
+            return asked != std::string::npos && logged.find("Scene: lessons", asked) != std::string::npos;
+        },
+        10))
+        << readFile(firstLog);
+
     // An automation run on the same bus and data folder keeps to itself.
     std::ofstream(dir / "run.txt") << "wait 0.2\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
     const fs::path scriptedLog = dir / "scripted.log";

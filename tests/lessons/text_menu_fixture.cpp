@@ -94,6 +94,10 @@ bool TextMenuTest::backShown() const {
     return menu->m_backBtn->gameObject()->activeSelf();
 }
 
+bool TextMenuTest::homeShown() const {
+    return menu->m_homeBtn->gameObject()->activeSelf();
+}
+
 std::vector<std::string> TextMenuTest::tabLabels() const {
     std::vector<std::string> labels;
     GameObject* row = find("TextMenu/tabs");

@@ -60,6 +60,7 @@ class TextMenuTest : public ::testing::Test {
 
     std::string title() const;
     bool backShown() const;
+    bool homeShown() const;
     // Labels of the active tabs, in order.
     std::vector<std::string> tabLabels() const;
     // Names of the entries on show (visual part active and at full size), in tree order.
@@ -74,7 +75,7 @@ class TextMenuTest : public ::testing::Test {
     ScriptedWebViewPlatform webViews;
     RecordingNativeBridge native;
     AppConfig config;
-    RecordingNavigator navigator;
+    test::RecordingNavigator navigator;
     AppServices services{config, navigator};
     // Last, so the screen and its web views go before the platforms they were made by.
     Engine engine{clock, 7};

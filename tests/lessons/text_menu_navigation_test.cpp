@@ -130,7 +130,7 @@ TEST_F(TextMenuNavigationTest, EntriesTabsAndBackKeepTitleBackControlAndTabsInSt
         }
         EXPECT_EQ(title(), s.title);
         EXPECT_EQ(backShown(), s.back);
-        EXPECT_EQ(menu->m_homeBtn->gameObject()->activeSelf(), !s.back) << "home where back is hidden";
+        EXPECT_EQ(homeShown(), !s.back) << "home where back is hidden";
         EXPECT_EQ(tabLabels(), s.tabs);
         const std::vector<std::string> shown = shownEntries();
         EXPECT_EQ(shown.size(), s.shownCount);

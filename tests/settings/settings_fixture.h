@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/guarded_wait.h"
 #include "../services/recording_navigator.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -65,9 +66,8 @@ class SettingsTest : public ::testing::Test {
     }
     // Frames until the overlay is hidden; fails instead of looping when it never is.
     void runUntilClosed() {
-        for (int i = 0; i < 100 && overlay()->activeSelf(); ++i)
-            frames(1);
-        ASSERT_FALSE(overlay()->activeSelf()) << "the panel never closed";
+        ASSERT_TRUE(test::waitFor(
+            "the panel closing", [&] { return !overlay()->activeSelf(); }, [&] { frames(1); }));
     }
     GameObject* overlay() const { return panel->m_overlay.get(); }
     GameObject* gate() const { return panel->m_adultVerifyPage.get(); }

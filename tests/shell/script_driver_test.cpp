@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -252,12 +253,12 @@ TEST_F(ScriptDriverTest, ScreenshotWaitsForADrawnFrameWithATimeLimit) {
                                        : Result<>();
         };
         ScriptDriver d(engine, input, parseScript("screenshot a.png\nquit\n").valueOr({}), std::move(hooks));
-        int guard = 0;
-        while (!d.finished() && guard++ < 2000) {
-            d.step();
-            loop.frame();
-        }
-        ASSERT_TRUE(d.finished());
+        ASSERT_TRUE(test::waitFor(
+            "the driver's end", [&] { return d.finished(); },
+            [&] {
+                d.step();
+                loop.frame();
+            }));
         if (notDrawn == 2) {
             EXPECT_EQ(d.exitStatus(), 0) << d.failure();
             EXPECT_EQ(asked, 3) << "asked again at each of the next frames";

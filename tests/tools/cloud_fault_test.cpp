@@ -69,12 +69,14 @@ TEST_F(CloudFaultTest, ThrottledBodyArrivesWholeButInParts) {
     const auto start = Clock::now();
     auto handle = client.send(HttpRequest::get(url("/Rivadiv/Covers.zip")));
     bool sawPart = false;
-    while (!handle->done() && Clock::now() - start < std::chrono::seconds(30)) {
-        client.poll();
-        sawPart |= !handle->done() && handle->bytesReceived() > 0 && handle->bytesReceived() < 2000;
-        client.waitForActivity(milliseconds(5));
-    }
-    ASSERT_TRUE(handle->done());
+    ASSERT_TRUE(waitFor(
+        "the throttled body", [&] { return handle->done(); },
+        [&] {
+            client.poll();
+            sawPart |= !handle->done() && handle->bytesReceived() > 0 && handle->bytesReceived() < 2000;
+            client.waitForActivity(milliseconds(5));
+        },
+        30));
     EXPECT_EQ(handle->outcome(), HttpOutcome::Success);
     EXPECT_EQ(handle->body(), readFile(bucketDir / "Covers.zip"));
     EXPECT_TRUE(sawPart);

@@ -45,8 +45,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                        "Window or picture size in pixels, WxH (default for a window: its last size)")
             ->capture_default_str();
     app.add_option("--log", o.logFile, "Also write the log to this file");
-    app.add_option("--scene", o.scene, "Screen to start on: " + defaultSceneRegistry().namesText())
-        ->capture_default_str();
+    CLI::Option* sceneOption =
+        app.add_option("--scene", o.scene, "Screen to start on: " + defaultSceneRegistry().namesText())
+            ->capture_default_str();
     app.add_flag("--headless", o.headless, "Run frames without a window, at a fixed 1/60 s step");
 
     // What automation and trials need, kept apart from what a user would set.
@@ -94,6 +95,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     o.width = wh->first;
     o.height = wh->second;
     o.sizeGiven = sizeOption->count() > 0;
+    o.sceneGiven = sceneOption->count() > 0;
     static const std::map<std::string, AppPlatform> platforms = {{"desktop", AppPlatform::LinuxPlayer},
                                                                  {"android", AppPlatform::Android},
                                                                  {"ios", AppPlatform::IPhonePlayer}};

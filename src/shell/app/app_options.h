@@ -24,6 +24,9 @@ struct AppOptions {
     std::string frameStatsFile;
     // The screen to start on, a name of the scene registry.
     std::string scene = "home";
+    // Asked for on the command line (a launcher action), so a start that hands over to a running
+    // window has that window show it.
+    bool sceneGiven = false;
     // Crash trials: the program kills itself (SIGKILL, like a crash or a power cut) as the
     // `crashAtCount`-th log line holding `crashAtText` is written. Empty text: never.
     std::string crashAtText;

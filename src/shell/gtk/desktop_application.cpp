@@ -8,10 +8,21 @@
 
 namespace wf {
 
-DesktopApplication::DesktopApplication(bool unique) {
+namespace {
+
+// The application action a second start asks the running window to run, with a screen's name.
+constexpr const char* SHOW_SCREEN_ACTION = "show-screen";
+
+}  // namespace
+
+DesktopApplication::DesktopApplication(bool unique, const std::string& screen) {
     m_app =
         gtk_application_new(WF_DESKTOP_ID, unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_signal_connect(m_app, "activate", G_CALLBACK(onActivate), this);
+    GSimpleAction* showScreen = g_simple_action_new(SHOW_SCREEN_ACTION, G_VARIANT_TYPE_STRING);
+    g_signal_connect(showScreen, "activate", G_CALLBACK(onShowScreenAction), this);
+    g_action_map_add_action(G_ACTION_MAP(m_app), G_ACTION(showScreen));
+    g_object_unref(showScreen);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(m_app), nullptr, &error)) {
         Log::info(std::string("Window: not registered on the session bus (") + error->message +
@@ -21,7 +32,11 @@ DesktopApplication::DesktopApplication(bool unique) {
     }
     if (!g_application_get_is_remote(G_APPLICATION(m_app)))
         return;
-    g_application_activate(G_APPLICATION(m_app));
+    if (screen.empty())
+        g_application_activate(G_APPLICATION(m_app));
+    else
+        g_action_group_activate_action(G_ACTION_GROUP(m_app), SHOW_SCREEN_ACTION,
+                                       g_variant_new_string(screen.c_str()));
     // The request goes out before this process ends.
     if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(m_app)))
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
@@ -43,6 +58,18 @@ void DesktopApplication::onActivate(GtkApplication*, void* data) {
     if (!self->m_window)
         return;
     Log::info("Window: brought to the front for a second start");
+    gtk_window_present(self->m_window);
+}
+
+void DesktopApplication::onShowScreenAction(GSimpleAction*, GVariant* screen, void* data) {
+    auto* self = static_cast<DesktopApplication*>(data);
+    if (!self->m_window)
+        return;
+    const std::string name = g_variant_get_string(screen, nullptr);
+    Log::info("Window: another start asks for the screen " + name);
+    // A name no screen has is refused by the navigator, logged, and the screen stays.
+    if (self->onShowScreen)
+        self->onShowScreen(name);
     gtk_window_present(self->m_window);
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 typedef struct _GtkApplication GtkApplication;
+typedef struct _GSimpleAction GSimpleAction;
+typedef struct _GVariant GVariant;
 typedef struct _GtkWindow GtkWindow;
 
 namespace wf {
@@ -8,10 +13,12 @@ namespace wf {
 // The program's place on the desktop: a GTK application under the desktop id, so the desktop
 // matches its window to the launcher entry and icon. A unique one is the only instance on the
 // session bus: a second unique start finds it, asks it to bring its window to the front, and
-// hands over. Without a session bus every start runs on its own.
+// hands over; when it names a screen (a launcher action: `wrenfold --scene lessons`) the running
+// window is asked to show that screen. Without a session bus every start runs on its own.
 class DesktopApplication {
   public:
-    explicit DesktopApplication(bool unique);
+    // `screen`: what a start that hands over asks the running window to show; empty for none.
+    DesktopApplication(bool unique, const std::string& screen);
     ~DesktopApplication();
     DesktopApplication(const DesktopApplication&) = delete;
     DesktopApplication& operator=(const DesktopApplication&) = delete;
@@ -20,9 +27,12 @@ class DesktopApplication {
     bool handedOver() const { return m_handedOver; }
     // The window a second start brings to the front.
     void adopt(GtkWindow* window);
+    // Shows a screen another start asked for, by name.
+    std::function<void(const std::string& screen)> onShowScreen;
 
   private:
     static void onActivate(GtkApplication* app, void* self);
+    static void onShowScreenAction(GSimpleAction* action, GVariant* screen, void* self);
 
     GtkApplication* m_app = nullptr;
     GtkWindow* m_window = nullptr;

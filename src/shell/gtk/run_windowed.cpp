@@ -75,7 +75,7 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
         Log::error("Window: no display to open a window on (run with --headless, or under xvfb-run)");
         return 2;
     }
-    DesktopApplication application(startsAsTheOneInstance(options));
+    DesktopApplication application(startsAsTheOneInstance(options), options.sceneGiven ? options.scene : "");
     if (application.handedOver()) {
         Log::info("Wrenfold: already open; its window was brought to the front");
         return 0;
@@ -109,6 +109,7 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
     if (opening.maximized)
         gtk_window_maximize(window->window());
     application.adopt(window->window());
+    application.onShowScreen = [&runtime](const std::string& screen) { runtime.navigator().show(screen); };
     Preferences& preferences = *runtime.adapters().preferences;
     window->beforeClose = [&preferences, &window] {
         if (Result<> saved = saveWindowState(preferences, window->state()); !saved)
