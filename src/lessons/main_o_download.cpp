@@ -196,11 +196,17 @@ void MainO::removeLessonContents(const std::string& lessonId) {
         removeLessonPackage(*m_services, lessonId, true);
 }
 
+// Without the program's services there is no data folder; a relative name would land in the
+// working folder instead.
 Result<std::vector<std::string>> MainO::readTextFileToList(const std::string& fileName) const {
+    if (dataRoot().empty())
+        return Error{"no data folder to read " + fileName + " from"};
     return wf::readTextFileToList(joinPath(dataRoot(), fileName));
 }
 
 Result<> MainO::writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) const {
+    if (dataRoot().empty())
+        return Error{"no data folder to write " + fileName + " in"};
     return wf::writeToTextFile(L, joinPath(dataRoot(), fileName));
 }
 

@@ -59,13 +59,19 @@ void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {
         removeLessonPackage(*m_services, lessonId);
 }
 
+// Without the program's services there is no data folder; a relative name would land in the
+// working folder instead.
 Result<std::vector<std::string>> UITextButtonsMenu::readTextFileToList(const std::string& fileName) const {
-    return wf::readTextFileToList(joinPath(m_services ? m_services->dataRoot : std::string(), fileName));
+    if (!m_services || m_services->dataRoot.empty())
+        return Error{"no data folder to read " + fileName + " from"};
+    return wf::readTextFileToList(joinPath(m_services->dataRoot, fileName));
 }
 
 Result<> UITextButtonsMenu::writeToTextFile(const std::vector<std::string>& L,
                                             const std::string& fileName) const {
-    return wf::writeToTextFile(L, joinPath(m_services ? m_services->dataRoot : std::string(), fileName));
+    if (!m_services || m_services->dataRoot.empty())
+        return Error{"no data folder to write " + fileName + " in"};
+    return wf::writeToTextFile(L, joinPath(m_services->dataRoot, fileName));
 }
 
 }  // namespace wf

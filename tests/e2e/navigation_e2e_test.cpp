@@ -83,10 +83,10 @@ TEST(NavigationEndToEnd, TheAboutPageOpensBothLessonScreensAndTheirHomeControlRe
     // has gone.
     const std::string askedPages = pagesIn(readFile(asked));
     EXPECT_NE(askedPages.find("about #2 [inactive]"), std::string::npos) << askedPages;
-    EXPECT_NE(askedPages.find("gate #4 [active]"), std::string::npos) << askedPages;
+    EXPECT_NE(askedPages.find("gate #5 [active]"), std::string::npos) << askedPages;
     const std::string aboutPages = pagesIn(readFile(about));
     EXPECT_NE(aboutPages.find("about #2 [active]"), std::string::npos) << aboutPages;
-    EXPECT_NE(aboutPages.find("gate #4 [inactive]"), std::string::npos) << aboutPages;
+    EXPECT_NE(aboutPages.find("gate #5 [inactive]"), std::string::npos) << aboutPages;
     // At each lesson screen's root level the home control stands where back is hidden.
     for (const fs::path& dump : {lessons, menu}) {
         const std::string text = readFile(dump);

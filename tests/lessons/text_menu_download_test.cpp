@@ -68,6 +68,28 @@ class TextMenuDownloadTest : public LessonsTest {
     UITextButtonsMenu* menu = nullptr;
 };
 
+// Lesson screens built without the program's services have no data folder: their lists are
+// refused, never read from or written to the working folder.
+TEST(LessonListsWithoutServices, AreRefusedInsteadOfUsingTheWorkingFolder) {
+    test::TempDir dir;
+    writeFile(dir.path() / "list.txt", "kept\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    {
+        Engine engine;
+        GameObject* obj = engine.createObject("screens");
+        auto* menu = obj->addComponent<UITextButtonsMenu>();
+        auto* lessons = obj->addComponent<MainO>();
+        EXPECT_FALSE(menu->writeToTextFile({"a"}, "new.txt"));
+        EXPECT_FALSE(lessons->writeToTextFile({"a"}, "new.txt"));
+        EXPECT_FALSE(menu->readTextFileToList("list.txt"));
+        EXPECT_FALSE(lessons->readTextFileToList("list.txt"));
+    }
+    fs::current_path(before);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
+    EXPECT_EQ(readFile(dir.path() / "list.txt"), "kept\n");
+}
+
 TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsThePackage) {
     menuDownload(lessonUrl("lesson-2.zip"));
     ASSERT_TRUE(log->contains("Files List " + lessonUrl("lesson-2.zip") + " -> ")) << log->text();
