@@ -52,24 +52,21 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
     addImageObject(header, "bg", nullptr, Color::rgb(0, 135, 205))->rect().stretchToParent();
 
     Ref<UITextButtonsMenu> nav(menu);
-    GameObject* back =
-        addTextButton(header, "back", "‹ Back", {220, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
-            if (UITextButtonsMenu* m = nav.get())
-                m->onBackBtnPressed();
-        });
-    back->rect().anchorMin = back->rect().anchorMax = {0, 0.5f};
-    back->rect().pivot = {0, 0.5f};
-    back->rect().anchoredPosition = {40, 0};
-    menu->m_backBtn = back->getComponent<Button>();
-    GameObject* home =
-        addTextButton(header, "home", "Home", {220, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
-            if (UITextButtonsMenu* m = nav.get())
-                m->onHomeBtnPressed();
-        });
-    home->rect().anchorMin = home->rect().anchorMax = {0, 0.5f};
-    home->rect().pivot = {0, 0.5f};
-    home->rect().anchoredPosition = {40, 0};
-    menu->m_homeBtn = home->getComponent<Button>();
+    // Back and home share the header's left end; the menu shows one of them at a time.
+    const auto leftControl = [header, nav](const std::string& name, const std::string& caption,
+                                           void (UITextButtonsMenu::*press)()) {
+        GameObject* control = addTextButton(header, name, caption, {220, 96}, Color::rgb(240, 97, 74),
+                                            [nav, press](GameObject*) {
+                                                if (UITextButtonsMenu* m = nav.get())
+                                                    (m->*press)();
+                                            });
+        control->rect().anchorMin = control->rect().anchorMax = {0, 0.5f};
+        control->rect().pivot = {0, 0.5f};
+        control->rect().anchoredPosition = {40, 0};
+        return control->getComponent<Button>();
+    };
+    menu->m_backBtn = leftControl("back", "‹ Back", &UITextButtonsMenu::onBackBtnPressed);
+    menu->m_homeBtn = leftControl("home", "Home", &UITextButtonsMenu::onHomeBtnPressed);
 
     Text* title = addCaption(header, "title", "", 52);
     title->color = Color{1, 1, 1, 1};
