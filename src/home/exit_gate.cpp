@@ -6,6 +6,7 @@
 #include "platform/app_facts.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
+#include "services/popup_dialog.h"
 #include "viewer/web_view_object.h"
 
 namespace wf {
@@ -49,6 +50,24 @@ void ExitGate::guard(SettingsPanelView* question, WebViewObject* page, const std
             if (onDeclined)
                 onDeclined();
         });
+}
+
+void ExitGate::askToOpenFromPage(PopupDialog* popup, SettingsPanelView* question, WebViewObject* page,
+                                 const std::string& url) const {
+    if (!popup) {
+        Log::warning("askToOpenFromPage: no popup on this screen; the link stays closed: " + url);
+        return;
+    }
+    const Callback showPageAgain = setPageAside(page);
+    const Ref<SettingsPanelView> questionRef(question);
+    const Ref<WebViewObject> pageRef(page);
+    popup->show(
+        "Visit Website", "Will you like to open this page outside the app?\n" + url,
+        [this, url, showPageAgain, questionRef, pageRef] {
+            showPageAgain();
+            leaveAppTo(questionRef.get(), pageRef.get(), url);
+        },
+        "Ok", showPageAgain, "Cancel");
 }
 
 void ExitGate::leaveAppTo(SettingsPanelView* question, WebViewObject* page, const std::string& url) const {

@@ -7,6 +7,7 @@
 namespace wf {
 
 struct AppServices;
+class PopupDialog;
 class SettingsPanelView;
 class WebViewObject;
 
@@ -26,6 +27,11 @@ class ExitGate {
                Callback onDeclined = {}) const;
     // Opens `url` outside the app, through guard.
     void leaveAppTo(SettingsPanelView* question, WebViewObject* page, const std::string& url) const;
+
+    // A link of an open page that leads outside its folders: the "Visit Website" question in
+    // `popup` (the page steps aside meanwhile), then leaveAppTo. Without a popup it stays closed.
+    void askToOpenFromPage(PopupDialog* popup, SettingsPanelView* question, WebViewObject* page,
+                           const std::string& url) const;
 
     // The reader's page lies over the screen in a window: it steps aside while a question is up.
     // Hides `page` (when there is one); the result shows it again.

@@ -33,17 +33,7 @@ void UIIconsMenu::guardExit(const std::string& purpose, Callback goOut, Callback
 }
 
 void UIIconsMenu::askToOpenFromPage(const std::string& url) {
-    UIPopup* popup = popupPanel.get();
-    if (!popup)
-        return;
-    const Callback showPageAgain = ExitGate::setPageAside(readerWebView.webView.get());
-    popup->show(
-        "Visit Website", "Will you like to open this page outside the app?\n" + url,
-        [this, url, showPageAgain] {
-            showPageAgain();
-            leaveAppTo(url);
-        },
-        "Ok", showPageAgain, "Cancel");
+    m_exitGate.askToOpenFromPage(popupPanel.get(), settingsPanel.get(), readerWebView.webView.get(), url);
 }
 
 bool UIIconsMenu::onQuitKey(const std::function<void()>& quit) {

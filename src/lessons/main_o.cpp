@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
+#include "home/settings_panel_view.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
 #include "platform/app_facts.h"
@@ -65,6 +66,7 @@ GameObject* reuseOrClone(GameObject* container, GameObject* templ, int index) {
 
 void MainO::configure(const AppServices& services) {
     m_services = &services;
+    m_exitGate.configure(services);
 }
 
 void MainO::start() {
@@ -276,10 +278,12 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
                               static_cast<int>(std::lround(r.height))};
         });
         // Lesson packages come from any address a grown-up once typed, so their pages open only
-        // what lies in the data folder; this screen has no question to ask before anything else.
+        // what lies in the data folder; anything else goes through the app's way out.
         view->contentFolders = {std::filesystem::path(m_services->dataRoot)};
-        view->onNavigationRefused = [](WebView&, const std::string& outside) {
-            Log::warning("Launch: no way out on this screen; the link stays closed: " + outside);
+        view->onNavigationRefused = [self = Ref<MainO>(this)](WebView&, const std::string& outside) {
+            if (MainO* s = self.get())
+                s->m_exitGate.askToOpenFromPage(s->m_popup.get(), s->m_grownUpGate.get(), s->webView.get(),
+                                                outside);
         };
         view->onShouldClose = [self = Ref<MainO>(this)](WebView&) {
             Log::info("*****webView.onShouldClose!!!");

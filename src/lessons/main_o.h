@@ -9,6 +9,7 @@
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
+#include "home/exit_gate.h"
 #include "lessons/download_failure_notice.h"
 
 namespace wf {
@@ -63,6 +64,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     Ref<PopupDialog> m_popup;
     // The grown-ups' question in front of removal when gateEveryExit is on.
     Ref<SettingsPanelView> m_grownUpGate;
+    // A page's link out of the data folder asks here first.
+    ExitGate m_exitGate;
     // The frame the web view covers.
     Ref<GameObject> m_webViewRefRect;
     // Templates; each one's parent is its list container.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "engine/behaviour.h"
 #include "engine/button.h"
 #include "engine/canvas_fit.h"
 #include "engine/components.h"
@@ -118,6 +119,79 @@ TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
     EXPECT_EQ(window.input().focusedField(), nullptr);
     EXPECT_EQ(window.input().focusedObject(), send);
     EXPECT_FALSE(field->focused);
+}
+
+// What a behaviour on the screen heard of the app-wide keys.
+class KeyProbe : public Cloneable<KeyProbe, Behaviour> {
+  public:
+    int cancels = 0;
+    bool onCancelKey() override {
+        ++cancels;
+        return true;
+    }
+};
+
+GtkEventControllerKey* keyController(GtkWidget* widget) {
+    GListModel* controllers = gtk_widget_observe_controllers(widget);
+    GtkEventControllerKey* found = nullptr;
+    for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+        if (GTK_IS_EVENT_CONTROLLER_KEY(controller))
+            found = GTK_EVENT_CONTROLLER_KEY(controller);
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    return found;
+}
+
+// The shortcut the window binds to `keyval` with `modifiers`, wherever the focus is.
+GtkShortcut* windowShortcut(GtkWidget* window, guint keyval, GdkModifierType modifiers) {
+    GListModel* controllers = gtk_widget_observe_controllers(window);
+    GtkShortcut* found = nullptr;
+    for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+        if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+            auto* shortcuts = G_LIST_MODEL(controller);
+            for (guint j = 0; j < g_list_model_get_n_items(shortcuts) && !found; ++j) {
+                auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, j));
+                GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut);
+                if (GTK_IS_KEYVAL_TRIGGER(trigger) &&
+                    gtk_keyval_trigger_get_keyval(GTK_KEYVAL_TRIGGER(trigger)) == keyval &&
+                    gtk_keyval_trigger_get_modifiers(GTK_KEYVAL_TRIGGER(trigger)) == modifiers)
+                    found = shortcut;
+                g_object_unref(shortcut);
+            }
+        }
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    return found;
+}
+
+// Escape on the app's own screen goes to the scene at the next frame; Ctrl+Q closes the window
+// once the scene lets it (here nothing asks first).
+TEST(DesktopWindowTest, EscapeReachesTheSceneAndCtrlQClosesTheWindow) {
+    ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
+    auto clock = std::make_shared<ManualClock>();
+    Engine engine(clock, 1);
+    auto* probe = engine.createObject("screen")->addComponent<KeyProbe>();
+    Renderer renderer;
+    DesktopWindow window(engine, renderer, 800, 450);
+    window.present();
+    GtkEventControllerKey* keys = keyController(window.canvas());
+    ASSERT_NE(keys, nullptr);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(keys, "key-pressed", GDK_KEY_Escape, 0u, GdkModifierType(0), &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(probe->cancels, 0);  // handed over at the next frame, as every input is
+    EXPECT_TRUE(pumpUntil([&] { return probe->cancels == 1; }, 5.0));
+
+    GtkShortcut* quit = windowShortcut(GTK_WIDGET(window.window()), GDK_KEY_q, GDK_CONTROL_MASK);
+    ASSERT_NE(quit, nullptr);
+    gtk_shortcut_action_activate(gtk_shortcut_get_action(quit), GTK_SHORTCUT_ACTION_EXCLUSIVE,
+                                 GTK_WIDGET(window.window()), nullptr);
+    EXPECT_FALSE(window.closed());
+    EXPECT_TRUE(pumpUntil([&] { return window.closed(); }, 5.0));
 }
 
 }  // namespace
