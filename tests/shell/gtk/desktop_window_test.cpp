@@ -20,17 +20,23 @@ namespace {
 
 using test::pumpUntil;
 
-GtkGestureDrag* dragGesture(GtkWidget* widget) {
+// The widget's first event controller of `type` (GTK_TYPE_GESTURE_DRAG, ...), or null.
+template <typename T>
+T* controllerOf(GtkWidget* widget, GType type) {
     GListModel* controllers = gtk_widget_observe_controllers(widget);
-    GtkGestureDrag* found = nullptr;
+    T* found = nullptr;
     for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
         auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-        if (GTK_IS_GESTURE_DRAG(controller))
-            found = GTK_GESTURE_DRAG(controller);
+        if (G_TYPE_CHECK_INSTANCE_TYPE(controller, type))
+            found = reinterpret_cast<T*>(controller);
         g_object_unref(controller);
     }
     g_object_unref(controllers);
     return found;
+}
+
+GtkGestureDrag* dragGesture(GtkWidget* widget) {
+    return controllerOf<GtkGestureDrag>(widget, GTK_TYPE_GESTURE_DRAG);
 }
 
 // A canvas that is not the default size, with a small button away from its centre: a press mapped
@@ -131,19 +137,6 @@ class KeyProbe : public Cloneable<KeyProbe, Behaviour> {
     }
 };
 
-GtkEventControllerKey* keyController(GtkWidget* widget) {
-    GListModel* controllers = gtk_widget_observe_controllers(widget);
-    GtkEventControllerKey* found = nullptr;
-    for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
-        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-        if (GTK_IS_EVENT_CONTROLLER_KEY(controller))
-            found = GTK_EVENT_CONTROLLER_KEY(controller);
-        g_object_unref(controller);
-    }
-    g_object_unref(controllers);
-    return found;
-}
-
 // The shortcut the window binds to `keyval` with `modifiers`, wherever the focus is.
 GtkShortcut* windowShortcut(GtkWidget* window, guint keyval, GdkModifierType modifiers) {
     GListModel* controllers = gtk_widget_observe_controllers(window);
@@ -178,7 +171,7 @@ TEST(DesktopWindowTest, EscapeReachesTheSceneAndCtrlQClosesTheWindow) {
     Renderer renderer;
     DesktopWindow window(engine, renderer, 800, 450);
     window.present();
-    GtkEventControllerKey* keys = keyController(window.canvas());
+    auto* keys = controllerOf<GtkEventControllerKey>(window.canvas(), GTK_TYPE_EVENT_CONTROLLER_KEY);
     ASSERT_NE(keys, nullptr);
     gboolean handled = FALSE;
     g_signal_emit_by_name(keys, "key-pressed", GDK_KEY_Escape, 0u, GdkModifierType(0), &handled);
