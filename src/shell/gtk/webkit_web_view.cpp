@@ -85,6 +85,8 @@ struct WebKitWebViewAdapter::Signals {
                     status = static_cast<int>(code);
             }
         }
+        // Scripted runs wait for this line: a page loads in real time, whatever the frame time says.
+        Log::info("webview page finished: " + uri);
         self->dispatch([status, uri](WebKitWebViewAdapter& me) {
             if (me.onPageFinished)
                 me.onPageFinished(me, status, uri);
