@@ -42,6 +42,14 @@ std::string coversFolder(std::string_view dataRoot) {
     return joinPath(dataRoot, COVERS_FOLDER_NAME);
 }
 
+std::string manifestValidatorsPath(std::string_view dataRoot) {
+    return manifestPath(dataRoot) + std::string(VALIDATORS_SUFFIX);
+}
+
+std::string coversValidatorsPath(std::string_view dataRoot) {
+    return joinPath(dataRoot, COVERS_ARCHIVE_NAME) + std::string(VALIDATORS_SUFFIX);
+}
+
 std::string filesListPath(std::string_view folder) {
     return joinPath(folder, FILES_LIST_NAME);
 }

@@ -16,6 +16,7 @@ inline constexpr std::string_view COVERS_ARCHIVE_NAME = "Covers.zip";
 inline constexpr std::string_view COVERS_FOLDER_NAME = "Covers";
 inline constexpr std::string_view FILES_LIST_NAME = "files.txt";
 inline constexpr std::string_view READER_ARCHIVE_NAME = "readerArchive.zip";
+inline constexpr std::string_view VALIDATORS_SUFFIX = ".validators";
 // The records of a change to a folder that is under way, so that a start after a crash can finish
 // it: what an installation may have written so far (while it exists the folder is not installed),
 // and what a removal still has to delete (files.txt renamed, the first step of a removal).
@@ -40,6 +41,10 @@ bool staysInside(std::string_view entry);
 // Under the persistent data root.
 std::string manifestPath(std::string_view dataRoot);
 std::string coversFolder(std::string_view dataRoot);
+// The validators of the bucket's reply that the cached Manifest.json and the unpacked covers came
+// from, so the next start can ask whether they are still current.
+std::string manifestValidatorsPath(std::string_view dataRoot);
+std::string coversValidatorsPath(std::string_view dataRoot);
 // The list of what an installation put into `folder`; the folder counts as installed while it exists.
 std::string filesListPath(std::string_view folder);
 std::string installingListPath(std::string_view folder);

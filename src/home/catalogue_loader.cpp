@@ -20,6 +20,9 @@
 #include "platform/background_work.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
+#include "services/cache_validators.h"
+#include "services/fetch.h"
+#include "services/loading_overlay.h"
 #include "services/text_files.h"
 #include "services/until_called.h"
 #include "widgets/ui_loading.h"
@@ -82,6 +85,14 @@ void storeCoversSet(Preferences* preferences, const std::string& set) {
         Log::warning("The covers will be unpacked again at the next start: " + stored.error());
 }
 
+// The cached catalogue replaced by one that did not come from the bucket's reply: the validators
+// of that reply no longer describe it, and a 304 must never keep it as the bucket's.
+Result<> storeBuiltInCatalogue(const std::string& text, const std::string& dataRoot) {
+    if (Result<> cleared = CacheValidators{}.store(manifestValidatorsPath(dataRoot)); !cleared)
+        return cleared;
+    return writeToTextFile(text, manifestPath(dataRoot));
+}
+
 // The server's catalogue held against the cached one: a catalogue of thousands of readers is
 // megabytes to compare, parse, check and sync, so all of it is done by the background work, and
 // what the log says is left for its end, on the main thread. Once stored, the catalogue read here
@@ -89,6 +100,9 @@ void storeCoversSet(Preferences* preferences, const std::string& set) {
 struct CatalogueRefresh {
     std::string text;
     std::string cachedFile;
+    // The reply's validators, kept beside the cached copy once it is the reply's.
+    CacheValidators validators;
+    std::string validatorsFile;
     bool unchanged = false;
     std::shared_ptr<CatalogueReading> stored;
     std::optional<std::string> version;
@@ -100,6 +114,9 @@ void refreshCatalogue(CatalogueRefresh& r) {
     const Result<std::string> cached = readTextFile(r.cachedFile);
     if (cached && *cached == r.text) {
         r.unchanged = true;
+        // The cached copy is this reply's: its validators may ask about it from now on.
+        if (Result<> kept = r.validators.store(r.validatorsFile); !kept)
+            r.warning = "Manifest.json validators not kept: " + kept.error();
         return;
     }
     auto parsed = ReadersManifest::fromJsonText(r.text);
@@ -122,7 +139,14 @@ void refreshCatalogue(CatalogueRefresh& r) {
     }
     if (!store)
         return;
-    if (Result<> written = writeToTextFile(r.text, r.cachedFile); !written) {
+    // The old validators go first: a crash between the writes leaves a copy without them, which
+    // the next start simply fetches whole.
+    Result<> written = CacheValidators{}.store(r.validatorsFile);
+    if (written)
+        written = writeToTextFile(r.text, r.cachedFile);
+    if (written)
+        written = r.validators.store(r.validatorsFile);
+    if (!written) {
         r.error = "Manifest.json could not be stored: " + written.error();
         return;
     }
@@ -232,7 +256,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         Result<std::string> builtIn = answer.take();
         if (!builtIn)
             co_return;
-        if (Result<> stored = writeToTextFile(*builtIn, cached); !stored) {
+        if (Result<> stored = storeBuiltInCatalogue(*builtIn, dataRoot); !stored) {
             Log::error("Manifest.json could not be stored: " + stored.error());
             co_return;
         }
@@ -258,6 +282,9 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             if (menu.coverCache)
                 menu.coverCache->dropUnder(covers);
             storeCoversSet(preferences, std::string(BUILT_IN_COVERS_SET));
+            // The built-in covers are not the bucket's: nothing may keep them as its current ones.
+            if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
+                Log::warning("Covers.zip validators not cleared: " + cleared.error());
         }
 
         if (m_refreshed) {
@@ -291,7 +318,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             Log::error("Manifest.json: the built-in catalogue cannot be read: " + builtIn.error());
             co_return;
         }
-        if (Result<> stored = writeToTextFile(*builtIn, cached); !stored) {
+        if (Result<> stored = storeBuiltInCatalogue(*builtIn, dataRoot); !stored) {
             Log::error("Manifest.json could not be stored: " + stored.error());
             co_return;
         }
@@ -303,12 +330,27 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     reading.reset();
 
     const std::string version = menu.readersManifest.version.value_or(std::string());
-    if (preferences && storedCoversSet(*preferences) == version) {
+    const bool coversMatch = preferences && storedCoversSet(*preferences) == version;
+    if (coversMatch)
         menu.showFirstLevel();
+    // Covers unpacked from the bucket's archive are asked about with its validators: unchanged,
+    // they stay (and count for this catalogue's version); changed, they are fetched as before.
+    // Covers without validators (the built-in ones) go by the version alone, as they always did.
+    CoversCheck check;
+    co_await checkCovers(menu, coversMatch, check);
+    if (check.unchanged) {
+        storeCoversSet(preferences, version);
+        if (!coversMatch)
+            menu.showFirstLevel();
         co_return;
     }
+    if (coversMatch && !check.changed)
+        co_return;
 
     const std::string covers = coversFolder(dataRoot);
+    // From here the covers on disk are no longer the ones the validators describe.
+    if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
+        Log::warning("Covers.zip validators not cleared: " + cleared.error());
     co_await untilDone([&](Callback done, TextCallback) { menu.removeFilesInDir(covers, done); });
     // The new archive may bring other pictures under the same names.
     if (menu.coverCache)
@@ -323,6 +365,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     menu.showFirstLevel();
     if (downloaded) {
         storeCoversSet(preferences, version);
+        if (Result<> kept = check.validators.store(coversValidatorsPath(dataRoot)); !kept)
+            Log::warning("Covers.zip validators not kept: " + kept.error());
         co_return;
     }
     UIPopup* popup = menu.popupPanel.get();
@@ -370,17 +414,29 @@ Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
 }
 
 Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
+    const std::string& dataRoot = m_services->dataRoot;
+    const std::string url = manifestURL(bucketURL());
+    // Asked with the validators of the reply the cached copy came from: a 304 saves sending it.
+    HttpRequest request = HttpRequest::get(url);
+    request.headers = CacheValidators::load(manifestValidatorsPath(dataRoot)).conditionalHeaders();
+    Log::info("getUrl: " + url);
     menu.delayedCall(4, [&menu] { menu.resetGridScroll(); });
-    TextAnswer answer;
-    co_await getText(menu, manifestURL(bucketURL()), answer);
-    const Result<std::string> fetched = answer.take();
+    const Result<Reply> fetched = co_await fetch(menu.httpClient.get(), std::move(request));
+    if (LoadingOverlay* overlay = menu.loadingScreen.get())
+        overlay->hide();
     if (!fetched) {
         Log::warning("Error fetching Manifest.json from server \n" + fetched.error());
         co_return;
     }
+    if (fetched->statusCode() == 304) {
+        Log::info("Manifest.json not modified on server: the cached copy is current");
+        co_return;
+    }
     auto refresh = std::make_shared<CatalogueRefresh>();
-    refresh->text = *fetched;
-    refresh->cachedFile = manifestPath(m_services->dataRoot);
+    refresh->text = fetched->body();
+    refresh->cachedFile = manifestPath(dataRoot);
+    refresh->validators = CacheValidators::of(*fetched->handle);
+    refresh->validatorsFile = manifestValidatorsPath(dataRoot);
     co_await refreshOffTheFrame(m_services->backgroundWork, refresh);
     if (refresh->unchanged) {
         Log::info("Got Manifest.json from server: " + std::to_string(refresh->text.size()) +
@@ -393,6 +449,25 @@ Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
     if (!refresh->error.empty())
         Log::error(refresh->error);
     m_refreshed = std::move(refresh->stored);
+}
+
+Routine CatalogueLoader::checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out) {
+    const CacheValidators held = CacheValidators::load(coversValidatorsPath(m_services->dataRoot));
+    // Covers without validators that belong to this version are kept, as they always were.
+    if (held.empty() && coversMatch)
+        co_return;
+    HttpRequest request = HttpRequest::head(coversArchiveURL(bucketURL()));
+    request.headers = held.conditionalHeaders();
+    const Result<Reply> reply = co_await fetch(menu.httpClient.get(), std::move(request));
+    if (!reply)
+        co_return;
+    if (reply->statusCode() == 304) {
+        Log::info("Covers.zip not modified on server: the covers are current");
+        out.unchanged = true;
+        co_return;
+    }
+    out.changed = true;
+    out.validators = CacheValidators::of(*reply->handle);
 }
 
 }  // namespace wf

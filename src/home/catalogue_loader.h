@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/routine.h"
+#include "services/cache_validators.h"
 
 namespace wf {
 
@@ -39,6 +40,14 @@ class CatalogueLoader {
     // The catalogue the bucket has, stored over the cached one when the screen can show it and
     // differs from it; once stored, `m_refreshed` is its reading, so the start reads no file again.
     Routine refreshCachedCatalogue(UIIconsMenu& menu);
+    // What the bucket says of the covers on disk, asked with the validators they came with.
+    struct CoversCheck {
+        bool unchanged = false;  // a 304: the covers are current
+        bool changed = false;    // an answer with other validators: fetch them again
+        // The answer's validators, kept once the covers it names are unpacked.
+        CacheValidators validators;
+    };
+    Routine checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out);
     std::string globalBucketURL() const;
 
     const AppServices* m_services = nullptr;

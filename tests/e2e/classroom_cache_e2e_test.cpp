@@ -74,17 +74,19 @@ TEST(ClassroomCache, TenInstancesBehindOneCacheFetchEachObjectFromTheOriginOnce)
            "wait-log \"storing version\" 30\n"
            "wait 1\n"
            "quit\n";
-    const auto start = [&](int pupil) {
+    std::ofstream(dir.path() / "again.txt") << "wait-log \"Covers.zip not modified on server\" 30\n"
+                                               "quit\n";
+    const auto start = [&](int pupil, const std::string& script) {
         const std::string name = "pupil" + std::to_string(pupil);
         return runProgram("--headless --config " + (dir.path() / "wrenfold.json").string() + " --assets " +
                               SAMPLE + "/assets --data-dir " + (dir.path() / name).string() + " --log " +
-                              (dir.path() / (name + ".log")).string() + " --script " +
-                              (dir.path() / "install.txt").string(),
+                              (dir.path() / (name + "-" + script + ".log")).string() + " --script " +
+                              (dir.path() / (script + ".txt")).string(),
                           120);
     };
     std::vector<std::future<ProgramRun>> runs;
     for (int pupil = 0; pupil < CLASS_SIZE; ++pupil)
-        runs.push_back(std::async(std::launch::async, start, pupil));
+        runs.push_back(std::async(std::launch::async, start, pupil, "install"));
     for (int pupil = 0; pupil < CLASS_SIZE; ++pupil) {
         const ProgramRun run = runs[pupil].get();
         EXPECT_EQ(run.status, 0) << "pupil " << pupil << ":\n" << run.output;
@@ -103,6 +105,20 @@ TEST(ClassroomCache, TenInstancesBehindOneCacheFetchEachObjectFromTheOriginOnce)
         // Every pupil asked the cache for it, in the absolute form a proxy is asked in.
         EXPECT_EQ(countLines(served, "\"GET http://127.0.0.1:", path), CLASS_SIZE) << served;
     }
+
+    // The next start asks with the validators of its copies, and the cache says they are current.
+    const ProgramRun again = start(0, "again");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string servedAgain = cache.accessLog();
+    EXPECT_EQ(countLines(servedAgain, "\"GET http://127.0.0.1:", "/Rivadiv/Manifest.json HTTP/1.1\" 304"), 1)
+        << servedAgain;
+    EXPECT_EQ(countLines(servedAgain, "\"HEAD http://127.0.0.1:", "/Rivadiv/Covers.zip HTTP/1.1\" 304"), 1)
+        << servedAgain;
+    // Nothing of the bucket came from the origin again.
+    const std::string originAgain = readFile(requestLog);
+    for (const std::string& path :
+         {std::string("/Rivadiv/Manifest.json"), std::string("/Rivadiv/Covers.zip")})
+        EXPECT_EQ(countLines(originAgain, "/Rivadiv/", path), 1) << originAgain;
 }
 
 }  // namespace
