@@ -7,6 +7,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "platform/atomic_file.h"
+#include "services/partial_download.h"
 #include "services/text_files.h"
 
 namespace fs = std::filesystem;
@@ -83,7 +84,11 @@ void removeListedFile(const std::string& folder, std::string_view entry) {
         return;
     const std::string location = joinPath(folder, entry);
     removeFile(location);
-    removeFile(AtomicFileWriter::temporaryNameFor(location).string());
+    // A download that broke off keeps its bytes under the writer's temporary name while a record
+    // says what they are part of: they are no half-done change but the start of the next attempt
+    // (dropStalePartials removes them when they are no longer wanted).
+    if (!fs::exists(PartialDownload::recordPathFor(location)))
+        removeFile(AtomicFileWriter::temporaryNameFor(location).string());
 }
 
 }  // namespace wf

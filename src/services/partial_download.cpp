@@ -64,8 +64,8 @@ HttpPairs resumeHeaders(const std::string& archivePath, const PartialDownload& w
     const std::uint64_t kept = keptBytes(archivePath);
     const std::optional<PartialDownload> record = loadRecord(archivePath);
     const std::optional<std::string> validator = record ? rangeValidator(*record) : std::nullopt;
-    if (kept == 0 || !record || !validator || record->url != wanted.url || record->readerId != wanted.readerId ||
-        record->version != wanted.version) {
+    if (kept == 0 || !record || !validator || record->url != wanted.url ||
+        record->readerId != wanted.readerId || record->version != wanted.version) {
         dropPartial(archivePath);
         return {};
     }
@@ -87,6 +87,49 @@ void recordPartial(const std::string& archivePath, PartialDownload download, con
         Log::warning("Partial download not kept: " + stored.error());
         dropPartial(archivePath);
     }
+}
+
+void makeResumable(HttpRequest& request, const std::string& archivePath, const PartialDownload& wanted) {
+    request.bodyFile = archivePath;
+    request.resumable = true;
+    for (auto& header : resumeHeaders(archivePath, wanted))
+        request.headers.push_back(std::move(header));
+}
+
+void notePartialReply(const std::string& archivePath, const PartialDownload& wanted,
+                      const HttpRequestHandle& reply, std::int64_t now) {
+    std::error_code ec;
+    if (fs::exists(PartialDownload::recordPathFor(archivePath), ec) || reply.statusCode() == 0 ||
+        reply.statusCode() >= 300)
+        return;
+    PartialDownload download = wanted;
+    download.etag = reply.responseHeader("ETag");
+    download.lastModified = reply.responseHeader("Last-Modified");
+    download.keptAt = now;
+    if (!rangeValidator(download))
+        return;
+    if (Result<> stored = writeToTextFile(toJsonText(download), PartialDownload::recordPathFor(archivePath));
+        !stored)
+        Log::warning("Partial download not recorded: " + stored.error());
+}
+
+void endResumable(const std::string& archivePath, const PartialDownload& wanted,
+                  const HttpRequestHandle& reply, std::int64_t now) {
+    if (reply.outcome() == HttpOutcome::NetworkError) {
+        // No answer at all (offline, refused) leaves what an earlier attempt kept as it was.
+        const bool answered = reply.responseHeader("ETag") || reply.responseHeader("Last-Modified");
+        std::error_code ec;
+        if (answered)
+            recordPartial(archivePath, wanted, reply, now);
+        else if (!fs::exists(PartialDownload::recordPathFor(archivePath), ec))
+            dropPartial(archivePath);
+        return;
+    }
+    // Done, or refused in a way another attempt from the same bytes would not mend.
+    std::error_code ec;
+    fs::remove(PartialDownload::recordPathFor(archivePath), ec);
+    if (reply.outcome() != HttpOutcome::Success)
+        fs::remove(PartialDownload::bytesPathFor(archivePath), ec);
 }
 
 int dropStalePartials(const std::string& root, int days, std::int64_t now,

@@ -44,6 +44,17 @@ HttpPairs resumeHeaders(const std::string& archivePath, const PartialDownload& w
 void recordPartial(const std::string& archivePath, PartialDownload download, const HttpRequestHandle& reply,
                    std::int64_t now);
 
+// The three steps of a resumable download of `wanted.url` into `archivePath`, for whoever runs it:
+// before it is sent, the request asks for the rest of what is kept; once a frame while it runs,
+// the reply's validators are recorded as soon as they have come (so a kill leaves bytes the next
+// start can go on from); at its end a broken download keeps its bytes for the next attempt and
+// anything else leaves none.
+void makeResumable(HttpRequest& request, const std::string& archivePath, const PartialDownload& wanted);
+void notePartialReply(const std::string& archivePath, const PartialDownload& wanted,
+                      const HttpRequestHandle& reply, std::int64_t now);
+void endResumable(const std::string& archivePath, const PartialDownload& wanted,
+                  const HttpRequestHandle& reply, std::int64_t now);
+
 // The kept bytes and their record go, after a finished download or when none should be kept.
 void dropPartial(const std::string& archivePath);
 
