@@ -12,6 +12,7 @@
 #include "services/fetch.h"
 #include "services/folder_changes.h"
 #include "services/loading_overlay.h"
+#include "services/partial_download.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
 #include "services/zip_unpacker.h"
@@ -162,19 +163,24 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     if (error.empty()) {
         Log::info("downloadWebRequest: " + url);
         HttpRequest request = HttpRequest::get(url);
-        request.bodyFile = archivePath;
+        // A download of this reader and version that broke off earlier goes on from what it kept.
+        const PartialDownload wanted{id, url, reader.data->version.value_or(std::string()), {}, {}, 0};
+        makeResumable(request, archivePath, wanted);
         setState(id, State{Phase::Downloading, 0.0f, {}});
         FetchWatch watch;
-        watch.eachFrame = [this, id, run](HttpRequestHandle& handle) {
+        watch.eachFrame = [this, id, run, archivePath, wanted](HttpRequestHandle& handle) {
             if (run->cancelled && httpClient) {
                 httpClient->abort(handle);
                 return;
             }
+            notePartialReply(archivePath, wanted, handle, secondsSinceEpoch());
             if (state(id).progress != handle.progress())
                 setState(id, State{Phase::Downloading, handle.progress(), {}});
         };
         Fetch fetching(httpClient.get(), std::move(request), std::move(watch));
         const Result<Reply> reply = co_await fetching;
+        if (fetching.handle())
+            endResumable(archivePath, wanted, *fetching.handle(), secondsSinceEpoch());
         if (!reply)
             error = reply.error();
         setState(id, State{Phase::Downloading, std::nullopt, {}});

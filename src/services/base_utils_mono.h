@@ -18,7 +18,6 @@
 #include "platform/zip_reader.h"
 #include "services/callbacks.h"
 #include "services/fetch.h"
-#include "services/partial_download.h"
 #include "services/unpack_limits.h"
 
 namespace wf {
@@ -179,11 +178,6 @@ class BaseUtilsMono : public Behaviour {
     // written and reports ("Disk Error: ...", "Archive Error: ...", or the request's error).
     void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
                                        TextCallback onError, LoadingOverlay* loadingScr, InstallEnd end);
-    // The same for a download that goes on where an earlier one of the same reader and version
-    // broke off (partial_download.h): what arrived of a broken one stays for the next attempt.
-    void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
-                                       TextCallback onError, LoadingOverlay* loadingScr, InstallEnd end,
-                                       std::optional<PartialDownload> resume);
     // What an archive may ask of the disk (settings); copies share them.
     UnpackLimits unpackLimits;
     // Unpacks over the following frames, each batch FRAME_BATCH_SECONDS of real time, progress on
@@ -198,11 +192,8 @@ class BaseUtilsMono : public Behaviour {
   protected:
     // A request (fetch, fetch.h) with its progress on the overlay once per frame, then exactly one
     // of `callBack(www)` or `onError(text)`.
-    // `eachFrame` watches the request while it runs; `ended` sees it once done, before either callback.
     Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
-                              Ref<LoadingOverlay> loadingScr,
-                              std::function<void(HttpRequestHandle&)> eachFrame = nullptr,
-                              std::function<void(const HttpRequestHandle&)> ended = nullptr);
+                              Ref<LoadingOverlay> loadingScr);
     Routine _getFileSize(std::string url, SizeCallback result);
 
   private:

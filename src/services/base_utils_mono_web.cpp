@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <istream>
 #include <iterator>
@@ -93,19 +92,14 @@ void BaseUtilsMono::setWebServices(std::shared_ptr<HttpClient> http, std::shared
 }
 
 Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
-                                         Ref<LoadingOverlay> loadingScr,
-                                         std::function<void(HttpRequestHandle&)> eachFrame,
-                                         std::function<void(const HttpRequestHandle&)> ended) {
+                                         Ref<LoadingOverlay> loadingScr) {
     if (LoadingOverlay* o = loadingScr.get()) {
         o->show(0);
     }
     FetchWatch watch;
-    watch.eachFrame = [loadingScr, eachFrame](HttpRequestHandle& handle) {
+    watch.eachFrame = [loadingScr](HttpRequestHandle& handle) {
         if (LoadingOverlay* o = loadingScr.get()) {
             o->show(handle.progress());
-        }
-        if (eachFrame) {
-            eachFrame(handle);
         }
     };
     const int64_t sentInFrame = time().frameCount();
@@ -114,9 +108,6 @@ Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBa
     // The frame that ended it shows where it got to, as every frame before did.
     if (LoadingOverlay* o = loadingScr.get(); o && time().frameCount() != sentInFrame) {
         o->show(request.handle()->progress());
-    }
-    if (ended && request.handle()) {
-        ended(*request.handle());
     }
     if (!reply) {
         if (onError) {
@@ -345,14 +336,6 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
 void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
                                                   Callback callBack, TextCallback onError,
                                                   LoadingOverlay* loadingScr, InstallEnd end) {
-    downloadAndUnzipToDestination(url, destPath, std::move(callBack), std::move(onError), loadingScr, end,
-                                  std::nullopt);
-}
-
-void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
-                                                  Callback callBack, TextCallback onError,
-                                                  LoadingOverlay* loadingScr, InstallEnd end,
-                                                  std::optional<PartialDownload> resume) {
     Log::info("downloadWebRequest: " + url);
     const std::string archivePath = readerArchiveDownloadPath(destPath);
     Ref<LoadingOverlay> overlay(loadingScr);
@@ -386,22 +369,6 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
     };
     HttpRequest request = HttpRequest::get(url);
     request.bodyFile = archivePath;
-    std::function<void(HttpRequestHandle&)> eachFrame;
-    std::function<void(const HttpRequestHandle&)> ended;
-    if (resume) {
-        makeResumable(request, archivePath, *resume);
-        const auto now = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-        eachFrame = [archivePath, wanted = *resume, now](HttpRequestHandle& handle) {
-            notePartialReply(archivePath, wanted, handle, now());
-        };
-        ended = [archivePath, wanted = *resume, now](const HttpRequestHandle& handle) {
-            endResumable(archivePath, wanted, handle, now());
-        };
-    }
     startRoutine(_handleWebRequest(
         std::move(request),
         [this, overlay, destPath, archivePath, end, callBack = std::move(callBack),
@@ -457,7 +424,7 @@ void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const 
             hideOverlay(overlay);
             undoThenReport(error);
         },
-        overlay, std::move(eachFrame), std::move(ended)));
+        overlay));
 }
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,

@@ -1,5 +1,6 @@
 #include "services/partial_download.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "catalogue/storage_layout.h"
@@ -89,6 +90,12 @@ void recordPartial(const std::string& archivePath, PartialDownload download, con
     }
 }
 
+std::int64_t secondsSinceEpoch() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 void makeResumable(HttpRequest& request, const std::string& archivePath, const PartialDownload& wanted) {
     request.bodyFile = archivePath;
     request.resumable = true;
@@ -99,8 +106,8 @@ void makeResumable(HttpRequest& request, const std::string& archivePath, const P
 void notePartialReply(const std::string& archivePath, const PartialDownload& wanted,
                       const HttpRequestHandle& reply, std::int64_t now) {
     std::error_code ec;
-    if (fs::exists(PartialDownload::recordPathFor(archivePath), ec) || reply.statusCode() == 0 ||
-        reply.statusCode() >= 300)
+    // The status is known only at the end; the headers of the answer arrive first.
+    if (fs::exists(PartialDownload::recordPathFor(archivePath), ec))
         return;
     PartialDownload download = wanted;
     download.etag = reply.responseHeader("ETag");

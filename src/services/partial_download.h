@@ -55,6 +55,9 @@ void notePartialReply(const std::string& archivePath, const PartialDownload& wan
 void endResumable(const std::string& archivePath, const PartialDownload& wanted,
                   const HttpRequestHandle& reply, std::int64_t now);
 
+// The wall clock in seconds since the epoch, for the records' age.
+std::int64_t secondsSinceEpoch();
+
 // The kept bytes and their record go, after a finished download or when none should be kept.
 void dropPartial(const std::string& archivePath);
 

@@ -61,6 +61,14 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Ends it the way a crash or a power cut does: SIGKILL, nothing of its own clean-up runs.
+    void killNow() {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
     // The first line of its output, waited for (guarded); empty when none came in time.
     std::string firstLine(double seconds = 20) {
         if (m_firstLine.empty() && m_pid > 0)
