@@ -93,17 +93,17 @@ RangeAnswer answerRange(std::uint64_t size, const FileValidators& file, std::opt
         if (!same)
             return {};
     }
-    std::string_view spec = trimmed(*range);
-    if (!spec.starts_with("bytes="))
+    std::string_view asked = trimmed(*range);
+    if (!asked.starts_with("bytes="))
         return {};
-    spec.remove_prefix(6);
-    if (spec.find(',') != std::string_view::npos)
+    asked.remove_prefix(6);
+    if (asked.find(',') != std::string_view::npos)
         return {};
-    const size_t dash = spec.find('-');
+    const size_t dash = asked.find('-');
     if (dash == std::string_view::npos)
         return {};
-    const std::string_view from = trimmed(spec.substr(0, dash));
-    const std::string_view to = trimmed(spec.substr(dash + 1));
+    const std::string_view from = trimmed(asked.substr(0, dash));
+    const std::string_view to = trimmed(asked.substr(dash + 1));
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     if (from.empty()) {
