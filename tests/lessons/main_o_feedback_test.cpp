@@ -174,5 +174,47 @@ TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst
     }
 }
 
+// A lesson page's link out of the data folder reaches the desktop opener only through the
+// "Visit Website" question, and with gateEveryExit through the grown-ups' question too; Cancel
+// opens nothing.
+TEST_F(MainOFeedbackTest, ALinkOutOfALessonPageLeavesOnlyThroughTheQuestions) {
+    const std::string away = "http://127.0.0.1:9/away.html";
+    for (const bool gated : {false, true}) {
+        SCOPED_TRACE(gated ? "gated" : "not gated");
+        config.gateEveryExit = gated;
+        facts.opened.clear();
+        build();
+        download(lessonUrl("lesson-1.zip"));
+        tap("Lessons/lessons/content/lesson");
+        tap("Lessons/pages/content/page");
+        ASSERT_NE(view(), nullptr);
+        ASSERT_TRUE(view()->onNavigationRefused);
+
+        view()->onNavigationRefused(*view(), away);
+        frames(20);
+        EXPECT_THAT(popupBody(), HasSubstr(away));
+        tap("Lessons/Popup/overlay/panel/buttons/cancel");
+        frames(20);
+        EXPECT_TRUE(facts.opened.empty()) << "Cancel opens nothing";
+
+        view()->onNavigationRefused(*view(), away);
+        frames(20);
+        tap("Lessons/Popup/overlay/panel/buttons/ok");
+        frames(20);
+        if (gated) {
+            EXPECT_TRUE(facts.opened.empty()) << "nothing before the grown-ups' answer";
+            auto* gate = dynamic_cast<UISettingsPanel*>(lessons->m_grownUpGate.get());
+            ASSERT_NE(gate, nullptr);
+            ASSERT_TRUE(shown("Lessons/Settings/overlay/panel/pages/gate"));
+            const std::string answer = std::to_string(gate->adultQn[0] / gate->adultQn[1]);
+            tap("Lessons/Settings/overlay/panel/pages/gate/keypad/" + answer);
+            tap("Lessons/Settings/overlay/panel/pages/gate/keypad/OK");
+            ASSERT_TRUE(runUntil([&] { return !facts.opened.empty(); }, "the question to pass"));
+        }
+        EXPECT_THAT(facts.opened, ElementsAre(away));
+        lessons->removeLessonContents("lesson-1");
+    }
+}
+
 }  // namespace
 }  // namespace wf::test
