@@ -23,6 +23,7 @@
 #include "services/cache_validators.h"
 #include "services/fetch.h"
 #include "services/loading_overlay.h"
+#include "services/partial_download.h"
 #include "services/text_files.h"
 #include "services/until_called.h"
 #include "widgets/ui_loading.h"
@@ -328,6 +329,19 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
     menu.showCatalogue(std::move(*reading->parsed).value(), std::move(reading->tree));
     reading.reset();
+    // Bytes a broken download kept are worth keeping only while the catalogue still lists that
+    // reader at that version, and not for ever.
+    dropStalePartials(dataRoot, m_services->config.partialDownloadDays, secondsSinceEpoch(),
+                      [tree = menu.rootMenu](const PartialDownload& kept) {
+                          const size_t slash = kept.readerId.find('/');
+                          if (!tree || slash == std::string::npos)
+                              return false;
+                          const DataTree* level = tree->findSubItem(kept.readerId.substr(0, slash));
+                          const DataTree* item =
+                              level ? level->findSubItem(kept.readerId.substr(slash + 1)) : nullptr;
+                          return item && item->readerData &&
+                                 item->readerData->version.value_or(std::string()) == kept.version;
+                      });
 
     const std::string version = menu.readersManifest.version.value_or(std::string());
     const bool coversMatch = preferences && storedCoversSet(*preferences) == version;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../platform/silent_server.h"
 #include "analytics/analytics_manager.h"
 #include "catalogue/storage_layout.h"
@@ -12,13 +14,16 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "home_fixture.h"
+#include "platform/json.h"
 #include "platform/thread_background_work.h"
+#include "services/partial_download.h"
 #include "widgets/ui_popup.h"
 
 namespace wf::test {
 namespace {
 
 using test::SilentServer;
+namespace fs = std::filesystem;
 
 const std::vector<FixtureReader> READERS = {
     {"Level 1/Sam Sat", "c1.png"}, {"Level 1/Big Red Hen", "c2.png"}, {"Level 2/Hop Bug", "c1.png"}};
@@ -183,6 +188,31 @@ TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
     EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
     EXPECT_EQ(readFile(data("Covers/c1.png")), pngBytes(16, 20, 9, 9, 9));
     EXPECT_EQ(coversSet(), "5");
+}
+
+// Kept bytes of a broken download stay for the reader and version they are part of; those of a
+// reader whose version changed, or that the catalogue no longer lists, go at start.
+TEST_F(StartupTest, PartialDownloadsOfChangedOrUnlistedReadersGoAtStart) {
+    const auto leavePartial = [&](const std::string& folder, const std::string& id,
+                                  const std::string& version) {
+        const std::string archive = readerArchiveDownloadPath(data(folder).string());
+        writeFile(PartialDownload::bytesPathFor(archive), std::string(4000, 'z'));
+        PartialDownload record{id, "http://127.0.0.1:1/x.zip", version, "\"e\"", {}, secondsSinceEpoch()};
+        writeFile(PartialDownload::recordPathFor(archive), toJsonText(record));
+        return archive;
+    };
+    const std::string current = leavePartial("Level 1/Sam Sat", "Level 1/Sam Sat", "1");
+    const std::string changed = leavePartial("Level 1/Big Red Hen", "Level 1/Big Red Hen", "0");
+    const std::string unlisted = leavePartial("Level 1/Gone Away", "Level 1/Gone Away", "1");
+    seedCache("5", "5");
+    writeBucket("5", READERS);
+    startCloud();
+    build();
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    EXPECT_EQ(keptBytes(current), 4000u);
+    EXPECT_EQ(keptBytes(changed), 0u);
+    EXPECT_FALSE(fs::exists(PartialDownload::recordPathFor(changed)));
+    EXPECT_EQ(keptBytes(unlisted), 0u);
 }
 
 // With a worker for it, the cached catalogue is parsed and its tree built off the main thread: the
