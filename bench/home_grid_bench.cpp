@@ -40,9 +40,8 @@ FillResult fillLevel(const fs::path& root, int covers) {
     for (int i = 0; i < 3; ++i)
         screen.frame();
     auto manifest = wf::ReadersManifest::fromJsonText(catalogue(1, covers));
-    screen.menu->readersManifest = *manifest;
-    screen.menu->rootMenu = std::make_shared<wf::DataTree>(wf::buildDataTree(screen.menu->readersManifest));
-    const wf::DataTree* level = screen.menu->rootMenu->subItems.front().get();
+    screen.menu->useCatalogue(*manifest, wf::buildDataTree(*manifest));
+    const wf::DataTree* level = screen.menu->catalogueTree()->subItems.front().get();
     screen.engine->post([&] { screen.menu->showMenuItems(level); });
     const auto start = std::chrono::steady_clock::now();
     r.fillFrame = screen.frame();
@@ -62,10 +61,9 @@ FillResult fillLevel(const fs::path& root, int covers) {
 double memoryPerCover(const fs::path& root) {
     Screen screen(root);
     auto manifest = wf::ReadersManifest::fromJsonText(catalogue(2, 24));
-    screen.menu->readersManifest = *manifest;
-    screen.menu->rootMenu = std::make_shared<wf::DataTree>(wf::buildDataTree(screen.menu->readersManifest));
+    screen.menu->useCatalogue(*manifest, wf::buildDataTree(*manifest));
     auto showAndSettle = [&](int level) {
-        screen.menu->showMenuItems(screen.menu->rootMenu->subItems[static_cast<size_t>(level)].get());
+        screen.menu->showMenuItems(screen.menu->catalogueTree()->subItems[static_cast<size_t>(level)].get());
         for (int f = 0; f < 3000; ++f) {
             screen.frame();
             if (f > 5 && screen.loader.waitUntilIdle(std::chrono::milliseconds(0)) && screen.coversShown(24))
@@ -80,7 +78,7 @@ double memoryPerCover(const fs::path& root) {
     showAndSettle(1);
     const long after = wf::bench::residentBytes();
     int held = 0;
-    const wf::GameObject* content = screen.menu->templateIcon->parent();
+    const wf::GameObject* content = screen.menu->parts().templateIcon->parent();
     for (int i = 0; i < content->childCount(); ++i) {
         auto* icon = content->child(i)->getComponent<wf::UIMenuIcon>();
         held += icon && content->child(i)->activeSelf() &&

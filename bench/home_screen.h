@@ -134,7 +134,7 @@ struct HomeScreen {
             cairo_surface_flush(surface);
         });
     }
-    GameObject* gridContent() const { return menu->templateIcon->parent(); }
+    GameObject* gridContent() const { return menu->parts().templateIcon->parent(); }
     // Whether the first `count` cells that are near the viewport all hold their covers.
     bool coversShown(int count) const {
         const GameObject* content = gridContent();

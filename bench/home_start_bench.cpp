@@ -71,12 +71,12 @@ long peakResident() {
 // covers; 0 while some show the placeholder or the first level has not been placed yet.
 int firstPageShown(const Screen& screen, int perLevel) {
     const wf::UIIconsMenu& menu = *screen.menu;
-    if (!menu.rootMenu || menu.rootMenu->subItems.empty() ||
-        menu.currentMenuItem != menu.rootMenu->subItems.front().get())
+    if (!menu.catalogueTree() || menu.catalogueTree()->subItems.empty() ||
+        menu.shownLevel() != menu.catalogueTree()->subItems.front().get())
         return 0;
-    const wf::Rect view = menu.gridScroll->gameObject()->canvasRect();
+    const wf::Rect view = menu.parts().gridScroll->gameObject()->canvasRect();
     const wf::GameObject* content = screen.gridContent();
-    const wf::GridLayout* grid = menu.gridLayout.get();
+    const wf::GridLayout* grid = menu.parts().gridLayout.get();
     const float pitch = grid->cellSize.x + grid->spacing.x;
     const int across = static_cast<int>(std::ceil((view.width - grid->padding.left) / pitch));
     const int page = std::min(perLevel, across * std::max(1, grid->constraintCount));
@@ -136,8 +136,8 @@ StartResult startToGrid(const fs::path& root, int readers) {
         }
     }
     r.peak = peakResident();
-    r.keptCovers = screen.menu->coverCache->keptCount();
-    r.keptBytes = screen.menu->coverCache->keptBytes();
+    r.keptCovers = screen.menu->parts().coverCache->keptCount();
+    r.keptBytes = screen.menu->parts().coverCache->keptBytes();
     return r;
 }
 

@@ -248,8 +248,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     if (!isChinaEdition())
         co_await askForTheBucket(menu);
 
-    menu.setPopupPanel(menu.popupPanel.get());
-    menu.setLoadingScreen(menu.m_loadingScreen.get());
+    menu.setPopupPanel(menu.parts().popup.get());
+    menu.setLoadingScreen(menu.parts().loadingScreen.get());
     const std::string cached = manifestPath(dataRoot);
     if (!fileExists(cached)) {
         TextAnswer answer;
@@ -280,8 +280,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
                 co_return;
             // Again: a cell filled while the archive came in asked for a file that was missing or
             // half-written.
-            if (menu.coverCache)
-                menu.coverCache->dropUnder(covers);
+            if (CoverCache* cache = menu.parts().coverCache.get())
+                cache->dropUnder(covers);
             storeCoversSet(preferences, std::string(BUILT_IN_COVERS_SET));
             // The built-in covers are not the bucket's: nothing may keep them as its current ones.
             if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
@@ -332,7 +332,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     // Bytes a broken download kept are worth keeping only while the catalogue still lists that
     // reader at that version, and not for ever.
     dropStalePartials(dataRoot, m_services->config.partialDownloadDays, secondsSinceEpoch(),
-                      [tree = menu.rootMenu](const PartialDownload& kept) {
+                      [tree = menu.catalogueTree()](const PartialDownload& kept) {
                           const size_t slash = kept.readerId.find('/');
                           if (!tree || slash == std::string::npos)
                               return false;
@@ -343,7 +343,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
                                  item->readerData->version.value_or(std::string()) == kept.version;
                       });
 
-    const std::string version = menu.readersManifest.version.value_or(std::string());
+    const std::string version = menu.manifest().version.value_or(std::string());
     const bool coversMatch = preferences && storedCoversSet(*preferences) == version;
     if (coversMatch)
         menu.showFirstLevel();
@@ -367,8 +367,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         Log::warning("Covers.zip validators not cleared: " + cleared.error());
     co_await untilDone([&](Callback done, TextCallback) { menu.removeFilesInDir(covers, done); });
     // The new archive may bring other pictures under the same names.
-    if (menu.coverCache)
-        menu.coverCache->dropUnder(covers);
+    if (CoverCache* cache = menu.parts().coverCache.get())
+        cache->dropUnder(covers);
     Log::info("Downloading Covers.zip from bucket");
     const Result<> downloaded = co_await untilDone([&](Callback done, TextCallback failed) {
         menu.downloadAndUnzipToDestination(coversArchiveURL(bucketURL()), covers, done, failed,
@@ -383,7 +383,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             Log::warning("Covers.zip validators not kept: " + kept.error());
         co_return;
     }
-    UIPopup* popup = menu.popupPanel.get();
+    UIPopup* popup = menu.parts().popup.get();
     if (!popup) {
         Log::warning("Unable to update Covers! " + downloaded.error());
         co_return;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,35 +9,27 @@
 
 #include "catalogue/data_tree.h"
 #include "catalogue/readers_manifest.h"
-#include "engine/camera.h"
-#include "engine/image.h"
 #include "engine/ref.h"
 #include "home/catalogue_loader.h"
 #include "home/exit_gate.h"
+#include "home/home_screen_parts.h"
+#include "home/home_screen_view.h"
 #include "home/reader_installs.h"
 #include "home/version_check.h"
 #include "services/app_services.h"
-#include "services/base_utils_mono.h"
 #include "viewer/reader_web_view.h"
 
 namespace wf {
 
-class AppFacts;
-class CoverCache;
 class GameObject;
-class GridLayout;
 class Preferences;
-class ScrollRect;
-class SettingsPanelView;
-class Text;
-class UIIconsMenuTabs;
-class UILoading;
 class UIMenuIcon;
-class UIPopup;
 
-// The home screen of the reader library: start-up and catalogue sync, the icon grid of one level,
-// the level tabs and the collapsible left menu that picks the content kind.
-class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
+// The home screen of the reader library: the icon grid of one level, the level tabs and the
+// collapsible left menu that picks the content kind. The start-up (CatalogueLoader), the version
+// check, the exit gate and the installations (ReaderInstalls) are objects of their own; this
+// screen hands the catalogue, the taps and the links to them and shows what they report.
+class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   public:
     static constexpr int CONTENT_READERS = 0;
     static constexpr int CONTENT_FLASHCARDS = 1;
@@ -47,29 +38,37 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     // The left menu's open width; the grid panel takes the rest of the screen.
     static constexpr int LEFT_MENU_WIDTH = 280;
 
+    // The pages a tap opens, relative to the reader folder.
+    static constexpr const char* READER_PAGE = "/index.html";
+    static constexpr const char* FLASHCARDS_PAGE = "/assets/pages/flashcards/index.html";
+    static constexpr const char* ABC_SONG_PAGE = "/assets/pages/abc/song_as_sent/U01/P28/2/index.html";
+    static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
+    static constexpr const char* GOODBYE_SONG_PAGE =
+        "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
+    static constexpr float READER_ASPECT = 1.67f;
+
+    // Real-time budget of one frame's share of filling the grid, in seconds: a small share of a frame,
+    // since each new cell costs about as much again in the same frame's layout and drawing.
+    static constexpr double GRID_FILL_BUDGET = 0.004;
+
     UIIconsMenu() = default;
     // A copy shares the catalogue tree (it is never changed after start-up) but none of the
     // original's running work.
     UIIconsMenu(const UIIconsMenu& other) = default;
 
-    // ---- settings and platform --------------------------------------------------------------
-    std::string dataRoot;
-    Preferences* preferences = nullptr;
-    AppFacts* appFacts = nullptr;
-    // Takes the settings, roots and adapters; the scene builder calls it before the first frame.
-    // `services` outlives the screen (the program owns it).
+    // Takes the services, which outlive the screen (the program owns them); the scene builder
+    // calls it before the first frame, then attach.
     void configure(const AppServices& services);
-    const AppServices* services = nullptr;
+    void attach(HomeScreenParts parts);
+    const HomeScreenParts& parts() const { return m_parts; }
 
-    // ---- start-up ---------------------------------------------------------------------------
-    ReadersManifest readersManifest;
-    std::shared_ptr<DataTree> rootMenu;
-    Ref<UIPopup> popupPanel;
-    Ref<UILoading> m_loadingScreen;
-    Ref<GameObject> m_ViewBase;
-
+    // ---- catalogue ----------------------------------------------------------------------------
     // The bucket in force (CatalogueLoader::bucketURL).
     std::string bucketURL() const;
+    const ReadersManifest& manifest() const { return m_manifest; }
+    const DataTree* catalogueTree() const override { return m_tree.get(); }
+    // Keeps the catalogue; nothing is shown yet.
+    void useCatalogue(ReadersManifest manifest, DataTree tree);
     // The catalogue the start-up read: the left menu and the readers' content kind come up, and
     // the version check starts; the grid waits for the covers (showFirstLevel).
     void showCatalogue(ReadersManifest manifest, DataTree tree);
@@ -78,36 +77,17 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     const DataTree* firstLevel() const;
 
     // ---- grid ---------------------------------------------------------------------------------
-    const DataTree* currentMenuItem = nullptr;
-    int isShowing = CONTENT_READERS;
-    bool deleteMode = false;
-    bool showingLeftMenu = false;
-    // Every reader installation, with its size cache and states; made by the scene builder.
-    Ref<ReaderInstalls> installs;
-    std::vector<HaltFn> thumbFxHaltFns;
-    std::vector<HaltFn> panelFxHaltFns;
-
-    // The first cell; its parent is the grid container.
-    Ref<GameObject> templateIcon;
-    Ref<GridLayout> gridLayout;
-    Ref<ScrollRect> gridScroll;
-    // The cover pictures, shared with the cells (the scene builder makes it).
-    std::shared_ptr<CoverCache> coverCache;
-    Ref<GameObject> iconsPanel;
-    Ref<GameObject> leftPanel;
-    std::vector<Ref<Text>> leftPanelBtnLabels;
-    Ref<Camera> cam;
-    Ref<Image> statusIndicator;
-    std::array<std::shared_ptr<const Texture>, 3> statusIcons;
-    Ref<UIIconsMenuTabs> menuTabs;
-    Ref<SettingsPanelView> settingsPanel;
-
     void showMenuItems(const DataTree* parentItem);
-    // Real-time budget of one frame's share of filling the grid, in seconds: a small share of a frame,
-    // since each new cell costs about as much again in the same frame's layout and drawing.
-    static constexpr double GRID_FILL_BUDGET = 0.004;
-    void singleRowDisplay();
-    void doubleRowsDisplay();
+    // The level the grid shows; null before the first.
+    const DataTree* shownLevel() const { return m_shownLevel; }
+    // CONTENT_READERS, CONTENT_FLASHCARDS or CONTENT_SONGS.
+    int contentKind() const { return m_contentKind; }
+    bool inDeleteMode() const { return m_deleteMode; }
+    // Delete mode on or off without a refill: the next fill shows it.
+    void setDeleteMode(bool on) { m_deleteMode = on; }
+    void refillGrid() override { showMenuItems(m_shownLevel); }
+    void singleRowDisplay() override;
+    void doubleRowsDisplay() override;
     // The reader folder of a child of a level; empty when the names give no safe folder.
     std::string readerFolderOf(const DataTree& level, const DataTree& item) const;
     // Stops the grid's scrolling and puts it back at its start.
@@ -117,12 +97,13 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void showLeftMenu();
     void hideLeftMenu();
     void toggleLeftMenu();
+    // Picks the content kind by its button's position.
     void LeftMenuClick(int idx);
+    bool leftMenuShown() const { return m_leftMenuShown; }
 
     // ---- links --------------------------------------------------------------------------------
     // ExitGate::guard with this screen's question and reader page, saying `purpose`.
     void guardExit(const std::string& purpose, Callback goOut, Callback onDeclined = {});
-    void toggleDeleteMode(GameObject* btnRef);
     // The quit shortcut, behind the grown-ups' question with gateEveryExit.
     bool onQuitKey(const std::function<void()>& quit) override;
     // Opens `url` outside the app, through guardExit.
@@ -134,28 +115,17 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void onLeftMainIconClicked();
     void onPrivacyPolicyClicked(bool showPrompt);
     void onTermsClicked(bool showPrompt);
-    // queriesEmail, customerServiceEmail, homeUrl, privacyUrl, termsUrl; absent ones stay absent.
-    std::array<std::optional<std::string>, 5> getContactLinks() const;
+    std::array<std::optional<std::string>, 5> getContactLinks() const override;
+    PopupDialog* popup() const override;
 
-    // ---- icon taps ----------------------------------------------------------------------------
+    // ---- icon taps and installations ----------------------------------------------------------
     // Bounces the icon, then decides what the tap does.
     void onMenuThumbnailClick(GameObject* obj);
     // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
     void onMenuThumbnailClick(GameObject* obj, int songId);
-
-    // ---- installation: download, update, removal; app-version check -------------------------
-    // (ui_icons_menu_install.cpp, ui_icons_menu_download.cpp, ui_icons_menu_version_check.cpp)
-
-    // The pages a tap opens, relative to the reader folder.
-    static constexpr const char* READER_PAGE = "/index.html";
-    static constexpr const char* FLASHCARDS_PAGE = "/assets/pages/flashcards/index.html";
-    static constexpr const char* ABC_SONG_PAGE = "/assets/pages/abc/song_as_sent/U01/P28/2/index.html";
-    static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
-    static constexpr const char* GOODBYE_SONG_PAGE =
-        "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
-    static constexpr float READER_ASPECT = 1.67f;
-
+    // The delete button: delete mode on (behind the question with gateEveryExit) or off.
     void onDeletePressed(GameObject* btnRef);
+    void toggleDeleteMode(GameObject* btnRef);
     // Starts the version check (VersionCheck::run); nothing waits for it.
     void appVersionCheck(Callback callBack);
 
@@ -165,43 +135,16 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     // the level shown does not hold it.
     UIMenuIcon* iconShowingReader(const std::string& readerId) const;
     ReaderInstallState installState(const std::string& readerId) const;
-    // After a refill: each cell shows the download progress of its own reader, or none.
-    void showDownloadProgressInCells();
-    // ReaderInstalls' changed signal: the cell of the reader shows its progress, and its badge and
-    // the Oops popup once the installation has ended.
-    void onInstallChanged(const std::string& readerId);
-    // Starts the reader's installation; the cell that shows it says so.
-    void installReader(const ReaderInstalls::Reader& reader);
-    // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
-    int fillGridCells(const DataTree* parentItem, int from, double started);
-    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
-                  const std::string& coversDir);
-    // How many cells, from the first, are near enough to the viewport to hold their covers while
-    // the grid is at its start.
-    int cellsOnFirstScreen() const;
-    // Cells near the viewport hold their covers, the others let go of them.
-    void updateCoversOnScreen();
-    // A level whose cells are still being filled, over the frames that follow showMenuItems.
-    struct GridFill {
-        const DataTree* level;
-        int next;
-        double started;  // frame time of the showMenuItems
-    };
-    std::optional<GridFill> m_gridFill;
-    void continueGridFill();
-    int64_t m_lastFillFrame = -1;
-    Rect m_coversView;  // the viewport as the cells' covers were last matched against it
-    float m_coversContentX = 0;
-    // One bounce of the delete button, repeated while delete mode stays on in this run.
-    void bounceDeleteButton(GameObject* btn, int run);
-    int m_deleteBounceRun = 0;
+    ReaderInstalls* readerInstalls() const override { return m_parts.installs.get(); }
+    void installReader(const ReaderInstalls::Reader& reader) override;
+    void removeReader(const std::string& folder, Callback done) override;
 
     // ---- reader web view (viewer/, forwarded from ui_icons_menu_reader.cpp) -------------------
     // The view, the page adaptation, the resources panel and its e-mail request live in the
     // viewer; these are the screen's entry points to it.
-    ReaderWebView readerWebView;
     void Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId);
     void closeWebView();
+    const ReaderWebView& readerView() const { return m_readerView; }
     // The parts of this screen the viewer works with, as they are now.
     ReaderViewHost readerViewHost();
 
@@ -210,6 +153,9 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
+    // Read through the services each time: the screen keeps no copy of a setting.
+    const std::string& dataRoot() const;
+    Preferences* preferences() const;
     void storeDisplayRows(int rows);
     std::string builtInAssetLocation(const std::string& relativePath) const {
         return m_catalogueLoader.builtInAssetLocation(relativePath);
@@ -220,6 +166,51 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, BaseUtilsMono> {
     void openCatalogueLink(const std::string& name, const std::optional<std::string>& url, bool showPrompt,
                            const std::string& body);
 
+    // After a refill: each cell shows the download progress of its own reader, or none.
+    void showDownloadProgressInCells();
+    // ReaderInstalls' changed signal: the cell of the reader shows its progress, and its badge and
+    // the Oops popup once the installation has ended.
+    void onInstallChanged(const std::string& readerId);
+    // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
+    int fillGridCells(const DataTree* parentItem, int from, double started);
+    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
+                  const std::string& coversDir);
+    // How many cells, from the first, are near enough to the viewport to hold their covers while
+    // the grid is at its start.
+    int cellsOnFirstScreen() const;
+    // Cells near the viewport hold their covers, the others let go of them.
+    void updateCoversOnScreen();
+    void continueGridFill();
+    // One bounce of the delete button, repeated while delete mode stays on in this run.
+    void bounceDeleteButton(GameObject* btn, int run);
+    // The grid container: the template cell's parent; null in a scene without a grid.
+    GameObject* gridContainer() const;
+
+    const AppServices* m_services = nullptr;
+    HomeScreenParts m_parts;
+    ReadersManifest m_manifest;
+    std::shared_ptr<DataTree> m_tree;
+
+    const DataTree* m_shownLevel = nullptr;
+    int m_contentKind = CONTENT_READERS;
+    bool m_deleteMode = false;
+    bool m_leftMenuShown = false;
+    std::vector<HaltFn> m_thumbFxHaltFns;
+    std::vector<HaltFn> m_panelFxHaltFns;
+
+    // A level whose cells are still being filled, over the frames that follow showMenuItems.
+    struct GridFill {
+        const DataTree* level;
+        int next;
+        double started;  // frame time of the showMenuItems
+    };
+    std::optional<GridFill> m_gridFill;
+    int64_t m_lastFillFrame = -1;
+    Rect m_coversView;  // the viewport as the cells' covers were last matched against it
+    float m_coversContentX = 0;
+    int m_deleteBounceRun = 0;
+
+    ReaderWebView m_readerView;
     CatalogueLoader m_catalogueLoader;
     VersionCheck m_versionCheck;
     ExitGate m_exitGate;

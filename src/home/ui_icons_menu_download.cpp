@@ -25,14 +25,13 @@ std::string UIIconsMenu::megabyteFigure(int64_t size) {
 }
 
 ReaderInstallState UIIconsMenu::installState(const std::string& readerId) const {
-    const ReaderInstalls* readers = installs.get();
+    const ReaderInstalls* readers = m_parts.installs.get();
     return readers ? readers->state(readerId) : ReaderInstallState{};
 }
 
 UIMenuIcon* UIIconsMenu::iconShowingReader(const std::string& readerId) const {
-    const DataTree* level = currentMenuItem;
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    const DataTree* level = m_shownLevel;
+    GameObject* container = gridContainer();
     if (!level || !container)
         return nullptr;
     const int count = std::min(static_cast<int>(level->subItems.size()), container->childCount());
@@ -57,9 +56,8 @@ void showProgress(LoadingOverlay& overlay, const ReaderInstallState& state) {
 }  // namespace
 
 void UIIconsMenu::showDownloadProgressInCells() {
-    const DataTree* level = currentMenuItem;
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    const DataTree* level = m_shownLevel;
+    GameObject* container = gridContainer();
     if (!level || !container)
         return;
     for (int idx = 0; idx < container->childCount(); ++idx) {
@@ -79,7 +77,7 @@ void UIIconsMenu::showDownloadProgressInCells() {
 void UIIconsMenu::onInstallChanged(const std::string& readerId) {
     const ReaderInstallState state = installState(readerId);
     UIMenuIcon* icon = iconShowingReader(readerId);
-    const std::string folder = readerFolder(dataRoot, readerId).value_or(std::string());
+    const std::string folder = readerFolder(dataRoot(), readerId).value_or(std::string());
     if (icon)
         if (LoadingOverlay* overlay = icon->gameObject()->getComponentInChildren<LoadingOverlay>(true))
             showProgress(*overlay, state);
@@ -91,12 +89,12 @@ void UIIconsMenu::onInstallChanged(const std::string& readerId) {
             if (!icon)
                 return;
             icon->showReaderSongBtn(std::filesystem::exists(folder + OWN_SONG_PAGE));
-            icon->setStatus(isShowing == CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
-                            : deleteMode               ? UIMenuIcon::STATUS_CANDELETE
-                                                       : UIMenuIcon::STATUS_DOWNLOADED);
+            icon->setStatus(m_contentKind == CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
+                            : m_deleteMode                 ? UIMenuIcon::STATUS_CANDELETE
+                                                           : UIMenuIcon::STATUS_DOWNLOADED);
             return;
         case ReaderInstallState::Phase::Failed:
-            if (UIPopup* popup = popupPanel.get())
+            if (UIPopup* popup = m_parts.popup.get())
                 popup->show("Oops!",
                             "An error has occurred!\n\n" + state.error + "\n\nplease try again later.",
                             nullptr, "Ok", nullptr, "Cancel");

@@ -52,11 +52,16 @@ Rect coversView(Rect viewport) {
 }  // namespace
 
 std::string UIIconsMenu::readerFolderOf(const DataTree& level, const DataTree& item) const {
-    return readerFolder(dataRoot, level.name + "/" + item.name).value_or(std::string());
+    return readerFolder(dataRoot(), level.name + "/" + item.name).value_or(std::string());
+}
+
+GameObject* UIIconsMenu::gridContainer() const {
+    GameObject* tmpl = m_parts.templateIcon.get();
+    return tmpl ? tmpl->parent() : nullptr;
 }
 
 void UIIconsMenu::resetGridScroll() {
-    if (ScrollRect* scroll = gridScroll.get()) {
+    if (ScrollRect* scroll = m_parts.gridScroll.get()) {
         scroll->stopMovement();
         scroll->setHorizontalNormalizedPosition(0);
     }
@@ -65,27 +70,26 @@ void UIIconsMenu::resetGridScroll() {
 void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
     if (!parentItem)
         return;
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    GameObject* container = gridContainer();
     if (!container) {
         Log::error("showMenuItems: the grid has no template icon");
         return;
     }
 
-    const int rows = preferences ? displayRows(*preferences) : 1;
-    if (GridLayout* grid = gridLayout.get()) {
+    const int rows = preferences() ? displayRows(*preferences()) : 1;
+    if (GridLayout* grid = m_parts.gridLayout.get()) {
         grid->constraintCount = rows;
         grid->cellSize = rows == 1 ? Vec2{510, 680} : Vec2{400, 500};
     }
-    Log::info("showMenuItems: " + parentItem->name + " persistentDataPath=" + dataRoot);
+    Log::info("showMenuItems: " + parentItem->name + " persistentDataPath=" + dataRoot());
 
     if (parentItem->parent)
-        if (UIIconsMenuTabs* tabs = menuTabs.get())
+        if (UIIconsMenuTabs* tabs = m_parts.menuTabs.get())
             tabs->showSiblingTabsOf(parentItem);
 
-    while (!thumbFxHaltFns.empty()) {
-        HaltFn halt = std::move(thumbFxHaltFns.back());
-        thumbFxHaltFns.pop_back();
+    while (!m_thumbFxHaltFns.empty()) {
+        HaltFn halt = std::move(m_thumbFxHaltFns.back());
+        m_thumbFxHaltFns.pop_back();
         if (halt)
             halt();
     }
@@ -100,7 +104,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         if (UIMenuIcon* icon = surplus->getComponent<UIMenuIcon>())
             icon->showPlaceholder();
     }
-    currentMenuItem = parentItem;
+    m_shownLevel = parentItem;
     resetGridScroll();
 
     // The cells are filled under the frame budget; a large level goes on over the next frames,
@@ -125,12 +129,11 @@ void UIIconsMenu::continueGridFill() {
 }
 
 int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double started) {
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    GameObject* container = gridContainer();
     const int count = static_cast<int>(parentItem->subItems.size());
     if (!container)
         return count;
-    const std::string coversDir = coversFolder(dataRoot);
+    const std::string coversDir = coversFolder(dataRoot());
     const int onScreen = cellsOnFirstScreen();
     const FrameBudget budget(time(), GRID_FILL_BUDGET);
     m_lastFillFrame = time().frameCount();
@@ -138,8 +141,8 @@ int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double star
     int idx = from;
     while (idx < count) {
         const DataTree& item = *parentItem->subItems[static_cast<size_t>(idx)];
-        GameObject* cell =
-            idx < container->childCount() ? container->child(idx) : instantiate(tmpl, container);
+        GameObject* cell = idx < container->childCount() ? container->child(idx)
+                                                         : instantiate(m_parts.templateIcon.get(), container);
         cell->setActive(true);
         UIMenuIcon* icon = cell->getComponent<UIMenuIcon>();
         if (icon) {
@@ -149,7 +152,7 @@ int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double star
         }
         if (cell->childCount() > 0) {
             const double delay = std::max(0.0, idx * 0.1 - (time().time() - started));
-            thumbFxHaltFns.push_back(popInFx(cell->child(0), static_cast<float>(delay), 1, 2, nullptr));
+            m_thumbFxHaltFns.push_back(popInFx(cell->child(0), static_cast<float>(delay), 1, 2, nullptr));
         }
         ++idx;
         if (budget.spent())
@@ -179,18 +182,18 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
         status = UIMenuIcon::STATUS_DOWNLOADED;
     else if (!installed || !reader)
         status = UIMenuIcon::STATUS_CANDOWNLOAD;
-    else if (deleteMode)
+    else if (m_deleteMode)
         status = UIMenuIcon::STATUS_CANDELETE;
-    else if (!preferences || !matchStoredReaderVerWithManifest(*reader, *preferences))
+    else if (!preferences() || !matchStoredReaderVerWithManifest(*reader, *preferences()))
         status = UIMenuIcon::STATUS_CANUPDATE;
-    else if (isShowing == CONTENT_SONGS)
+    else if (m_contentKind == CONTENT_SONGS)
         status = UIMenuIcon::STATUS_SHOWSONGBTNS;
     icon.setStatus(status);
 }
 
 int UIIconsMenu::cellsOnFirstScreen() const {
-    const GridLayout* grid = gridLayout.get();
-    const ScrollRect* scroll = gridScroll.get();
+    const GridLayout* grid = m_parts.gridLayout.get();
+    const ScrollRect* scroll = m_parts.gridScroll.get();
     if (!grid || !scroll)
         return std::numeric_limits<int>::max();
     const float pitch = grid->cellSize.x + grid->spacing.x;
@@ -211,9 +214,8 @@ void UIIconsMenu::update() {
 }
 
 void UIIconsMenu::updateCoversOnScreen() {
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
-    const ScrollRect* scroll = gridScroll.get();
+    GameObject* container = gridContainer();
+    const ScrollRect* scroll = m_parts.gridScroll.get();
     // Cells filled lately may not have been placed by a layout pass yet (one that runs between
     // frames is placed only at the end of the next one); until then their index decides.
     if (!container || !scroll || time().frameCount() - m_lastFillFrame < 2)
@@ -239,19 +241,19 @@ void UIIconsMenu::updateCoversOnScreen() {
 
 void UIIconsMenu::singleRowDisplay() {
     storeDisplayRows(1);
-    showMenuItems(currentMenuItem);
+    showMenuItems(m_shownLevel);
 }
 
 void UIIconsMenu::doubleRowsDisplay() {
     storeDisplayRows(2);
-    showMenuItems(currentMenuItem);
+    showMenuItems(m_shownLevel);
 }
 
 void UIIconsMenu::storeDisplayRows(int rows) {
-    if (!preferences)
+    if (!preferences())
         return;
     // The grid reads the rows from the store: one that could not keep them keeps its old layout.
-    if (Result<> stored = preferences->setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
+    if (Result<> stored = preferences()->setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
         Log::warning("The grid stays as it was: " + stored.error());
 }
 

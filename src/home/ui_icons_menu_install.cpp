@@ -42,7 +42,7 @@ void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
     auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
         menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
     };
-    switch (menu.isShowing) {
+    switch (menu.contentKind()) {
         case UIIconsMenu::CONTENT_READERS:
             launch(fileUrl + UIIconsMenu::READER_PAGE, tapped.reader->id);
             return;
@@ -68,7 +68,7 @@ void startDownload(UIIconsMenu& menu, const TappedReader& tapped) {
 
 // The archive's size for a question; nothing without the installations.
 void askSize(UIIconsMenu& menu, const TappedReader& tapped, SizeCallback answer) {
-    if (ReaderInstalls* installs = menu.installs.get())
+    if (ReaderInstalls* installs = menu.readerInstalls())
         installs->size(tapped.installing(), std::move(answer));
 }
 
@@ -88,7 +88,7 @@ void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) 
 }
 
 void askToDownload(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
-    const size_t running = menu.installs.get() ? menu.installs->running() : 0;
+    const size_t running = menu.readerInstalls() ? menu.readerInstalls()->running() : 0;
     std::string body;
     if (running > 1)
         body = std::to_string(running) + " readers are downloading.\n\n";
@@ -116,7 +116,7 @@ void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, 
                 return;
             // The old files go first, so nothing of the old version is left among the new.
             m->removeFilesInDir(tapped.folder, [m, tapped] {
-                m->deleteMode = false;
+                m->setDeleteMode(false);
                 startDownload(*m, tapped);
             });
         },
@@ -126,9 +126,8 @@ void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, 
 }  // namespace
 
 void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
-    const DataTree* level = currentMenuItem;
-    GameObject* tmpl = templateIcon.get();
-    GameObject* container = tmpl ? tmpl->parent() : nullptr;
+    const DataTree* level = m_shownLevel;
+    GameObject* container = gridContainer();
     if (!obj || !level || !container || obj->parent() != container)
         return;
     const int position = obj->siblingIndex();
@@ -143,20 +142,20 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
         Log::warning("onMenuThumbnailClick: no reader folder for " + level->name + "/" + item.name);
         return;
     }
-    UIPopup* popup = popupPanel.get();
+    UIPopup* popup = m_parts.popup.get();
 
     if (isInstalled(tapped.folder)) {
-        if (deleteMode) {
+        if (m_deleteMode) {
             if (popup)
                 askToRemove(*this, *popup, tapped);
             return;
         }
-        if (preferences && matchStoredReaderVerWithManifest(*tapped.reader, *preferences)) {
+        if (preferences() && matchStoredReaderVerWithManifest(*tapped.reader, *preferences())) {
             openInstalled(*this, tapped, songId);
             return;
         }
         askSize(*this, tapped, [this, tapped](int64_t size) {
-            if (UIPopup* p = popupPanel.get())
+            if (UIPopup* p = m_parts.popup.get())
                 askToUpdate(*this, *p, tapped, size);
         });
         return;
@@ -165,13 +164,13 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
     if (installState(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
         return;
     askSize(*this, tapped, [this, tapped](int64_t size) {
-        if (UIPopup* p = popupPanel.get())
+        if (UIPopup* p = m_parts.popup.get())
             askToDownload(*this, *p, tapped, size);
     });
 }
 
 void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {
-    ReaderInstalls* readers = installs.get();
+    ReaderInstalls* readers = m_parts.installs.get();
     if (!readers)
         return;
     const std::string id = reader.id();
@@ -184,9 +183,13 @@ void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {
             icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
 }
 
+void UIIconsMenu::removeReader(const std::string& folder, Callback done) {
+    removeFilesInDir(folder, std::move(done));
+}
+
 void UIIconsMenu::onDeletePressed(GameObject* btnRef) {
     // A child could otherwise remove every reader; leaving delete mode needs no grown-up.
-    if (m_exitGate.gatesEveryExit() && !deleteMode) {
+    if (m_exitGate.gatesEveryExit() && !m_deleteMode) {
         guardExit(GATE_FOR_REMOVING, [this, btn = Ref<GameObject>(btnRef)] { toggleDeleteMode(btn.get()); });
         return;
     }
@@ -194,8 +197,8 @@ void UIIconsMenu::onDeletePressed(GameObject* btnRef) {
 }
 
 void UIIconsMenu::toggleDeleteMode(GameObject* btnRef) {
-    deleteMode = !deleteMode;
-    showMenuItems(currentMenuItem);
+    m_deleteMode = !m_deleteMode;
+    showMenuItems(m_shownLevel);
     bounceDeleteButton(btnRef, ++m_deleteBounceRun);
 }
 
@@ -203,7 +206,7 @@ void UIIconsMenu::bounceDeleteButton(GameObject* btn, int run) {
     // One bounce every 0.5 s while delete mode lasts; switching it back on starts a new run and
     // ends the old one, so the bounces never pile up.
     bounceFx(btn, 0, 1, 0.5f, [this, target = Ref<GameObject>(btn), run] {
-        if (deleteMode && run == m_deleteBounceRun)
+        if (m_deleteMode && run == m_deleteBounceRun)
             if (GameObject* b = target.get())
                 bounceDeleteButton(b, run);
     });

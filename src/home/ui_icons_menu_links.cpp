@@ -8,7 +8,7 @@
 namespace wf {
 
 void UIIconsMenu::askToOpen(const std::string& title, const std::string& body, const std::string& url) {
-    UIPopup* popup = popupPanel.get();
+    UIPopup* popup = m_parts.popup.get();
     if (!popup)
         return;
     popup->show(
@@ -28,12 +28,13 @@ void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional
 }
 
 void UIIconsMenu::guardExit(const std::string& purpose, Callback goOut, Callback onDeclined) {
-    m_exitGate.guard(settingsPanel.get(), readerWebView.webView.get(), purpose, std::move(goOut),
+    m_exitGate.guard(m_parts.settingsPanel.get(), m_readerView.webView.get(), purpose, std::move(goOut),
                      std::move(onDeclined));
 }
 
 void UIIconsMenu::askToOpenFromPage(const std::string& url) {
-    m_exitGate.askToOpenFromPage(popupPanel.get(), settingsPanel.get(), readerWebView.webView.get(), url);
+    m_exitGate.askToOpenFromPage(m_parts.popup.get(), m_parts.settingsPanel.get(), m_readerView.webView.get(),
+                                 url);
 }
 
 bool UIIconsMenu::onQuitKey(const std::function<void()>& quit) {
@@ -42,31 +43,35 @@ bool UIIconsMenu::onQuitKey(const std::function<void()>& quit) {
 }
 
 void UIIconsMenu::leaveAppTo(const std::string& url) {
-    m_exitGate.leaveAppTo(settingsPanel.get(), readerWebView.webView.get(), url);
+    m_exitGate.leaveAppTo(m_parts.settingsPanel.get(), m_readerView.webView.get(), url);
 }
 
 void UIIconsMenu::onLeftMainIconClicked() {
-    openCatalogueLink("homeUrl", readersManifest.homeUrl, true,
+    openCatalogueLink("homeUrl", m_manifest.homeUrl, true,
                       "Will you like to visit our main support site now?");
 }
 
 void UIIconsMenu::onPrivacyPolicyClicked(bool showPrompt) {
-    openCatalogueLink("privacyUrl", readersManifest.privacyUrl, showPrompt,
+    openCatalogueLink("privacyUrl", m_manifest.privacyUrl, showPrompt,
                       "Will you like to visit our privacy policy page now?");
 }
 
 void UIIconsMenu::onTermsClicked(bool showPrompt) {
-    openCatalogueLink("termsUrl", readersManifest.termsUrl, showPrompt,
+    openCatalogueLink("termsUrl", m_manifest.termsUrl, showPrompt,
                       "Will you like to visit our terms and conditions page now?");
 }
 
 std::array<std::optional<std::string>, 5> UIIconsMenu::getContactLinks() const {
-    return {readersManifest.queriesEmail, readersManifest.customerServiceEmail, readersManifest.homeUrl,
-            readersManifest.privacyUrl, readersManifest.termsUrl};
+    return {m_manifest.queriesEmail, m_manifest.customerServiceEmail, m_manifest.homeUrl,
+            m_manifest.privacyUrl, m_manifest.termsUrl};
+}
+
+PopupDialog* UIIconsMenu::popup() const {
+    return m_parts.popup.get();
 }
 
 void UIIconsMenu::openSettingsPanel() {
-    SettingsPanelView* panel = settingsPanel.get();
+    SettingsPanelView* panel = m_parts.settingsPanel.get();
     if (!panel) {
         Log::warning("openSettingsPanel: no settings panel in this scene");
         return;

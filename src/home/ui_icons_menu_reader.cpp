@@ -10,12 +10,12 @@ namespace wf {
 ReaderViewHost UIIconsMenu::readerViewHost() {
     ReaderViewHost host;
     host.owner = this;
-    host.apiURL = services ? services->config.apiURL : std::string();
-    host.readersManifest = &readersManifest;
-    host.popupPanel = popupPanel.get();
-    host.m_ViewBase = m_ViewBase;
-    host.menuTabs = menuTabs ? menuTabs->gameObject() : nullptr;
-    host.leftPanel = leftPanel;
+    host.apiURL = m_services ? m_services->config.apiURL : std::string();
+    host.readersManifest = &m_manifest;
+    host.popupPanel = m_parts.popup.get();
+    host.m_ViewBase = m_parts.viewBase;
+    host.menuTabs = m_parts.menuTabs ? m_parts.menuTabs->gameObject() : nullptr;
+    host.leftPanel = m_parts.leftPanel;
     // Called only while this screen is alive: the viewer checks `owner` first.
     host.onPrivacyPolicyClicked = [this](bool showPrompt) { onPrivacyPolicyClicked(showPrompt); };
     host.guardExit = [this](const std::string& purpose, Callback goOut, Callback onDeclined) {
@@ -26,11 +26,11 @@ ReaderViewHost UIIconsMenu::readerViewHost() {
 }
 
 void UIIconsMenu::Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId) {
-    readerWebView.Launch(readerViewHost(), url, aspectR, readerId);
+    m_readerView.Launch(readerViewHost(), url, aspectR, readerId);
 }
 
 void UIIconsMenu::closeWebView() {
-    readerWebView.closeWebView(readerViewHost());
+    m_readerView.closeWebView(readerViewHost());
 }
 
 }  // namespace wf

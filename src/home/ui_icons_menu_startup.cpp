@@ -1,28 +1,37 @@
-// The home screen's settings and its start-up: the catalogue loader runs the start-up and hands
-// the catalogue over here.
+// The home screen's services and parts, and its start-up: the catalogue loader runs the start-up
+// and hands the catalogue over here.
 
 #include <algorithm>
 
 #include "engine/game_object.h"
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
-#include "platform/app_facts.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
 
 void UIIconsMenu::configure(const AppServices& services) {
-    this->services = &services;
-    dataRoot = services.dataRoot;
-    preferences = services.preferences;
-    appFacts = services.appFacts;
+    m_services = &services;
     setWebServices(borrowed(services.http), borrowed(services.zip));
     unpackLimits = UnpackLimits::fromConfig(services.config);
-    readerWebView.configure(services);
+    m_readerView.configure(services);
     m_catalogueLoader.configure(services);
     m_versionCheck.configure(services);
     m_exitGate.configure(services);
+}
+
+void UIIconsMenu::attach(HomeScreenParts parts) {
+    m_parts = std::move(parts);
+}
+
+const std::string& UIIconsMenu::dataRoot() const {
+    static const std::string none;
+    return m_services ? m_services->dataRoot : none;
+}
+
+Preferences* UIIconsMenu::preferences() const {
+    return m_services ? m_services->preferences : nullptr;
 }
 
 std::string UIIconsMenu::bucketURL() const {
@@ -30,13 +39,13 @@ std::string UIIconsMenu::bucketURL() const {
 }
 
 const DataTree* UIIconsMenu::firstLevel() const {
-    if (!rootMenu || rootMenu->subItems.empty())
+    if (!m_tree || m_tree->subItems.empty())
         return nullptr;
-    return rootMenu->subItems.front().get();
+    return m_tree->subItems.front().get();
 }
 
 void UIIconsMenu::start() {
-    if (ReaderInstalls* readers = installs.get()) {
+    if (ReaderInstalls* readers = m_parts.installs.get()) {
         readers->bucketURL = [self = Ref<UIIconsMenu>(this)] {
             const UIIconsMenu* menu = self.get();
             return menu ? menu->bucketURL() : std::string();
@@ -45,16 +54,20 @@ void UIIconsMenu::start() {
             if (UIIconsMenu* menu = self.get())
                 menu->onInstallChanged(readerId);
         };
-        readers->setLoadingScreen(m_loadingScreen.get());
+        readers->setLoadingScreen(m_parts.loadingScreen.get());
     }
-    if (GameObject* viewBase = m_ViewBase.get())
+    if (GameObject* viewBase = m_parts.viewBase.get())
         viewBase->setActive(false);
     startRoutine(m_catalogueLoader.run(*this));
 }
 
+void UIIconsMenu::useCatalogue(ReadersManifest manifest, DataTree tree) {
+    m_manifest = std::move(manifest);
+    m_tree = std::make_shared<DataTree>(std::move(tree));
+}
+
 void UIIconsMenu::showCatalogue(ReadersManifest manifest, DataTree tree) {
-    readersManifest = std::move(manifest);
-    rootMenu = std::make_shared<DataTree>(std::move(tree));
+    useCatalogue(std::move(manifest), std::move(tree));
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);
     appVersionCheck(nullptr);
@@ -70,21 +83,8 @@ void UIIconsMenu::showFirstLevel() {
 }
 
 void UIIconsMenu::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
-    visitor(popupPanel);
-    visitor(m_loadingScreen);
-    visitor(m_ViewBase);
-    visitor(templateIcon);
-    visitor(gridLayout);
-    visitor(gridScroll);
-    visitor(iconsPanel);
-    visitor(leftPanel);
-    visitor(leftPanelBtnLabels);
-    visitor(cam);
-    visitor(statusIndicator);
-    visitor(menuTabs);
-    visitor(settingsPanel);
-    visitor(installs);
+    HomeScreenView::visitRefs(visitor);
+    m_parts.visitRefs(visitor);
 }
 
 }  // namespace wf

@@ -8,7 +8,6 @@
 #include "engine/log.h"
 #include "engine/text.h"
 #include "home/cover_cache.h"
-#include "home/ui_icons_menu.h"
 
 namespace wf {
 
@@ -114,8 +113,8 @@ void UIMenuIcon::showReaderSongBtn(bool readerSongExists) {
 
 void UIMenuIcon::playSong(const Ref<GameObject>& btn, int songId) {
     bounceFx(btn.get(), 0, 1, 0.3f, [this, songId] {
-        if (UIIconsMenu* menu = iconsMenuRef.get())
-            menu->onMenuThumbnailClick(gameObject(), songId);
+        if (tapped)
+            tapped(gameObject(), songId);
     });
 }
 
@@ -132,8 +131,8 @@ void UIMenuIcon::onSongBtnGoodbye() {
 }
 
 void UIMenuIcon::onThumbnailPressed() {
-    if (UIIconsMenu* menu = iconsMenuRef.get())
-        menu->onMenuThumbnailClick(gameObject());
+    if (tapped)
+        tapped(gameObject(), -1);
 }
 
 void UIMenuIcon::visitRefs(RefVisitor& visitor) {
@@ -141,7 +140,6 @@ void UIMenuIcon::visitRefs(RefVisitor& visitor) {
     visitor(coverImage);
     visitor(iconState);
     visitor(txtLabel);
-    visitor(iconsMenuRef);
     visitor(songBtns);
     visitor(songBtnABC);
     visitor(songBtnReader);

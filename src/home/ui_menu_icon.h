@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,6 @@ namespace wf {
 class CoverCache;
 class GameObject;
 class Text;
-class UIIconsMenu;
 
 // One cover cell of the home screen's grid: the cover, a status badge, an (always empty) caption
 // and, in the songs kind, three song buttons. Its effects run on its own step list.
@@ -32,7 +32,9 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
     Ref<Image> coverImage;
     Ref<Image> iconState;
     Ref<Text> txtLabel;
-    Ref<UIIconsMenu> iconsMenuRef;
+    // What the cell's taps go to: the cover (songId -1) or a song button (0, 1, 2), with the
+    // cell's object. Copies of the cell share it.
+    std::function<void(GameObject* cell, int songId)> tapped;
     Ref<GameObject> songBtns;
     Ref<GameObject> songBtnABC;
     Ref<GameObject> songBtnReader;

@@ -71,7 +71,7 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
             storeLink = config.appStoreURL + identifier;
         }
     }
-    UIPopup* popup = menu.popupPanel.get();
+    UIPopup* popup = menu.parts().popup.get();
     if (body.empty() || !popup) {
         if (callBack)
             callBack();

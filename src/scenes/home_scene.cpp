@@ -70,10 +70,11 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     // Added first so the controls below can name it; it starts once the first frame runs.
     auto* menu = home->addComponent<UIIconsMenu>();
     menu->configure(services);
+    HomeScreenParts parts;
     // No picture of its own: it runs the installations that the cells show.
-    menu->installs = home->createChild("downloads")->addComponent<ReaderInstalls>();
-    menu->installs->configure(services);
-    menu->cam = &engine.camera();
+    parts.installs = home->createChild("downloads")->addComponent<ReaderInstalls>();
+    parts.installs->configure(services);
+    parts.cam = &engine.camera();
 
     addImageObject(home, "background", nullptr, Color::rgb(255, 236, 179))->rect().stretchToParent();
 
@@ -82,23 +83,23 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     iconsPanel->rect().anchorMax = {1, 1};
     iconsPanel->rect().pivot = {1, 0.5f};
     iconsPanel->rect().size = {engine.canvasSize().x, 0};
-    menu->iconsPanel = iconsPanel;
+    parts.iconsPanel = iconsPanel;
 
     GameObject* topBar = iconsPanel->createChild("topBar");
     topBar->rect().anchorMin = {0, 1};
     topBar->rect().anchorMax = {1, 1};
     topBar->rect().pivot = {0.5f, 1};
     topBar->rect().size = {0, TOP_BAR_HEIGHT};
-    menu->menuTabs = buildTabs(topBar, menu);
-    menu->statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
+    parts.menuTabs = buildTabs(topBar, menu);
+    parts.statusIcons = {pictures.get("kind_readers.png"), pictures.get("kind_flashcards.png"),
                          pictures.get("kind_songs.png")};
     GameObject* indicator =
-        addImageObject(topBar, "statusIndicator", menu->statusIcons[0], Color{1, 1, 1, 0});
+        addImageObject(topBar, "statusIndicator", parts.statusIcons[0], Color{1, 1, 1, 0});
     indicator->rect().anchorMin = indicator->rect().anchorMax = {1, 0.5f};
     indicator->rect().size = {120, 120};
     indicator->rect().anchoredPosition = {-90, 0};
     indicator->getComponent<Image>()->preserveAspect = true;
-    menu->statusIndicator = indicator->getComponent<Image>();
+    parts.statusIndicator = indicator->getComponent<Image>();
 
     GameObject* grid = iconsPanel->createChild("grid");
     grid->rect().anchorMin = {0, 0};
@@ -118,25 +119,26 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     auto* scroll = grid->addComponent<ScrollRect>();
     scroll->content = content;
     scroll->vertical = false;
-    menu->gridLayout = layout;
-    menu->gridScroll = scroll;
+    parts.gridLayout = layout;
+    parts.gridScroll = scroll;
     // Generous by default: the limit is there for libraries far larger than one screen of covers.
-    menu->coverCache = std::make_shared<CoverCache>(
+    parts.coverCache = std::make_shared<CoverCache>(
         engine, services.pictureLoader,
         static_cast<std::size_t>(std::max(0, services.config.coverCacheMegabytes)) << 20);
-    menu->templateIcon = buildTemplateIcon(content, menu, pictures, menu->coverCache)->gameObject();
+    parts.templateIcon = buildTemplateIcon(content, pictures, parts.coverCache)->gameObject();
 
-    buildLeftPanel(home, menu, pictures);
+    buildLeftPanel(home, parts, pictures);
 
     GameObject* viewBase = addImageObject(home, "viewBase", nullptr, Color::rgb(30, 30, 40));
     viewBase->rect().stretchToParent();
-    menu->m_ViewBase = viewBase;
+    parts.viewBase = viewBase;
 
     // Above the home screen and its web view's backdrop, below the popup and the loading overlay.
-    menu->settingsPanel = buildSettingsPanel(home, menu, services);
+    parts.settingsPanel = buildSettingsPanel(home, menu, services);
 
-    menu->popupPanel = buildPopup(home);
-    menu->m_loadingScreen = buildLoadingOverlay(home);
+    parts.popup = buildPopup(home);
+    parts.loadingScreen = buildLoadingOverlay(home);
+    menu->attach(std::move(parts));
     // The event service starts with the screen, as the home screen is the app's first.
     if (services.analytics)
         home->createChild("analytics")->addComponent<AnalyticsManager>(services.analytics);

@@ -36,7 +36,7 @@ GameObject* songButton(GameObject* row, const std::string& name, float x, Color 
 
 }  // namespace
 
-UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
+UIMenuIcon* buildTemplateIcon(GameObject* container, const HomePictures& pictures,
                               std::shared_ptr<CoverCache> covers) {
     GameObject* cell = container->createChild("icon");
     cell->rect().size = {510, 680};
@@ -87,7 +87,16 @@ UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const Ho
     icon->coverImage = cover->getComponent<Image>();
     icon->iconState = badge->getComponent<Image>();
     icon->txtLabel = label;
-    icon->iconsMenuRef = menu;
+    // Through the cell's own parents, so a copied screen's cells reach their own controller.
+    icon->tapped = [](GameObject* tappedCell, int songId) {
+        UIIconsMenu* menu = tappedCell->getComponentInParent<UIIconsMenu>();
+        if (!menu)
+            return;
+        if (songId < 0)
+            menu->onMenuThumbnailClick(tappedCell);
+        else
+            menu->onMenuThumbnailClick(tappedCell, songId);
+    };
     icon->songBtns = songs;
     icon->songBtnABC = abc;
     icon->songBtnReader = reader;

@@ -31,7 +31,7 @@ void wire(GameObject* obj, std::function<void(UIIconsMenu&)> press) {
     };
 }
 
-GameObject* kindButton(GameObject* panel, UIIconsMenu* menu, const HomePictures& pictures,
+GameObject* kindButton(GameObject* panel, HomeScreenParts& parts, const HomePictures& pictures,
                        const std::string& name, const std::string& picture, const std::string& caption,
                        int kind, float y, Color fallback) {
     GameObject* btn = addImageObject(panel, name, pictures.get(picture), fallback);
@@ -42,7 +42,7 @@ GameObject* kindButton(GameObject* panel, UIIconsMenu* menu, const HomePictures&
     label->gameObject()->rect().pivot = {0.5f, 1};
     label->gameObject()->rect().size = {260, 40};
     label->gameObject()->rect().anchoredPosition = {0, -2};
-    menu->leftPanelBtnLabels.emplace_back(label);
+    parts.leftPanelBtnLabels.emplace_back(label);
     return btn;
 }
 
@@ -59,7 +59,7 @@ GameObject* linkButton(GameObject* panel, const std::string& name, const std::st
 
 }  // namespace
 
-void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pictures) {
+void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures& pictures) {
     GameObject* panel = home->createChild("leftPanel");
     panel->rect().anchorMin = {0, 0};
     panel->rect().anchorMax = {0, 1};
@@ -81,11 +81,11 @@ void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pic
     placeTopLeft(logo, {150, 150}, {140, -100});
     wire(logo, [](UIIconsMenu& m) { m.onLeftMainIconClicked(); });
 
-    kindButton(panel, menu, pictures, "readers", "kind_readers.png", "Readers", UIIconsMenu::CONTENT_READERS,
+    kindButton(panel, parts, pictures, "readers", "kind_readers.png", "Readers", UIIconsMenu::CONTENT_READERS,
                -290, Color::rgb(0, 136, 206));
-    kindButton(panel, menu, pictures, "flashcards", "kind_flashcards.png", "Flashcards",
+    kindButton(panel, parts, pictures, "flashcards", "kind_flashcards.png", "Flashcards",
                UIIconsMenu::CONTENT_FLASHCARDS, -480, Color::rgb(241, 97, 74));
-    kindButton(panel, menu, pictures, "songs", "kind_songs.png", "Songs", UIIconsMenu::CONTENT_SONGS, -670,
+    kindButton(panel, parts, pictures, "songs", "kind_songs.png", "Songs", UIIconsMenu::CONTENT_SONGS, -670,
                Color::rgb(13, 127, 61));
 
     GameObject* highlight =
@@ -115,7 +115,7 @@ void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pic
     // Hidden until the menu first opens.
     for (int i = 2; i < panel->childCount(); ++i)
         panel->child(i)->setLocalScale({0, 0, 0});
-    menu->leftPanel = panel;
+    parts.leftPanel = panel;
 }
 
 }  // namespace wf

@@ -12,6 +12,7 @@ namespace wf {
 class GameObject;
 class CoverCache;
 class ImageDecoder;
+struct HomeScreenParts;
 class Text;
 class UIIconsMenu;
 class UIIconsMenuTabs;
@@ -33,9 +34,10 @@ class HomePictures {
 GameObject* addImageObject(GameObject* parent, const std::string& name,
                            std::shared_ptr<const Texture> picture, Color fallback);
 Text* addCaption(GameObject* parent, const std::string& name, const std::string& text, float fontSize);
-UIMenuIcon* buildTemplateIcon(GameObject* container, UIIconsMenu* menu, const HomePictures& pictures,
+// A cell hands its taps to the home screen above it.
+UIMenuIcon* buildTemplateIcon(GameObject* container, const HomePictures& pictures,
                               std::shared_ptr<CoverCache> covers);
 UIIconsMenuTabs* buildTabs(GameObject* topBar, UIIconsMenu* menu);
-void buildLeftPanel(GameObject* home, UIIconsMenu* menu, const HomePictures& pictures);
+void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures& pictures);
 
 }  // namespace wf

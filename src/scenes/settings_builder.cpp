@@ -8,7 +8,7 @@
 #include "engine/input_field.h"
 #include "engine/layout_group.h"
 #include "engine/text.h"
-#include "home/ui_icons_menu.h"
+#include "home/home_screen_view.h"
 #include "platform/app_facts.h"
 #include "scenes/home_scene_parts.h"
 #include "services/app_services.h"
@@ -211,13 +211,14 @@ void buildGatePage(GameObject* p, UISettingsPanel* panel) {
 
 }  // namespace
 
-UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const AppServices& services) {
+UISettingsPanel* buildSettingsPanel(GameObject* parent, HomeScreenView* home, const AppServices& services) {
     GameObject* root = parent->createChild("Settings");
     root->rect().stretchToParent();
     auto* settings = root->addComponent<UISettingsPanel>();
-    settings->iconsMenu = menu;
+    settings->homeScreen = home;
     auto* library = root->addComponent<UILibraryPage>();
-    library->iconsMenu = menu;
+    library->homeScreen = home;
+    library->configure(services);
     settings->m_library = library;
     settings->configure(services);
     const std::string version = services.appFacts ? services.appFacts->versionText() : std::string();

@@ -4,7 +4,7 @@ namespace wf {
 
 struct AppServices;
 class GameObject;
-class UIIconsMenu;
+class HomeScreenView;
 class UISettingsPanel;
 
 // Builds the settings overlay under `parent` (the home screen), stretched over it, closed. Object
@@ -17,6 +17,6 @@ class UISettingsPanel;
 //   Settings/overlay/panel/pages/links/{queries,customerService,website}
 //   Settings/overlay/panel/pages/gate/{question,keypad/{0..9,C,OK}}
 // The panel takes its settings (the support address) and adapters from `services`.
-UISettingsPanel* buildSettingsPanel(GameObject* parent, UIIconsMenu* menu, const AppServices& services);
+UISettingsPanel* buildSettingsPanel(GameObject* parent, HomeScreenView* home, const AppServices& services);
 
 }  // namespace wf

@@ -13,9 +13,10 @@
 #include "engine/instantiate.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "home/home_screen_view.h"
 #include "home/reader_installs.h"
-#include "home/ui_icons_menu.h"
-#include "widgets/ui_popup.h"
+#include "services/app_services.h"
+#include "services/popup_dialog.h"
 
 namespace wf {
 
@@ -37,13 +38,14 @@ std::string readersWord(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " reader" : " readers");
 }
 
-bool downloading(const UIIconsMenu& menu, const LibraryReader& reader) {
-    return menu.installState(reader.levelName + "/" + reader.itemName).phase ==
-           ReaderInstallState::Phase::Downloading;
+bool downloading(const HomeScreenView& home, const LibraryReader& reader) {
+    const ReaderInstalls* installs = home.readerInstalls();
+    return installs && installs->state(reader.levelName + "/" + reader.itemName).phase ==
+                           ReaderInstallState::Phase::Downloading;
 }
 
-std::size_t runningDownloads(const UIIconsMenu& menu) {
-    const ReaderInstalls* installs = menu.installs.get();
+std::size_t runningDownloads(const HomeScreenView& home) {
+    const ReaderInstalls* installs = home.readerInstalls();
     return installs ? installs->running() : 0;
 }
 
@@ -59,10 +61,15 @@ GameObject* UILibraryPage::rowAt(std::size_t index) {
     return rows->child(static_cast<int>(index));
 }
 
+void UILibraryPage::configure(const AppServices& services) {
+    m_services = &services;
+}
+
 void UILibraryPage::refresh() {
-    UIIconsMenu* menu = iconsMenu.get();
-    m_levels =
-        menu && menu->rootMenu ? libraryLevels(*menu->rootMenu, menu->dataRoot) : std::vector<LibraryLevel>{};
+    HomeScreenView* home = homeScreen.get();
+    const DataTree* tree = home ? home->catalogueTree() : nullptr;
+    const std::string dataRoot = m_services ? m_services->dataRoot : std::string();
+    m_levels = tree ? libraryLevels(*tree, dataRoot) : std::vector<LibraryLevel>{};
     for (std::size_t i = 0; i < m_levels.size(); ++i)
         if (GameObject* row = rowAt(i))
             fillRow(row, m_levels[i], i);
@@ -72,19 +79,19 @@ void UILibraryPage::refresh() {
 
     if (Text* free = m_freeSpaceTxt.get()) {
         std::error_code ec;
-        const auto space = menu ? std::filesystem::space(menu->dataRoot, ec) : std::filesystem::space_info{};
-        free->text = menu && !ec ? "Free space on this device: " + readableSize(space.available) : "";
+        const auto space = m_services ? std::filesystem::space(dataRoot, ec) : std::filesystem::space_info{};
+        free->text = m_services && !ec ? "Free space on this device: " + readableSize(space.available) : "";
     }
     if (Text* running = m_downloadsTxt.get()) {
         std::string names;
-        if (const ReaderInstalls* installs = menu ? menu->installs.get() : nullptr)
+        if (const ReaderInstalls* installs = home ? home->readerInstalls() : nullptr)
             for (const std::string& id : installs->runningReaders())
                 names += (names.empty() ? "" : ", ") + id;
         running->text = names.empty() ? "" : "Downloading now: " + names;
         if (!m_queue.empty())
             running->text += (names.empty() ? "" : "; ") + readersWord(m_queue.size()) + " waiting";
     }
-    m_runningShown = menu ? runningDownloads(*menu) : 0;
+    m_runningShown = home ? runningDownloads(*home) : 0;
 }
 
 void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::size_t index) {
@@ -108,8 +115,8 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     const std::string caption = "Download all " + readersWord(level.notInstalled.size());
     if (Text* label = textOf(row, "downloadAll/label"))
         label->text = caption;
-    UIIconsMenu* menu = iconsMenu.get();
-    ReaderInstalls* installs = menu ? menu->installs.get() : nullptr;
+    HomeScreenView* home = homeScreen.get();
+    ReaderInstalls* installs = home ? home->readerInstalls() : nullptr;
     if (!installs || level.notInstalled.empty())
         return;
     // The sizes come from the size queries a tap makes, answered from their cache when known.
@@ -157,34 +164,34 @@ void UILibraryPage::downloadAllPressed(int row) {
 }
 
 void UILibraryPage::startQueued() {
-    UIIconsMenu* menu = iconsMenu.get();
-    if (!menu)
+    HomeScreenView* home = homeScreen.get();
+    if (!home)
         return;
-    while (!m_queue.empty() && runningDownloads(*menu) < MAX_PARALLEL_DOWNLOADS) {
+    while (!m_queue.empty() && runningDownloads(*home) < MAX_PARALLEL_DOWNLOADS) {
         LibraryReader next = std::move(m_queue.front());
         m_queue.pop_front();
-        if (isInstalled(next.folder) || downloading(*menu, next))
+        if (isInstalled(next.folder) || downloading(*home, next))
             continue;
-        menu->installReader({next.levelName, next.itemName, next.data});
+        home->installReader({next.levelName, next.itemName, next.data});
     }
 }
 
 void UILibraryPage::update() {
     BaseUtilsMono::update();
-    UIIconsMenu* menu = iconsMenu.get();
-    if (!menu)
+    HomeScreenView* home = homeScreen.get();
+    if (!home)
         return;
     if (!m_queue.empty())
         startQueued();
     // Filling reads the disk and asks sizes: only for a page someone looks at.
     GameObject* page = m_page.get();
-    if (page && page->activeInHierarchy() && runningDownloads(*menu) != m_runningShown)
+    if (page && page->activeInHierarchy() && runningDownloads(*home) != m_runningShown)
         refresh();
 }
 
 void UILibraryPage::removeAllPressed() {
-    UIIconsMenu* menu = iconsMenu.get();
-    UIPopup* popup = menu ? menu->popupPanel.get() : nullptr;
+    HomeScreenView* home = homeScreen.get();
+    PopupDialog* popup = home ? home->popup() : nullptr;
     if (!popup)
         return;
     std::vector<std::string> folders;
@@ -211,8 +218,8 @@ void UILibraryPage::removeAllPressed() {
 }
 
 void UILibraryPage::removeNext(std::vector<std::string> folders) {
-    UIIconsMenu* menu = iconsMenu.get();
-    if (!menu)
+    HomeScreenView* home = homeScreen.get();
+    if (!home)
         return;
     // Each removal goes through the interrupt-safe one of a single reader, one after the other,
     // on the home screen's step list, so it goes on when the panel closes.
@@ -220,21 +227,21 @@ void UILibraryPage::removeNext(std::vector<std::string> folders) {
         folders.pop_back();
     if (folders.empty()) {
         Log::info("Library: every reader removed");
-        menu->showMenuItems(menu->currentMenuItem);
+        home->refillGrid();
         refresh();
         return;
     }
     const std::string folder = folders.back();
     folders.pop_back();
-    menu->removeFilesInDir(folder, [self = Ref<UILibraryPage>(this), rest = std::move(folders)] {
+    home->removeReader(folder, [self = Ref<UILibraryPage>(this), rest = std::move(folders)] {
         if (UILibraryPage* page = self.get())
             page->removeNext(rest);
     });
 }
 
 void UILibraryPage::checkReadersPressed() {
-    UIIconsMenu* menu = iconsMenu.get();
-    UIPopup* popup = menu ? menu->popupPanel.get() : nullptr;
+    HomeScreenView* home = homeScreen.get();
+    PopupDialog* popup = home ? home->popup() : nullptr;
     if (!popup)
         return;
     refresh();
@@ -264,8 +271,8 @@ void UILibraryPage::checkReadersPressed() {
 }
 
 void UILibraryPage::downloadAgain(std::vector<LibraryReader> readers) {
-    UIIconsMenu* menu = iconsMenu.get();
-    if (!menu || readers.empty()) {
+    HomeScreenView* home = homeScreen.get();
+    if (!home || readers.empty()) {
         startQueued();
         refresh();
         return;
@@ -280,7 +287,7 @@ void UILibraryPage::downloadAgain(std::vector<LibraryReader> readers) {
         }
     };
     if (isInstalled(reader.folder))
-        menu->removeFilesInDir(reader.folder, std::move(next));
+        home->removeReader(reader.folder, std::move(next));
     else
         next();
 }
@@ -292,7 +299,7 @@ void UILibraryPage::visitRefs(RefVisitor& visitor) {
     visitor(m_levelRowTemplate);
     visitor(m_freeSpaceTxt);
     visitor(m_downloadsTxt);
-    visitor(iconsMenu);
+    visitor(homeScreen);
 }
 
 }  // namespace wf

@@ -13,7 +13,8 @@ namespace wf {
 
 class GameObject;
 class Text;
-class UIIconsMenu;
+struct AppServices;
+class HomeScreenView;
 
 // The settings panel's Library page, for the grown-ups who look after a device: per level the
 // readers installed and the room they take, the free space left, a whole level downloaded at
@@ -32,7 +33,11 @@ class UILibraryPage : public Cloneable<UILibraryPage, BaseUtilsMono> {
     Ref<GameObject> m_levelRowTemplate;
     Ref<Text> m_freeSpaceTxt;
     Ref<Text> m_downloadsTxt;
-    Ref<UIIconsMenu> iconsMenu;
+    // The catalogue, the installations and the removals are the home screen's.
+    Ref<HomeScreenView> homeScreen;
+
+    // Takes the services (the data root is read through them); before the first frame.
+    void configure(const AppServices& services);
 
     // Reads the disk and the catalogue again and fills the page.
     void refresh();
@@ -55,6 +60,7 @@ class UILibraryPage : public Cloneable<UILibraryPage, BaseUtilsMono> {
     void removeNext(std::vector<std::string> folders);
     void downloadAgain(std::vector<LibraryReader> readers);
 
+    const AppServices* m_services = nullptr;
     std::vector<LibraryLevel> m_levels;
     std::deque<LibraryReader> m_queue;
     // What the page showed last about running downloads, to fill it again when that changes.

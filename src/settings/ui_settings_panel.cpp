@@ -7,7 +7,6 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/text.h"
-#include "home/ui_icons_menu.h"
 #include "services/app_services.h"
 #include "settings/ui_library_page.h"
 
@@ -29,11 +28,23 @@ void setShown(const Ref<GameObject>& obj, bool shown) {
 }  // namespace
 
 void UISettingsPanel::configure(const AppServices& services) {
-    appFacts = services.appFacts;
-    navigator = &services.navigator;
-    preferences = services.preferences;
-    supportEmail = services.config.supportEmail;
-    gateEveryExit = services.config.gateEveryExit;
+    m_services = &services;
+}
+
+Navigator& UISettingsPanel::navigator() const {
+    return m_services ? m_services->navigator : noNavigation();
+}
+
+AppFacts* UISettingsPanel::appFacts() const {
+    return m_services ? m_services->appFacts : nullptr;
+}
+
+Preferences* UISettingsPanel::preferences() const {
+    return m_services ? m_services->preferences : nullptr;
+}
+
+bool UISettingsPanel::gatesEveryExit() const {
+    return m_services && m_services->config.gateEveryExit;
 }
 
 void UISettingsPanel::setTabBarShown(bool shown) {
@@ -77,15 +88,15 @@ void UISettingsPanel::showPanel(int idx) {
     if (selected && selected == m_libraryPage.get())
         if (UILibraryPage* library = m_library.get())
             library->refresh();
-    if (selected && (selected == m_linksPage.get() || selected == m_aboutPage.get() ||
-                     selected == m_libraryPage.get()))
+    if (selected &&
+        (selected == m_linksPage.get() || selected == m_aboutPage.get() || selected == m_libraryPage.get()))
         showAdultVerification(selected);
     else
         setShown(m_adultVerifyPage, false);
 }
 
 void UISettingsPanel::colourLayoutButtons() {
-    const bool single = !preferences || displayRows(*preferences) == 1;
+    const bool single = !preferences() || displayRows(*preferences()) == 1;
     setColour(m_displaySingleRowBtn.get(), single ? SELECTED_COLOR : UNSELECTED_COLOR);
     setColour(m_displayDoubleRowBtn.get(), single ? UNSELECTED_COLOR : SELECTED_COLOR);
 }
@@ -119,15 +130,15 @@ bool UISettingsPanel::onCancelKey() {
 void UISettingsPanel::onSingleRowBtnPressed() {
     bounceFx(m_displaySingleRowBtn.get(), 0, 1, 0.3f, nullptr);
     Close();
-    if (UIIconsMenu* menu = iconsMenu.get())
-        menu->singleRowDisplay();
+    if (HomeScreenView* home = homeScreen.get())
+        home->singleRowDisplay();
 }
 
 void UISettingsPanel::onDoubleRowsBtnPressed() {
     bounceFx(m_displayDoubleRowBtn.get(), 0, 1, 0.3f, nullptr);
     Close();
-    if (UIIconsMenu* menu = iconsMenu.get())
-        menu->doubleRowsDisplay();
+    if (HomeScreenView* home = homeScreen.get())
+        home->doubleRowsDisplay();
 }
 
 void UISettingsPanel::visitRefs(RefVisitor& visitor) {
@@ -153,7 +164,7 @@ void UISettingsPanel::visitRefs(RefVisitor& visitor) {
     visitor(m_adultVerifyPage);
     visitor(m_adultQnTxt);
     visitor(m_adultPurposeTxt);
-    visitor(iconsMenu);
+    visitor(homeScreen);
 }
 
 }  // namespace wf

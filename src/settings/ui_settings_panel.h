@@ -6,6 +6,7 @@
 
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "home/home_screen_view.h"
 #include "home/settings_panel_view.h"
 #include "services/callbacks.h"
 #include "services/navigator.h"
@@ -18,7 +19,6 @@ class GameObject;
 class InputField;
 class Preferences;
 class Text;
-class UIIconsMenu;
 class UILibraryPage;
 
 // The settings overlay above the home screen: a row of tabs with one page each (the grid layout,
@@ -61,18 +61,11 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     Ref<Text> m_adultQnTxt;
     // Under the title: what the question guards (empty in front of the links page).
     Ref<Text> m_adultPurposeTxt;
-    Ref<UIIconsMenu> iconsMenu;
+    // The layout buttons and the links page's addresses reach the home screen through it.
+    Ref<HomeScreenView> homeScreen;
 
-    // ---- settings and platform (not owned) ------------------------------------------------------
-    AppFacts* appFacts = nullptr;
-    // Opens the lesson screens from the about page.
-    Navigator* navigator = &noNavigation();
-    Preferences* preferences = nullptr;
-    // Where the contact form's mail goes (a deployment setting).
-    std::string supportEmail;
-    // The contact form's mail link asks the question first too (a deployment setting).
-    bool gateEveryExit = false;
-    // Takes the adapters and settings; the scene builder calls it before the first frame.
+    // Takes the services, which outlive the panel; the scene builder calls it before the first
+    // frame. The settings (the support address, gateEveryExit) are read through them each time.
     void configure(const AppServices& services);
 
     // Filled from the catalogue each time a page is selected.
@@ -124,6 +117,12 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
+    const AppServices* m_services = nullptr;
+    // Opens the lesson screens from the about page.
+    Navigator& navigator() const;
+    AppFacts* appFacts() const;
+    Preferences* preferences() const;
+    bool gatesEveryExit() const;
     // What closing the panel unanswered means while askGrownUp's question is up.
     Callback m_exitDeclined;
     // A correct answer has been given: the keypad does nothing more until the question is asked

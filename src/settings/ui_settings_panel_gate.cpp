@@ -108,7 +108,7 @@ void UISettingsPanel::adultVerificationBtnPressed(const std::string& sym) {
                 Callback passed = adultVerCallback;
                 if (passed)
                     passed();
-            } else if (gateEveryExit && ++m_wrongInRow >= MAX_WRONG_ANSWERS) {
+            } else if (gatesEveryExit() && ++m_wrongInRow >= MAX_WRONG_ANSWERS) {
                 // Mashing one digit would pass in a few tries; a grown-up rarely misses three times.
                 restKeypad();
                 return;

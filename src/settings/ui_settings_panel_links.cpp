@@ -5,8 +5,8 @@
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/text.h"
-#include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
+#include "services/app_services.h"
 #include "settings/coloured_span.h"
 #include "settings/ui_settings_panel.h"
 
@@ -44,10 +44,10 @@ void UISettingsPanel::onContactUsInputValuesChanged() {
 }
 
 void UISettingsPanel::contactUsBtnPressed() {
-    const std::string url = "mailto:" + supportEmail +
+    const std::string url = "mailto:" + (m_services ? m_services->config.supportEmail : std::string()) +
                             "?subject=" + MyEscapeURL(CONTACT_SUBJECT + textOf(m_contactUsName)) +
                             "&body=" + MyEscapeURL(textOf(m_contactUsMsg));
-    if (gateEveryExit) {
+    if (gatesEveryExit()) {
         askGrownUp(
             GATE_FOR_EMAIL, [this, url] { openUrl(url); }, nullptr);
         return;
@@ -58,8 +58,8 @@ void UISettingsPanel::contactUsBtnPressed() {
 
 void UISettingsPanel::fillLinksPage() {
     std::array<std::optional<std::string>, 5> links;
-    if (UIIconsMenu* menu = iconsMenu.get())
-        links = menu->getContactLinks();
+    if (const HomeScreenView* home = homeScreen.get())
+        links = home->getContactLinks();
     queriesEmail = links[0].value_or(std::string());
     customerServiceEmail = links[1].value_or(std::string());
     homeUrl = links[2].value_or(std::string());
@@ -85,20 +85,20 @@ void UISettingsPanel::siteLinkPressed() {
 }
 
 void UISettingsPanel::lessonPackagesPressed() {
-    navigator->show("lessons");
+    navigator().show("lessons");
 }
 
 void UISettingsPanel::lessonMenuPressed() {
-    navigator->show("menu");
+    navigator().show("menu");
 }
 
 void UISettingsPanel::SendEmail(const std::string& email) {
-    const std::string product = appFacts ? appFacts->productName() : std::string();
+    const std::string product = appFacts() ? appFacts()->productName() : std::string();
     openUrl("mailto:" + email + "?subject=" + MyEscapeURL(product + " Customer "));
 }
 
 std::string UISettingsPanel::MyEscapeURL(const std::string& url) const {
-    std::string escaped = appFacts ? appFacts->escapeUrl(url) : url;
+    std::string escaped = appFacts() ? appFacts()->escapeUrl(url) : url;
     std::string out;
     out.reserve(escaped.size());
     for (char c : escaped) {
@@ -111,8 +111,8 @@ std::string UISettingsPanel::MyEscapeURL(const std::string& url) const {
 }
 
 void UISettingsPanel::openUrl(const std::string& url) {
-    if (appFacts)
-        appFacts->openUrl(url);
+    if (AppFacts* facts = appFacts())
+        facts->openUrl(url);
     else
         Log::warning("UISettingsPanel: no URL opener for " + url);
 }

@@ -102,7 +102,7 @@ TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
     // Dropped while its decode is under way: that result may be the old picture, so it is read again.
     cover("a.png", 90);
     cache.dropUnder(data("Covers").string());
-    UIMenuIcon* icon = menu->templateIcon->getComponent<UIMenuIcon>();
+    UIMenuIcon* icon = menu->parts().templateIcon->getComponent<UIMenuIcon>();
     ASSERT_TRUE(icon);
     EXPECT_EQ(cache.show(a, icon), nullptr);
     cover("a.png", 120);

@@ -42,7 +42,7 @@ TEST_F(DownloadTest, InstalledCurrentReaderOpensThePageOfTheKindAndSong) {
                      std::to_string(c.cell));
         const size_t launched = launchCount();
         const size_t popups = popupsShown();
-        menu->isShowing = c.kind;
+        menu->LeftMenuClick(c.kind);
         tap(c.cell, c.songId);
         frames(2);
         EXPECT_EQ(popupsShown(), popups);
@@ -51,11 +51,11 @@ TEST_F(DownloadTest, InstalledCurrentReaderOpensThePageOfTheKindAndSong) {
             continue;
         }
         ASSERT_EQ(launchCount(), launched + 1);
-        EXPECT_EQ(menu->readerWebView.launchedUrl(), (c.cell == 0 ? maxUrl : sunUrl) + c.page);
+        EXPECT_EQ(menu->readerView().launchedUrl(), (c.cell == 0 ? maxUrl : sunUrl) + c.page);
         if (c.withReaderId)
-            EXPECT_EQ(menu->readerWebView.launchedReaderId(), reader(0, c.cell)->id);
+            EXPECT_EQ(menu->readerView().launchedReaderId(), reader(0, c.cell)->id);
         else
-            EXPECT_EQ(menu->readerWebView.launchedReaderId(), std::nullopt);
+            EXPECT_EQ(menu->readerView().launchedReaderId(), std::nullopt);
     }
 }
 
@@ -72,7 +72,7 @@ TEST_F(DownloadTest, TapOnTheCoverBouncesAndThenAsksToDownload) {
     // "No" leaves everything as it was.
     pressCancel();
     frames(4);
-    EXPECT_TRUE(menu->installs->running() == 0);
+    EXPECT_TRUE(menu->readerInstalls()->running() == 0);
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Level%201/Sun.zip"), 0u);
 }
 
@@ -91,13 +91,13 @@ TEST_F(DownloadTest, ReaderBeingDownloadedIgnoresTaps) {
     tap(1);
     ASSERT_TRUE(waitForPopup("the download question"));
     pressOk();
-    ASSERT_EQ(menu->installs->running(), 1u);
+    ASSERT_EQ(menu->readerInstalls()->running(), 1u);
     const size_t popups = popupsShown();
     tap(1);
     frames(10);
     EXPECT_EQ(popupsShown(), popups);
     EXPECT_EQ(requestsMatching("HEAD /Rivadiv/Level%201/Sun.zip"), 1u);
-    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "the download"));
+    ASSERT_TRUE(runUntil([&] { return menu->readerInstalls()->running() == 0; }, "the download"));
 }
 
 TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {
@@ -119,12 +119,12 @@ TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {
     EXPECT_EQ(popup->m_okText->text, "Ok");
     EXPECT_EQ(popup->m_cancelText->text, "Cancel");
     // Delete mode switched on while the question was up goes off with the update.
-    menu->deleteMode = true;
+    menu->setDeleteMode(true);
     log->clear();
     pressOk();
     ASSERT_TRUE(runUntil([&] { return storedVersion(id) == "2"; }, "the update"));
 
-    EXPECT_FALSE(menu->deleteMode);
+    EXPECT_FALSE(menu->inDeleteMode());
     EXPECT_FALSE(std::filesystem::exists(data("Level 1/Maxs Kite!/old.txt")));
     const std::string text = log->text();
     const size_t removed = text.find("Deleting " + data("Level 1/Maxs Kite!/old.txt").string());
@@ -145,7 +145,7 @@ TEST_F(DownloadTest, RemovalInDeleteModeKeepsTheStoredVersionAndDeleteMode) {
     GameObject* deleteBtn = find("Home/leftPanel/delete");
     ASSERT_NE(deleteBtn, nullptr);
     deleteBtn->getComponent<Button>()->onClick(deleteBtn);
-    EXPECT_TRUE(menu->deleteMode);
+    EXPECT_TRUE(menu->inDeleteMode());
     EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDELETE);
     EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
 
@@ -161,7 +161,7 @@ TEST_F(DownloadTest, RemovalInDeleteModeKeepsTheStoredVersionAndDeleteMode) {
     EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
     EXPECT_FALSE(std::filesystem::exists(data("Level 1/Sun/index.html")));
     EXPECT_EQ(storedVersion("Level 1/Sun"), "1");
-    EXPECT_TRUE(menu->deleteMode);
+    EXPECT_TRUE(menu->inDeleteMode());
 
     // The delete button bounces for as long as delete mode lasts, and stops after it ends.
     auto bouncedFrames = [&](int n) {
@@ -175,7 +175,7 @@ TEST_F(DownloadTest, RemovalInDeleteModeKeepsTheStoredVersionAndDeleteMode) {
     };
     EXPECT_GT(bouncedFrames(20), 10);
     deleteBtn->getComponent<Button>()->onClick(deleteBtn);
-    EXPECT_FALSE(menu->deleteMode);
+    EXPECT_FALSE(menu->inDeleteMode());
     frames(12);
     EXPECT_EQ(bouncedFrames(20), 0);
 }

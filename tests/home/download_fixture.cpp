@@ -74,7 +74,8 @@ bool DownloadTest::install(int cell) {
     if (!waitForPopup("the download question"))
         return false;
     pressOk();
-    return runUntil([&] { return installed(folder) && menu->installs->running() == 0; }, "the installation");
+    return runUntil([&] { return installed(folder) && menu->readerInstalls()->running() == 0; },
+                    "the installation");
 }
 
 }  // namespace wf::test

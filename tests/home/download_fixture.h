@@ -30,7 +30,9 @@ class DownloadTest : public HomeTest {
     // The stand-in's faults are set before start-up, so a test may slow or fail requests.
     virtual std::vector<FaultRule> faults() const { return {}; }
 
-    const DataTree* level(int i) const { return menu->rootMenu->subItems[static_cast<size_t>(i)].get(); }
+    const DataTree* level(int i) const {
+        return menu->catalogueTree()->subItems[static_cast<size_t>(i)].get();
+    }
     const ReaderData* reader(int levelIdx, int i) const {
         return &*level(levelIdx)->subItems[static_cast<size_t>(i)]->readerData;
     }

@@ -32,7 +32,7 @@ class DownloadSizeTest : public DownloadTest {
     }
     std::optional<int64_t> askSize(const std::string& name) {
         std::optional<int64_t> answer;
-        menu->installs->size({"Level 3", name, nullptr}, [&](int64_t size) { answer = size; });
+        menu->readerInstalls()->size({"Level 3", name, nullptr}, [&](int64_t size) { answer = size; });
         if (!runUntil([&] { return answer.has_value(); }, "the size"))
             return std::nullopt;
         return answer;
@@ -90,7 +90,7 @@ TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
 }
 
 TEST_F(DownloadTest, FinishedDownloadInTheSongsKindShowsTheSongButtons) {
-    menu->isShowing = UIIconsMenu::CONTENT_SONGS;
+    menu->LeftMenuClick(UIIconsMenu::CONTENT_SONGS);
     menu->showMenuItems(level(0));
     ASSERT_TRUE(install(0));
     EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_SHOWSONGBTNS);
@@ -123,7 +123,7 @@ TEST_F(FailedDownloadTest, FailureShowsOopsRestoresTheBadgeAndKeepsTheStoredVers
     EXPECT_EQ(cell(1)->iconState->texture, cell(1)->iconDownload);
     EXPECT_EQ(storedVersion("Level 1/Sun"), "0");
     EXPECT_FALSE(installed("Level 1/Sun"));
-    EXPECT_TRUE(menu->installs->running() == 0);
+    EXPECT_TRUE(menu->readerInstalls()->running() == 0);
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_FALSE(cellShowsProgress(1));
 }
@@ -176,7 +176,7 @@ TEST_F(StalledDownloadTest, AStalledSizeQueryOrArchiveEndsInItsOrdinaryPathAndTh
             pressOk();
         }
         EXPECT_FALSE(popupUp());
-        EXPECT_TRUE(menu->installs->running() == 0);
+        EXPECT_TRUE(menu->readerInstalls()->running() == 0);
         EXPECT_FALSE(cellShowsProgress(c.cell));
         EXPECT_EQ(cell(c.cell)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
         EXPECT_FALSE(installed(folder));
@@ -214,7 +214,7 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     tap(0);
     ASSERT_TRUE(waitForPopup("the question for Fox"));
     pressOk();
-    ASSERT_EQ(menu->installs->running(), 2u);
+    ASSERT_EQ(menu->readerInstalls()->running(), 2u);
     menu->showMenuItems(level(0));
     tap(0);
     ASSERT_TRUE(waitForPopup("the question with two downloads"));
@@ -224,9 +224,9 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     // Sun ends first; the screen stays awake for Fox, and sleeps normally again after it.
     ASSERT_TRUE(runUntil([&] { return installed("Level 1/Sun"); }, "Sun"));
     frames(1);
-    ASSERT_EQ(menu->installs->running(), 1u);
+    ASSERT_EQ(menu->readerInstalls()->running(), 1u);
     EXPECT_EQ(facts.sleep, SLEEP_TIMEOUT_NEVER_SLEEP);
-    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "Fox"));
+    ASSERT_TRUE(runUntil([&] { return menu->readerInstalls()->running() == 0; }, "Fox"));
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_TRUE(installed("Level 2/Fox"));
 }
@@ -256,7 +256,7 @@ TEST_F(DownloadTest, RunningDownloadShowsOnTheCellOfItsReaderOnly) {
 
     // Sun finishes while Level 2 is shown: Owl's cell keeps its own state.
     menu->showMenuItems(level(1));
-    ASSERT_TRUE(runUntil([&] { return menu->installs->running() == 0; }, "Sun"));
+    ASSERT_TRUE(runUntil([&] { return menu->readerInstalls()->running() == 0; }, "Sun"));
     EXPECT_EQ(cell(1)->currentStatus, UIMenuIcon::STATUS_CANDOWNLOAD);
     EXPECT_FALSE(cellShowsProgress(1));
     menu->showMenuItems(level(0));

@@ -89,11 +89,13 @@ class ExitGateTest : public HomeTest {
             c.supportEmail = "help@example.org";
         });
         frames(2);
-        menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+        const ReadersManifest manifest =
+            *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+        menu->useCatalogue(manifest, buildDataTree(manifest));
     }
     // What the view does with a link of the page that leads outside the reader.
     void followReaderLink(const std::string& url) {
-        if (!menu->readerWebView.webView) {
+        if (!menu->readerView().webView) {
             menu->Launch("file:///reader/index.html", 1.67f, std::string("L/A"));
             frames(2);
         }
@@ -127,14 +129,14 @@ class ExitGateTest : public HomeTest {
             ASSERT_TRUE(grownUpsQuestionShown());
             EXPECT_EQ(find("Home/Settings/overlay/panel/pages/gate/purpose")->getComponent<Text>()->text,
                       "to remove readers");
-            EXPECT_FALSE(menu->deleteMode);
+            EXPECT_FALSE(menu->inDeleteMode());
             answerGrownUpsQuestion(true);
         }
-        EXPECT_TRUE(menu->deleteMode);
+        EXPECT_TRUE(menu->inDeleteMode());
         menu->onDeletePressed(deleteBtn);
         frames(45);
         EXPECT_FALSE(grownUpsQuestionShown());
-        EXPECT_FALSE(menu->deleteMode);
+        EXPECT_FALSE(menu->inDeleteMode());
         int quits = 0;
         pressQuitKey(engine->root(), [&] { ++quits; });
         EXPECT_EQ(quits, gated ? 0 : 1);

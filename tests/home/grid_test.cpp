@@ -27,10 +27,14 @@ class GridTest : public HomeTest {
         ASSERT_FALSE(gridShown());
     }
     void useCatalogue(const std::vector<FixtureReader>& readers) {
-        menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", readers));
-        menu->rootMenu = std::make_shared<DataTree>(buildDataTree(menu->readersManifest));
+        {
+            ReadersManifest manifest = *ReadersManifest::fromJsonText(catalogueText("1", readers));
+            menu->useCatalogue(manifest, buildDataTree(manifest));
+        }
     }
-    const DataTree* level(int i) const { return menu->rootMenu->subItems[static_cast<size_t>(i)].get(); }
+    const DataTree* level(int i) const {
+        return menu->catalogueTree()->subItems[static_cast<size_t>(i)].get();
+    }
     void install(const std::string& folder, const std::optional<std::string>& storedVersion,
                  bool withSong = false) {
         writeFile(data(folder + "/files.txt"), "index.html\n");
@@ -69,10 +73,10 @@ TEST_P(GridStatusTest, StatusFollowsStorageVersionAndMode) {
     install("L/NoVersion", std::nullopt);
     // Without a network the installation fails at once and stays Downloading while its undo runs
     // over the next frames, long enough for this refill.
-    menu->installs->start({"L", "Downloading", &*level(0)->subItems[0]->readerData});
-    ASSERT_EQ(menu->installs->state("L/Downloading").phase, ReaderInstallState::Phase::Downloading);
-    menu->deleteMode = GetParam().deleteMode;
-    menu->isShowing = GetParam().kind;
+    menu->readerInstalls()->start({"L", "Downloading", &*level(0)->subItems[0]->readerData});
+    ASSERT_EQ(menu->readerInstalls()->state("L/Downloading").phase, ReaderInstallState::Phase::Downloading);
+    menu->setDeleteMode(GetParam().deleteMode);
+    menu->LeftMenuClick(GetParam().kind);
     menu->showMenuItems(level(0));
 
     for (int i = 0; i < 5; ++i) {
@@ -157,7 +161,7 @@ TEST_F(GridTest, SmallerLevelHidesSurplusCellsAndPopsInOneAfterAnother) {
                 firstFrame[static_cast<size_t>(i)] = frame;
     }
     EXPECT_EQ(firstFrame, (std::vector<int>{1, 4, 7}));  // 0.1 s apart, in frames of 0.03 s
-    EXPECT_EQ(menu->currentMenuItem, level(0));
+    EXPECT_EQ(menu->shownLevel(), level(0));
 }
 
 TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
@@ -246,7 +250,7 @@ TEST_F(LargeGridTest, ALargeLevelIsFilledOverFramesAndKeepsItsEntrancesApart) {
     useCatalogue(all);
     menu->showMenuItems(level(0));
     EXPECT_EQ(activeCells(), 5) << "one frame's budget";
-    EXPECT_EQ(menu->currentMenuItem, level(0));
+    EXPECT_EQ(menu->shownLevel(), level(0));
     std::vector<int> entrance(30, -1);
     for (int frame = 1; frame <= 80; ++frame) {
         frames(1, 0.05);
@@ -299,7 +303,7 @@ TEST_F(GridTest, OnlyCellsNearTheViewportHoldTheirCovers) {
     EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), asked) << "no cover asked for once placed";
     EXPECT_EQ(holding, asked);
 
-    menu->gridScroll->setHorizontalNormalizedPosition(1);
+    menu->parts().gridScroll->setHorizontalNormalizedPosition(1);
     frames(1);
     frames(1);
     handOverCovers();

@@ -141,7 +141,7 @@ void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak)
     // The fixture's client is polled even for a screen that has no network, as a run's would be.
     attachPollHooks(*engine, http.get(), s.backgroundWork);
     menu = buildHomeScene(*engine, s);
-    popup = menu->popupPanel.get();
+    popup = menu->parts().popup.get();
 }
 
 void HomeTest::frames(int n, double dt) {
@@ -168,7 +168,7 @@ bool HomeTest::runUntil(const std::function<bool()>& done, const char* what) {
 }
 
 bool HomeTest::gridShown() const {
-    return menu->currentMenuItem != nullptr;
+    return menu->shownLevel() != nullptr;
 }
 
 GameObject* HomeTest::find(const std::string& path) const {
@@ -185,7 +185,7 @@ bool HomeTest::grownUpsQuestionShown() const {
 }
 
 void HomeTest::answerGrownUpsQuestion(bool correctly) {
-    auto* panel = dynamic_cast<UISettingsPanel*>(menu->settingsPanel.get());
+    auto* panel = dynamic_cast<UISettingsPanel*>(menu->parts().settingsPanel.get());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(grownUpsQuestionShown());
     const int answer = panel->adultQn[0] / panel->adultQn[1] + (correctly ? 0 : 1);

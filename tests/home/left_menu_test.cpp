@@ -17,8 +17,8 @@ class LeftMenuTest : public HomeTest {
         withNetwork = false;
         build();
         frames(2);
-        panel = menu->leftPanel.get();
-        icons = menu->iconsPanel.get();
+        panel = menu->parts().leftPanel.get();
+        icons = menu->parts().iconsPanel.get();
     }
     float panelWidth() const { return panel->rect().size.x; }
     float child(int i) const { return panel->child(i)->localScale().x; }
@@ -39,7 +39,7 @@ class LeftMenuTest : public HomeTest {
 TEST_F(LeftMenuTest, OpensAtOnceWithStaggeredPopInsAndClosesAfterHalfASecond) {
     menu->showLeftMenu();
     EXPECT_EQ(panel->child(1)->localRotation(), -90);
-    EXPECT_FALSE(menu->showingLeftMenu);
+    EXPECT_FALSE(menu->leftMenuShown());
     // Child i pops in after i x 0.1 + 0.1 s: child 2 at 0.3 s, child 3 at 0.4 s (frames of 0.07 s
     // end at 0.28, 0.35, 0.42).
     frames(4, 0.07);
@@ -49,7 +49,7 @@ TEST_F(LeftMenuTest, OpensAtOnceWithStaggeredPopInsAndClosesAfterHalfASecond) {
     EXPECT_EQ(child(3), 0);
     frames(1, 0.07);
     EXPECT_GT(child(3), 0);
-    ASSERT_GT(framesUntil([&] { return menu->showingLeftMenu; }), 0);
+    ASSERT_GT(framesUntil([&] { return menu->leftMenuShown(); }), 0);
     EXPECT_EQ(panelWidth(), 280);
     EXPECT_EQ(icons->rect().size.x, 1920 - 280);
     frames(60, 0.05);
@@ -59,7 +59,7 @@ TEST_F(LeftMenuTest, OpensAtOnceWithStaggeredPopInsAndClosesAfterHalfASecond) {
     EXPECT_EQ(panel->child(1)->localRotation(), 90);
     frames(9, 0.05);  // the width waits half a second
     EXPECT_EQ(panelWidth(), 280);
-    EXPECT_GT(framesUntil([&] { return !menu->showingLeftMenu; }), 0);
+    EXPECT_GT(framesUntil([&] { return !menu->leftMenuShown(); }), 0);
     EXPECT_EQ(panelWidth(), 0);
     EXPECT_EQ(icons->rect().size.x, 1920);
     frames(20, 0.05);
@@ -71,28 +71,30 @@ TEST_F(LeftMenuTest, ToggleGoesByTheStateBeforeTheEffectsEnd) {
     frames(2, 0.05);
     menu->toggleLeftMenu();  // still opening, so it opens again rather than closing
     EXPECT_EQ(panel->child(1)->localRotation(), -90);
-    ASSERT_GT(framesUntil([&] { return menu->showingLeftMenu; }), 0);
+    ASSERT_GT(framesUntil([&] { return menu->leftMenuShown(); }), 0);
     menu->toggleLeftMenu();
     EXPECT_EQ(panel->child(1)->localRotation(), 90);
-    EXPECT_GT(framesUntil([&] { return !menu->showingLeftMenu; }), 0);
+    EXPECT_GT(framesUntil([&] { return !menu->leftMenuShown(); }), 0);
 }
 
 TEST_F(LeftMenuTest, CaptionsShowOnlyUpToAnAspectOf1_7) {
-    ASSERT_EQ(menu->leftPanelBtnLabels.size(), 3u);
+    ASSERT_EQ(menu->parts().leftPanelBtnLabels.size(), 3u);
     for (const auto& [aspect, shown] : std::vector<std::pair<float, bool>>{
              {16.f / 9.f, false}, {4.f / 3.f, true}, {1.6f, true}, {2.1f, false}, {1.7f, true}}) {
         SCOPED_TRACE(aspect);
-        menu->cam->setAspect(aspect);
+        menu->parts().cam->setAspect(aspect);
         menu->showLeftMenu();
-        for (const auto& label : menu->leftPanelBtnLabels)
+        for (const auto& label : menu->parts().leftPanelBtnLabels)
             EXPECT_EQ(label->gameObject()->activeSelf(), shown);
     }
 }
 
 TEST_F(LeftMenuTest, ChoosingAKindRefillsOnlyWhenItChanges) {
-    menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
-    menu->rootMenu = std::make_shared<DataTree>(buildDataTree(menu->readersManifest));
-    menu->showMenuItems(menu->rootMenu->subItems[0].get());
+    {
+        ReadersManifest manifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+        menu->useCatalogue(manifest, buildDataTree(manifest));
+    }
+    menu->showMenuItems(menu->catalogueTree()->subItems[0].get());
     frames(50, 0.05);
     GameObject* highlight = panel->child(6);
     GameObject* flashcards = panel->child(4);
@@ -101,7 +103,7 @@ TEST_F(LeftMenuTest, ChoosingAKindRefillsOnlyWhenItChanges) {
     menu->LeftMenuClick(UIIconsMenu::CONTENT_READERS);  // already the kind shown
     EXPECT_EQ(highlight->localPosition(), panel->child(3)->localPosition() + (Vec3{80, 80, 0}));
     EXPECT_EQ(highlight->localScale().x, 0);  // its pop-in has begun
-    EXPECT_EQ(menu->statusIndicator->texture, menu->statusIcons[0]);
+    EXPECT_EQ(menu->parts().statusIndicator->texture, menu->parts().statusIcons[0]);
     EXPECT_FALSE(log->contains("isShowing = "));
     EXPECT_FALSE(log->contains("showMenuItems: "));
     const int children = panel->childCount();
@@ -112,8 +114,8 @@ TEST_F(LeftMenuTest, ChoosingAKindRefillsOnlyWhenItChanges) {
 
     menu->LeftMenuClick(UIIconsMenu::CONTENT_FLASHCARDS);
     EXPECT_EQ(highlight->localPosition(), flashcards->localPosition() + (Vec3{80, 80, 0}));
-    EXPECT_EQ(menu->isShowing, UIIconsMenu::CONTENT_FLASHCARDS);
-    EXPECT_EQ(menu->statusIndicator->texture, menu->statusIcons[1]);
+    EXPECT_EQ(menu->contentKind(), UIIconsMenu::CONTENT_FLASHCARDS);
+    EXPECT_EQ(menu->parts().statusIndicator->texture, menu->parts().statusIcons[1]);
     EXPECT_TRUE(log->contains("isShowing = 1"));
     EXPECT_TRUE(log->contains("showMenuItems: L"));
 }

@@ -26,7 +26,9 @@ class LinksTest : public HomeTest {
         withNetwork = false;
         build();
         frames(2);
-        menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+        const ReadersManifest manifest =
+            *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
+        menu->useCatalogue(manifest, buildDataTree(manifest));
     }
     void press(bool ok) {
         if (ok)
@@ -75,7 +77,8 @@ TEST_F(LinksTest, PrivacyFromTheReaderOpensWithoutAQuestion) {
 }
 
 TEST_F(LinksTest, AbsentLinksDoNothing) {
-    menu->readersManifest = *ReadersManifest::fromJsonText(R"({"readers":[{"id":"L/A"}]})");
+    const ReadersManifest manifest = *ReadersManifest::fromJsonText(R"({"readers":[{"id":"L/A"}]})");
+    menu->useCatalogue(manifest, buildDataTree(manifest));
     menu->onLeftMainIconClicked();
     menu->onPrivacyPolicyClicked(false);
     menu->onTermsClicked(true);
@@ -106,14 +109,18 @@ TEST_F(LinksTest, SettingsButtonOpensThePanelOnItsLinksPageBehindTheQuestion) {
 
     // The order of the calls: open, then select the links page.
     auto* settings = engine->createObject("settings")->addComponent<RecordingSettings>();
-    menu->settingsPanel = settings;
+    HomeScreenParts parts = menu->parts();
+    parts.settingsPanel = settings;
+    menu->attach(parts);
     engine->queueClick(find("Home/leftPanel/settings"));
     frames(1);
     EXPECT_EQ(settings->calls, (std::vector<std::string>{"Show", "showPanel 3"}));
 }
 
 TEST_F(LinksTest, SettingsButtonWithoutAPanelOnlyWarns) {
-    menu->settingsPanel.reset();
+    HomeScreenParts parts = menu->parts();
+    parts.settingsPanel.reset();
+    menu->attach(parts);
     menu->openSettingsPanel();
     EXPECT_TRUE(log->contains("openSettingsPanel: no settings panel in this scene")) << log->text();
 }

@@ -36,8 +36,8 @@ TEST_F(SampleLibraryTest, FirstAndLaterStartShowTheFirstLevelWithItsCovers) {
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid on first start"));
     EXPECT_EQ(prefs->getString("Covers", ""), served->version.value_or(""));
     EXPECT_EQ(readFile(data("Manifest.json")), readFile(bucketDir / "Manifest.json"));
-    const DataTree* first = menu->rootMenu->subItems.front().get();
-    EXPECT_EQ(menu->currentMenuItem, first);
+    const DataTree* first = menu->catalogueTree()->subItems.front().get();
+    EXPECT_EQ(menu->shownLevel(), first);
     frames(60);
     handOverCovers();
     for (size_t i = 0; i < first->subItems.size(); ++i) {
@@ -48,7 +48,7 @@ TEST_F(SampleLibraryTest, FirstAndLaterStartShowTheFirstLevelWithItsCovers) {
         EXPECT_EQ(icon->gameObject()->child(0)->localScale().x, 1.f);
     }
     EXPECT_FALSE(log->contains("Image file not found!")) << log->text();
-    EXPECT_TRUE(menu->showingLeftMenu);
+    EXPECT_TRUE(menu->leftMenuShown());
 
     // A later start only asks for the bucket and the catalogue.
     const size_t before = cloud->requestLines().size();

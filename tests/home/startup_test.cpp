@@ -90,8 +90,8 @@ TEST_F(StartupTest, FirstStartCopiesTheBuiltInCatalogueAndCovers) {
     EXPECT_EQ(requestsMatching("GET /Rivadiv/Manifest.json 200"), 1u);
     // The catalogue's version is the built-in set's, so the covers are not fetched.
     EXPECT_EQ(requestsMatching("Covers.zip"), 0u);
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
-    EXPECT_FALSE(menu->m_ViewBase->activeSelf());
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
+    EXPECT_FALSE(menu->parts().viewBase->activeSelf());
 }
 
 TEST_F(StartupTest, TheSplashPlaysBesideTheStartUpAndNeitherWaitsForTheOther) {
@@ -176,7 +176,7 @@ TEST_F(StartupTest, FirstStartWithoutNetworkShowsTheGridUnderTheCoversPopup) {
     popup->onOkPressed();
     frames(10);
     EXPECT_FALSE(popupUp());
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
 }
 
 TEST_F(StartupTest, CachedCatalogueWithCurrentCoversGoesStraightToTheGrid) {
@@ -230,8 +230,8 @@ TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAw
     ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20))) << "the parse never returned";
     frames(1);
     EXPECT_TRUE(gridShown());
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
-    EXPECT_EQ(menu->rootMenu->subItems.size(), 2u);
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
+    EXPECT_EQ(menu->catalogueTree()->subItems.size(), 2u);
 
     log->clear();
     build(withBackground);
@@ -267,7 +267,7 @@ TEST_F(StartupTest, AStalledBucketLookupOrCatalogueEndsAndTheGridComesFromTheCac
             }
         });
         ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
-        EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+        EXPECT_EQ(menu->shownLevel()->name, "Level 1");
         EXPECT_TRUE(log->contains(c.lookupStalls
                                       ? "Error getting bucketUrl:Network Error: "
                                       : "Error fetching Manifest.json from server \nNetwork Error: "))
@@ -300,7 +300,7 @@ TEST_F(StartupTest, AStalledCoversRefreshEndsInTheCoversPopupOverTheGrid) {
     popup->onOkPressed();
     frames(10);
     EXPECT_FALSE(popupUp());
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
 }
 
 TEST_F(StartupTest, ChangesThatACrashCutShortAreFinishedBeforeTheGridShows) {
@@ -360,7 +360,7 @@ TEST_F(StartupTest, TheServersCatalogueIsStoredOnlyWhenItDiffersAndLoggedBySizeA
         EXPECT_EQ(std::filesystem::last_write_time(data("Manifest.json")) != old, c.storedAgain) << c.name;
         EXPECT_EQ(readFile(data("Manifest.json")), served) << c.name;
         EXPECT_EQ(log->contains("Reading Manifest.json: "), !c.storedAgain) << c.name;
-        EXPECT_EQ(menu->readersManifest.version, c.version) << c.name;
+        EXPECT_EQ(menu->manifest().version, c.version) << c.name;
     }
 }
 
@@ -455,7 +455,7 @@ TEST_F(StartupTest, FetchedCatalogueWithNothingToShowIsLoggedAndKeepsACachedOneT
                       "level and a name); the cached copy is used"))
         << log->text();
     EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
 }
 
 TEST_F(StartupTest, CatalogueAnsweredWith404LeavesTheCacheUntouched) {
@@ -478,7 +478,7 @@ TEST_F(StartupTest, FetchedCatalogueThatIsNoCatalogueIsNotStored) {
         ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
         EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("5", READERS));
         EXPECT_TRUE(log->contains("Manifest.json from server is not a usable catalogue"));
-        EXPECT_EQ(menu->readersManifest.version, "5");
+        EXPECT_EQ(menu->manifest().version, "5");
         engine.reset();
     }
 }
@@ -491,9 +491,9 @@ TEST_F(StartupTest, ValidCatalogueWithoutReadersIsStoredAndLeavesTheMenuUsable) 
     ASSERT_TRUE(runUntil([&] { return log->contains("appVersionCheck()!!!"); }, "the catalogue read"));
     EXPECT_EQ(readFile(data("Manifest.json")), empty);
     EXPECT_FALSE(log->contains("not a usable catalogue"));
-    EXPECT_EQ(menu->readersManifest.version, "9");
-    EXPECT_TRUE(menu->rootMenu->subItems.empty());
-    EXPECT_TRUE(menu->leftPanel->activeInHierarchy());
+    EXPECT_EQ(menu->manifest().version, "9");
+    EXPECT_TRUE(menu->catalogueTree()->subItems.empty());
+    EXPECT_TRUE(menu->parts().leftPanel->activeInHierarchy());
 }
 
 TEST_F(StartupTest, CachedCatalogueThatDoesNotReadIsReplacedByTheBuiltInOne) {
@@ -505,7 +505,7 @@ TEST_F(StartupTest, CachedCatalogueThatDoesNotReadIsReplacedByTheBuiltInOne) {
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     EXPECT_EQ(readFile(data("Manifest.json")), catalogueText("1", READERS));
     EXPECT_TRUE(log->contains("Manifest.json is not a usable catalogue"));
-    EXPECT_EQ(menu->rootMenu->subItems.size(), 2u);
+    EXPECT_EQ(menu->catalogueTree()->subItems.size(), 2u);
 }
 
 }  // namespace

@@ -22,16 +22,21 @@ class TabsTest : public HomeTest {
         build();
         frames(2);
         // "Loose" has no "/" in its id: a reader at the root, which gets no tab.
-        menu->readersManifest = *ReadersManifest::fromJsonText(catalogueText("1", {{"L1/A", "c1.png"},
-                                                                                   {"Loose", "c1.png"},
-                                                                                   {"L2/B", "c1.png"},
-                                                                                   {"L3/C", "c1.png"},
-                                                                                   {"L4/D", "c1.png"}}));
-        menu->rootMenu = std::make_shared<DataTree>(buildDataTree(menu->readersManifest));
-        tabs = menu->menuTabs.get();
+        {
+            ReadersManifest manifest =
+                *ReadersManifest::fromJsonText(catalogueText("1", {{"L1/A", "c1.png"},
+                                                                   {"Loose", "c1.png"},
+                                                                   {"L2/B", "c1.png"},
+                                                                   {"L3/C", "c1.png"},
+                                                                   {"L4/D", "c1.png"}}));
+            menu->useCatalogue(manifest, buildDataTree(manifest));
+        }
+        tabs = menu->parts().menuTabs.get();
         bar = find("Home/iconsPanel/topBar/tabs");
     }
-    const DataTree* root(int i) const { return menu->rootMenu->subItems[static_cast<size_t>(i)].get(); }
+    const DataTree* root(int i) const {
+        return menu->catalogueTree()->subItems[static_cast<size_t>(i)].get();
+    }
     GameObject* tab(int k) const { return bar->child(k); }
     Color colour(int k) const { return tab(k)->getComponent<Image>()->color; }
     std::string label(int k) const { return tab(k)->getComponentInChildren<Text>()->text; }
@@ -66,13 +71,13 @@ TEST_F(TabsTest, SelectedTabTakesTheColourOfItsPosition) {
 TEST_F(TabsTest, TapShowsTheTabsLevelAndASecondTapOnlyBounces) {
     menu->showMenuItems(root(0));
     tabs->onBtnClick(tab(2));
-    EXPECT_EQ(menu->currentMenuItem, root(3));
+    EXPECT_EQ(menu->shownLevel(), root(3));
     EXPECT_EQ(tabs->targMenuItem, root(3));
     frames(10);
 
     log->clear();
     tabs->onBtnClick(tab(2));
-    EXPECT_EQ(menu->currentMenuItem, root(3));
+    EXPECT_EQ(menu->shownLevel(), root(3));
     EXPECT_FALSE(log->contains("showMenuItems: "));
     frames(2, 0.05);
     EXPECT_GT(std::abs(tab(2)->localScale().x - 1.f), 0.01f);  // bouncing

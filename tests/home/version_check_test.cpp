@@ -302,7 +302,7 @@ TEST_F(VersionCheckTest, UpdateOfferThatReplacesTheCoversPopupStillLeavesTheGrid
     frames(10);
     EXPECT_FALSE(popupUp());
     ASSERT_TRUE(gridShown()) << log->text();
-    EXPECT_EQ(menu->currentMenuItem->name, "Level 1");
+    EXPECT_EQ(menu->shownLevel()->name, "Level 1");
     EXPECT_TRUE(log->contains("showMenuItems: Level 1"));
     EXPECT_EQ(platformFacts.opened.size(), 1u) << "the offer's own action still runs";
     dropScreen();

@@ -161,7 +161,8 @@ TEST_F(AdultGateTest, APassedAnswerLetsOneExitThroughAndTheLineSaysWhatItGuards)
 TEST_F(AdultGateTest, WithEveryExitGatedThreeWrongAnswersInARowRestTheKeypad) {
     for (const bool gated : {true, false}) {
         SCOPED_TRACE(gated ? "gateEveryExit on" : "gateEveryExit off");
-        panel->gateEveryExit = gated;
+        // Read when the answer is judged, so the change counts at once.
+        config.gateEveryExit = gated;
         int passed = 0;
         const auto ask = [&] {
             panel->askGrownUp(

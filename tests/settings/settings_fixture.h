@@ -8,6 +8,7 @@
 
 #include "../platform/guarded_wait.h"
 #include "../services/recording_navigator.h"
+#include "catalogue/data_tree.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -49,12 +50,14 @@ class SettingsTest : public ::testing::Test {
         GameObject* homeObj = engine.createObject("HomeStub");
         homeObj->setActive(false);
         menu = homeObj->addComponent<UIIconsMenu>();
-        menu->preferences = &prefs;
-        menu->readersManifest.queriesEmail = "books@example.org";
-        menu->readersManifest.customerServiceEmail = "care@example.org";
-        menu->readersManifest.homeUrl = "https://example.org/home";
         services.appFacts = &facts;
         services.preferences = &prefs;
+        menu->configure(services);
+        ReadersManifest manifest;
+        manifest.queriesEmail = "books@example.org";
+        manifest.customerServiceEmail = "care@example.org";
+        manifest.homeUrl = "https://example.org/home";
+        menu->useCatalogue(manifest, buildDataTree(manifest));
         panel = buildSettingsPanel(engine.root(), menu, services);
     }
 

@@ -229,8 +229,10 @@ TEST_F(SettingsPanelTest, TheLinksPageShowsTheCatalogueAddressesAndOpensThem) {
     EXPECT_EQ(panel->m_linkWebsite->text, websiteText);
 
     // The addresses are read afresh on every selection.
-    menu->readersManifest.queriesEmail.reset();
-    menu->readersManifest.homeUrl.reset();
+    ReadersManifest manifest = menu->manifest();
+    manifest.queriesEmail.reset();
+    manifest.homeUrl.reset();
+    menu->useCatalogue(manifest, buildDataTree(manifest));
     panel->showPanel(3);
     EXPECT_EQ(panel->m_linkQueries->text, "Questions about the books: <color=#3333FF></color>");
     panel->adultVerCallback();
