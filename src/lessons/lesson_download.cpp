@@ -259,6 +259,33 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     end(unzip.takeFiles());
 }
 
+Result<> listLessonPackage(const AppServices& services, const std::string& url,
+                           std::vector<std::string> files, const std::vector<std::string>* pages) {
+    const std::string name = packageNameFromUrl(url);
+    const std::string& root = services.dataRoot;
+    if (pages)
+        files.insert(files.end(), pages->begin(), pages->end());
+    std::string joined;
+    for (const std::string& f : files)
+        joined += f;
+    Log::info("Files List " + url + " -> " + joined);
+
+    Result<> written = root.empty() ? Result<>(Error{"no data folder"})
+                                    : writeToTextFile(files, joinPath(root, packageFilesList(name)));
+    if (written && pages)
+        written = writeToTextFile(*pages, joinPath(root, packageIndexList(name)));
+    if (!written)
+        Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
+    else if (services.preferences && !(written = appendPackage(*services.preferences, name)))
+        Log::error("Download of " + url + " not listed: " + written.error());
+    if (!written) {
+        undoLessonInstalling(services, name);
+        return Error{"The lesson package " + name + " could not be kept: " + written.error() + "."};
+    }
+    completeLessonInstalling(root, name);
+    return {};
+}
+
 bool removeLessonPackage(const AppServices& services, const std::string& lessonId, bool withIndexList) {
     Preferences* prefs = services.preferences;
     if (!prefs || !prefs->hasKey(PACKAGES_PREF))

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,22 +26,6 @@ struct LessonDownloadWatch {
     const Time* time = nullptr;
 };
 
-// Holds `slot` set to the package that downloads for as long as it lives, so that a screen runs
-// one download at a time (a second tap on a slow one would list the package twice), and a
-// download routine that dies with its screen still clears it.
-class DownloadInFlight {
-  public:
-    DownloadInFlight(std::optional<std::string>& slot, std::string package) : m_slot(slot) {
-        m_slot = std::move(package);
-    }
-    ~DownloadInFlight() { m_slot.reset(); }
-    DownloadInFlight(const DownloadInFlight&) = delete;
-    DownloadInFlight& operator=(const DownloadInFlight&) = delete;
-
-  private:
-    std::optional<std::string>& m_slot;
-};
-
 // What both lesson browsers do with a typed archive URL, up to the unpacked entries: refuse a
 // package name the lists cannot hold, log "SendingWebRequest: " + url, GET it into memory (an
 // archive above the lessonPackageMaxMegabytes setting is stopped as soon as its size shows), open
@@ -57,6 +40,14 @@ class DownloadInFlight {
 // screen that awaits it.
 Routine downloadLessonPackage(const AppServices* services, std::string url, LessonDownloadWatch watch,
                               std::function<void(Result<std::vector<std::string>> files)> ended);
+
+// Once a download's entries (and with `pages`, its root-level pages) are on disk: writes the
+// package's files list, with `pages` its index list too, puts it on the "packages" list, and marks
+// its installation complete, logging "Files List " + url + " -> " + the files. A package is listed
+// only once its lists are on disk, so that no screen offers one whose pages or files cannot be
+// found. On failure the installation is undone and the error says why, for the popup.
+Result<> listLessonPackage(const AppServices& services, const std::string& url,
+                           std::vector<std::string> files, const std::vector<std::string>* pages);
 
 // Takes `lessonId` off the "packages" list, deletes the files its list (lessonId + "_files.txt")
 // names that lie inside the data root, then the list, and with `withIndexList` its index list too.

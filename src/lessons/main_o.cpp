@@ -86,14 +86,13 @@ void MainO::visitRefs(RefVisitor& visitor) {
     visitor(m_nextBtn);
     visitor(m_downloadBtn);
     visitor(m_removeBtn);
-    visitor(m_downloadStatus);
-    visitor(m_downloadStatusText);
     visitor(m_popup);
     visitor(m_grownUpGate);
     visitor(m_webViewRefRect);
     visitor(lessonThumbTemplate);
     visitor(pageThumbTemplate);
     visitor(webView);
+    downloads.visitRefs(visitor);
 }
 
 std::string MainO::dataRoot() const {
@@ -332,7 +331,7 @@ void MainO::onBackBtnPressed() {
                 view->hide(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
         webViewShowing = false;
         showPagesThumbs(currentShowingPages.value_or(std::vector<std::string>()));
-        failureNotice.pageClosed(m_popup.get());
+        downloads.pageClosed();
     } else if (pages && listView(pages)->activeSelf()) {
         if (!siteNavStk.empty())
             siteNavStk.pop_back();

@@ -10,7 +10,7 @@
 #include "engine/ref.h"
 #include "engine/result.h"
 #include "home/exit_gate.h"
-#include "lessons/download_failure_notice.h"
+#include "lessons/lesson_download_feedback.h"
 
 namespace wf {
 
@@ -31,8 +31,8 @@ struct AppServices;
 // the text-menu browser appends to as well.
 //
 // It does not derive from BaseUtilsMono: the request runner, the unpacker and the text-file
-// operations are the shared free functions, wrapped here where this screen differs (in-memory,
-// one-frame extraction; file names relative to the data root).
+// operations are the shared free functions, wrapped here where this screen differs (in-memory
+// extraction; file names relative to the data root).
 class MainO : public Cloneable<MainO, Behaviour> {
   public:
     static constexpr const char* ROOT_TITLE = "Larkmoor";
@@ -57,10 +57,7 @@ class MainO : public Cloneable<MainO, Behaviour> {
     // Removes the open lesson's package, after a question (and the grown-ups' one with
     // gateEveryExit); shown with the page list.
     Ref<Button> m_removeBtn;
-    // The strip that shows a download's progress, with its text and Cancel.
-    Ref<GameObject> m_downloadStatus;
-    Ref<Text> m_downloadStatusText;
-    // Why a download failed, and the removal question.
+    // The removal question.
     Ref<PopupDialog> m_popup;
     // The grown-ups' question in front of removal when gateEveryExit is on.
     Ref<SettingsPanelView> m_grownUpGate;
@@ -83,10 +80,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     int32_t pageIdx = -1;
     // The navigation path, bottom first.
     std::vector<std::string> siteNavStk;
-    // The package that downloads now (one at a time), and the flag that cancels it.
-    std::optional<std::string> downloadingPackage;
-    std::shared_ptr<bool> downloadCancelled;
-    DownloadFailureNotice failureNotice;
+    // The download's strip with Cancel, one at a time, and the popup that says why one failed.
+    LessonDownloadFeedback downloads;
 
     // ---- operations the controls call ----------------------------------------------------------
     void showLoadUrl();
@@ -137,9 +132,6 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void setShown(const Ref<Button>& control, bool shown);
     // Back, or home where there is nothing to go back to.
     void setBackShown(bool shown);
-    // Shows the download strip with `text`, or hides it for none.
-    void showDownloadStatus(const std::optional<std::string>& text);
-    void showFailure(std::string why);
     void removeOpenLesson();
     bool lessonListShown() const;
     GameObject* lessonList() const;

@@ -1,8 +1,8 @@
-// MainO's download: the archive into memory and extraction in one go (lesson_download.h, shared
-// with the text menu), the root-level pages, the two lists and the package list, with progress,
-// Cancel and a popup that says why a download failed; and removal of a package with its index list.
+// MainO's download: the archive into memory and its extraction (lesson_download.h, shared with the
+// text menu, as are the progress strip, Cancel and the popup that says why a download failed),
+// the root-level pages over frames, the two lists and the package list; and removal of a package
+// with its index list.
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -11,13 +11,15 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/log.h"
-#include "engine/text.h"
+#include "engine/time.h"
 #include "home/settings_panel_view.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_download.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
+#include "lessons/root_level_pages.h"
 #include "services/app_services.h"
+#include "services/frame_budget.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
 
@@ -25,102 +27,48 @@ namespace fs = std::filesystem;
 
 namespace wf {
 
-namespace {
-
-std::string concatenated(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& p : parts)
-        out += p;
-    return out;
-}
-
-std::string progressText(const std::string& name, float progress, std::uint64_t bytes) {
-    if (progress > 0)
-        return "Downloading " + name + ": " + std::to_string(std::lround(progress * 100)) + " %";
-    const double megabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%.1f MB", megabytes);
-    return "Downloading " + name + ": " + shown;
-}
-
-}  // namespace
-
 void MainO::startDownload() {
     const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
     closeLoadUrl();
-    if (downloadingPackage) {
-        // One at a time: a second tap while a slow one runs would list the package twice.
-        Log::warning("startDownload: " + *downloadingPackage + " is still downloading");
-        showFailure("The lesson package " + *downloadingPackage +
-                    " is still downloading. Wait for it, or cancel it first.");
+    if (downloads.refuseWhileBusy(url, webViewShowing))
         return;
-    }
     startRoutine(_startDownload(url));
 }
 
 void MainO::cancelDownload() {
-    if (downloadCancelled)
-        *downloadCancelled = true;
+    downloads.cancel();
 }
 
 Routine MainO::_startDownload(std::string url) {
     const std::string name = packageNameFromUrl(url);
-    std::optional<DownloadInFlight> inFlight(std::in_place, downloadingPackage, name);
-    downloadCancelled = std::make_shared<bool>(false);
-    showDownloadStatus("Downloading " + name);
-
-    LessonDownloadWatch watch;
-    watch.cancelled = downloadCancelled;
-    watch.progress = [this, name](float progress, std::uint64_t bytes) {
-        showDownloadStatus(progressText(name, progress, bytes));
-    };
-    watch.time = &time();
-    std::optional<Result<std::vector<std::string>>> unpacked;
-    co_await downloadLessonPackage(
-        m_services, url, std::move(watch),
-        [&](Result<std::vector<std::string>> files) { unpacked = std::move(files); });
-    const bool cancelled = *downloadCancelled;
-    inFlight.reset();
-    downloadCancelled.reset();
-    showDownloadStatus(std::nullopt);
-    // A cancel that came as the unpacking ended still keeps nothing of it.
-    if (cancelled && unpacked && *unpacked && m_services)
-        undoLessonInstalling(*m_services, name);
-    if (!unpacked || cancelled)
+    LessonDownloadFeedback::Running running(downloads, name);
+    std::optional<std::vector<std::string>> files;
+    co_await running.download(m_services, url, time(), webViewShowing, files);
+    if (!files || !m_services)
         co_return;
-    if (!*unpacked) {
-        showFailure(unpacked->error());
-        co_return;
-    }
 
-    std::vector<std::string> files = std::move(*unpacked).value();
-    const std::string root = dataRoot();
-    const std::vector<std::string> ownedBefore = readTextFileToList(packageFilesList(name)).valueOr({});
-    const std::vector<std::string> pages = autoGenerateRootLevelHtmls(root, files, ownedBefore);
-    files.insert(files.end(), pages.begin(), pages.end());
-    Log::info("Files List " + url + " -> " + concatenated(files));
-
-    // A package is listed only once both of its lists are on disk, so the lesson list never offers
-    // one whose pages cannot be found.
-    Result<> written = writeToTextFile(files, packageFilesList(name));
-    if (written)
-        written = writeToTextFile(pages, packageIndexList(name));
-    if (!written) {
-        Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
-        if (m_services)
-            undoLessonInstalling(*m_services, name);
-        showFailure("The lesson package " + name + " could not be kept: " + written.error() + ".");
-        co_return;
-    }
-    if (m_services && m_services->preferences) {
-        if (Result<> listed = appendPackage(*m_services->preferences, name); !listed) {
-            Log::error("Download of " + url + " not listed: " + listed.error());
-            showFailure("The lesson package " + name + " could not be kept: " + listed.error() + ".");
+    // A package of thousands of pages is read and copied over frames, within each one's budget;
+    // its installation record already names every page, so a kill meanwhile leaves nothing behind.
+    RootLevelPages generation(dataRoot(), *files, readTextFileToList(packageFilesList(name)).valueOr({}));
+    while (!generation.done()) {
+        const FrameBudget budget(time(), FRAME_BATCH_SECONDS);
+        do {
+            generation.step();
+        } while (!generation.done() && !budget.spent());
+        if (generation.done())
+            break;
+        co_await nextFrame();
+        if (running.cancelled()) {
+            Log::info("Webrequest cancelled: " + url);
             undoLessonInstalling(*m_services, name);
             co_return;
         }
     }
-    completeLessonInstalling(root, name);
+    const std::vector<std::string> pages = generation.takePages();
+    if (Result<> listed = listLessonPackage(*m_services, url, std::move(*files), &pages); !listed) {
+        downloads.fail(listed.error(), webViewShowing);
+        co_return;
+    }
     // The package joins the list; a page or page list that is up stays as it is, and the lesson
     // list shows the package when it is next shown.
     if (lessonListShown())
@@ -130,17 +78,6 @@ Routine MainO::_startDownload(std::string url) {
 bool MainO::lessonListShown() const {
     GameObject* list = lessonList();
     return list && listView(list)->activeSelf() && !webViewShowing;
-}
-
-void MainO::showDownloadStatus(const std::optional<std::string>& text) {
-    if (GameObject* strip = m_downloadStatus.get())
-        strip->setActive(text.has_value());
-    if (Text* label = m_downloadStatusText.get())
-        label->text = text.value_or(std::string());
-}
-
-void MainO::showFailure(std::string why) {
-    failureNotice.report(m_popup.get(), std::move(why), webViewShowing);
 }
 
 void MainO::onRemoveBtnPressed() {

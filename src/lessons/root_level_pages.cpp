@@ -1,5 +1,5 @@
-// MainO::autoGenerateRootLevelHtmls: a copy of every deeper page directly in its lesson's top
-// folder, with its relative links pointed back into the folders it came from.
+// RootLevelPages and MainO::autoGenerateRootLevelHtmls: a copy of every deeper page directly in
+// its lesson's top folder, with its relative links pointed back into the folders it came from.
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/main_o.h"
+#include "lessons/root_level_pages.h"
 #include "services/text_files.h"
 
 namespace fs = std::filesystem;
@@ -44,65 +45,75 @@ std::optional<std::string> rootLevelPageName(const std::string& P) {
     return newName;
 }
 
+RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePaths,
+                               std::vector<std::string> ownedBefore)
+    : m_root(std::move(root)),
+      m_filePaths(std::move(filePaths)),
+      m_ownedBefore(std::move(ownedBefore)),
+      m_readerFolders(catalogueReaderFolders(m_root)) {}
+
+void RootLevelPages::step() {
+    const std::string& P = m_filePaths[m_next++];
+    if (!P.ends_with(".html") || P.find("._") != std::string::npos)
+        return;
+    const std::size_t firstSlash = P.find('/');
+    // A page at the archive's top level, or directly in a top folder, is a page of the list as it
+    // is; nothing is written for it.
+    const std::size_t restSlash =
+        firstSlash == std::string::npos ? std::string::npos : P.find('/', firstSlash + 1);
+    const std::optional<std::string> source = pathInsideRoot(m_root, P);
+    if (!source) {
+        Log::warning("failed to autogenerate " + P + " e:the name leads out of the data folder");
+        return;
+    }
+    if (restSlash == std::string::npos) {
+        m_pages.push_back(P);
+        return;
+    }
+    Result<std::string> read = wf::readTextFile(*source);
+    if (!read) {
+        Log::warning("failed to autogenerate " + P + " e:" + read.error());
+        return;
+    }
+    std::string text = std::move(read).value();
+    const std::string rest = P.substr(firstSlash + 1);
+    const std::string dirs = rest.substr(0, rest.rfind('/'));
+    replaceAll(text, "src=\"", "src=\"" + dirs + "/");
+    replaceAll(text, "href=\"", "href=\"" + dirs + "/");
+    const std::string newName = *rootLevelPageName(P);
+
+    const std::optional<std::string> target = pathInsideRoot(m_root, newName);
+    if (!target) {
+        Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
+        return;
+    }
+    if (const std::optional<std::string> refusal = lessonEntryRefusal(newName, m_readerFolders)) {
+        Log::warning("failed to autogenerate " + newName + " e:" + *refusal);
+        return;
+    }
+    // Rewritten when this package wrote it before; another's file with that name stays theirs.
+    std::error_code ec;
+    const bool ownedEarlier =
+        std::find(m_ownedBefore.begin(), m_ownedBefore.end(), newName) != m_ownedBefore.end();
+    if (!ownedEarlier && fs::exists(fs::symlink_status(*target, ec))) {
+        Log::warning("failed to autogenerate " + newName + " e:a file of that name is already there");
+        return;
+    }
+    if (Result<> written = wf::writeToTextFile(text, *target); !written) {
+        Log::warning("failed to autogenerate " + newName + " e:" + written.error());
+        return;
+    }
+    m_pages.push_back(newName);
+    Log::info("Write new file " + newName);
+}
+
 std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
                                                            const std::vector<std::string>& filePaths,
                                                            const std::vector<std::string>& ownedBefore) {
-    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
-    std::vector<std::string> result;
-    for (const std::string& P : filePaths) {
-        if (!P.ends_with(".html") || P.find("._") != std::string::npos)
-            continue;
-        const std::size_t firstSlash = P.find('/');
-        // A page at the archive's top level, or directly in a top folder, is a page of the list as
-        // it is; nothing is written for it.
-        const std::size_t restSlash =
-            firstSlash == std::string::npos ? std::string::npos : P.find('/', firstSlash + 1);
-        const std::optional<std::string> source = pathInsideRoot(root, P);
-        if (!source) {
-            Log::warning("failed to autogenerate " + P + " e:the name leads out of the data folder");
-            continue;
-        }
-        if (restSlash == std::string::npos) {
-            result.push_back(P);
-            continue;
-        }
-        Result<std::string> read = wf::readTextFile(*source);
-        if (!read) {
-            Log::warning("failed to autogenerate " + P + " e:" + read.error());
-            continue;
-        }
-        std::string text = std::move(read).value();
-        const std::string rest = P.substr(firstSlash + 1);
-        const std::string dirs = rest.substr(0, rest.rfind('/'));
-        replaceAll(text, "src=\"", "src=\"" + dirs + "/");
-        replaceAll(text, "href=\"", "href=\"" + dirs + "/");
-        const std::string newName = *rootLevelPageName(P);
-
-        const std::optional<std::string> target = pathInsideRoot(root, newName);
-        if (!target) {
-            Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
-            continue;
-        }
-        if (const std::optional<std::string> refusal = lessonEntryRefusal(newName, readerFolders)) {
-            Log::warning("failed to autogenerate " + newName + " e:" + *refusal);
-            continue;
-        }
-        // Rewritten when this package wrote it before; another's file with that name stays theirs.
-        std::error_code ec;
-        const bool ownedEarlier =
-            std::find(ownedBefore.begin(), ownedBefore.end(), newName) != ownedBefore.end();
-        if (!ownedEarlier && fs::exists(fs::symlink_status(*target, ec))) {
-            Log::warning("failed to autogenerate " + newName + " e:a file of that name is already there");
-            continue;
-        }
-        if (Result<> written = wf::writeToTextFile(text, *target); !written) {
-            Log::warning("failed to autogenerate " + newName + " e:" + written.error());
-            continue;
-        }
-        result.push_back(newName);
-        Log::info("Write new file " + newName);
-    }
-    return result;
+    RootLevelPages pages(root, filePaths, ownedBefore);
+    while (!pages.done())
+        pages.step();
+    return pages.takePages();
 }
 
 }  // namespace wf

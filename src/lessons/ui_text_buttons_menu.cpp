@@ -39,7 +39,7 @@ UITextButtonsMenu::UITextButtonsMenu(const UITextButtonsMenu& other)
       entryTemplate(other.entryTemplate),
       m_webViewRefRect(other.m_webViewRefRect),
       horizontalTabs(other.horizontalTabs),
-      m_popup(other.m_popup),
+      downloads(other.downloads),
       paths(other.paths),
       m_services(other.m_services) {}
 
@@ -55,9 +55,9 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
     visitor(entryTemplate);
     visitor(m_webViewRefRect);
     visitor(horizontalTabs);
-    visitor(m_popup);
     visitor(webView);
     visitor(m_rootEntry);
+    downloads.visitRefs(visitor);
 }
 
 void UITextButtonsMenu::start() {
@@ -201,7 +201,7 @@ void UITextButtonsMenu::onBackBtnPressed() {
         if (Button* download = m_downloadBtn.get())
             download->gameObject()->setActive(true);
         setBackShown(currentMenu && currentMenu->parent);
-        failureNotice.pageClosed(m_popup.get());
+        downloads.pageClosed();
         return;
     }
     if (!currentMenu || !currentMenu->parent)
@@ -225,16 +225,8 @@ void UITextButtonsMenu::closeLoadUrl() {
 void UITextButtonsMenu::startDownload() {
     const std::string url = m_zipUrl ? m_zipUrl->text() : std::string();
     closeLoadUrl();
-    if (downloadingPackage) {
-        // A second start would list the package twice.
-        Log::warning("startDownload: " + *downloadingPackage + " is still downloading; " + url +
-                     " is not sent");
-        failureNotice.report(
-            m_popup.get(),
-            "The lesson package " + *downloadingPackage + " is still downloading. Wait for it to end first.",
-            webViewShowing);
+    if (downloads.refuseWhileBusy(url, webViewShowing))
         return;
-    }
     startRoutine(_startDownload(url));
 }
 

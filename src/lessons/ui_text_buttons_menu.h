@@ -8,7 +8,7 @@
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
-#include "lessons/download_failure_notice.h"
+#include "lessons/lesson_download_feedback.h"
 #include "lessons/menu_item.h"
 #include "lessons/ui_menu_entry.h"
 #include "viewer/web_view_object.h"
@@ -57,11 +57,8 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     Ref<UIHorizontalTabs> horizontalTabs;
     Ref<WebViewObject> webView;
     bool webViewShowing = false;
-    // The package that downloads now; one at a time.
-    std::optional<std::string> downloadingPackage;
-    // Why a download failed, in this popup.
-    Ref<PopupDialog> m_popup;
-    DownloadFailureNotice failureNotice;
+    // The download's strip with Cancel, one at a time, and the popup that says why one failed.
+    LessonDownloadFeedback downloads;
 
     // The built-in lesson list, set on construction.
     std::vector<std::string> paths;
@@ -90,6 +87,8 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     void closeLoadUrl();
     // Starts _startDownload with the field's text as it stands, then closes the panel.
     void startDownload();
+    // Cancel on the download strip.
+    void cancelDownload() { downloads.cancel(); }
     // Takes a package off the list and deletes the files its list names, then the list.
     void removeLessonContents(const std::string& lessonId);
     Routine _startDownload(std::string url);

@@ -10,6 +10,7 @@
 #include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "lessons/main_o.h"
+#include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
 #include "scenes/settings_builder.h"
@@ -79,26 +80,6 @@ GameObject* addThumbList(GameObject* screen, const std::string& name, const std:
     label->gameObject()->rect().stretchToParent(16);
     thumb->setActive(false);
     return thumb;
-}
-
-// A strip along the bottom with the download's progress and its Cancel.
-void buildDownloadStatus(GameObject* screen, MainO* lessons) {
-    GameObject* strip = addImageObject(screen, "downloadStatus", nullptr, Color::rgb(40, 44, 70));
-    strip->rect().anchorMin = {0, 0};
-    strip->rect().anchorMax = {1, 0};
-    strip->rect().pivot = {0.5f, 0};
-    strip->rect().size = {0, 120};
-    Text* text = addCaption(strip, "text", "", 44);
-    text->color = Color{1, 1, 1, 1};
-    text->alignment = Alignment::MiddleLeft;
-    RectTransform& textRect = text->gameObject()->rect();
-    textRect.stretchToParent();
-    textRect.size = {-340, 0};
-    textRect.anchoredPosition = {-150, 0};
-    lessons->m_downloadStatusText = text;
-    addControl(strip, "cancel", "Cancel", {1, 0.5f}, -40, &MainO::cancelDownload, lessons);
-    strip->setActive(false);
-    lessons->m_downloadStatus = strip;
 }
 
 void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
@@ -190,9 +171,13 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     frame->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
     lessons->m_webViewRefRect = frame;
 
-    buildDownloadStatus(screen, lessons);
+    buildDownloadStrip(screen, lessons->downloads, [self = Ref<MainO>(lessons)] {
+        if (MainO* s = self.get())
+            s->cancelDownload();
+    });
     buildZipUrlPanel(screen, lessons);
     lessons->m_popup = buildPopup(screen);
+    lessons->downloads.m_popup = lessons->m_popup;
     // Only its grown-ups' question is used here, in front of removal.
     lessons->m_grownUpGate = buildSettingsPanel(screen, nullptr, services);
     return lessons;

@@ -11,6 +11,7 @@
 #include "lessons/ui_horizontal_tabs.h"
 #include "lessons/ui_menu_entry.h"
 #include "lessons/ui_text_buttons_menu.h"
+#include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
 #include "services/app_services.h"
@@ -253,8 +254,12 @@ UITextButtonsMenu* buildTextMenuScene(Engine& engine, const AppServices& service
     page->rect().anchoredPosition = {0, -HEADER_HEIGHT / 2};
     menu->m_webViewRefRect = page;
 
+    buildDownloadStrip(screen, menu->downloads, [nav = Ref<UITextButtonsMenu>(menu)] {
+        if (UITextButtonsMenu* m = nav.get())
+            m->cancelDownload();
+    });
     buildLoadUrlPanel(screen, menu);
-    menu->m_popup = buildPopup(screen);
+    menu->downloads.m_popup = buildPopup(screen);
 
     return menu;
 }

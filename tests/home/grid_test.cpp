@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../engine/stepping_clock.h"
 #include "catalogue/data_tree.h"
 #include "engine/game_object.h"
 #include "engine/input/button_focus.h"
@@ -213,17 +214,6 @@ TEST_F(GridTest, ACellGetsTheCoverItWasLastAskedForAndAHiddenCellLetsGoOfItsCove
     EXPECT_NE(cell(0)->coverImage->texture, UIMenuIcon::placeholderCover()) << "kept covers show at once";
     EXPECT_EQ(cell(1)->coverImage->texture, shown);
 }
-
-// Each reading moves on by `step`: a frame budget runs out after a set number of checks.
-class SteppingClock final : public Clock {
-  public:
-    explicit SteppingClock(double step) : m_step(step) {}
-    double now() const override { return m_now += m_step; }
-
-  private:
-    double m_step;
-    mutable double m_now = 0;
-};
 
 std::vector<FixtureReader> readers(const std::string& level, int count, bool ownCovers = false) {
     std::vector<FixtureReader> out;

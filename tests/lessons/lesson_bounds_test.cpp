@@ -1,11 +1,13 @@
 // Lesson packages under the readers' bounds and records: an archive that asks for more than the
-// limits allow is refused before a byte is written, a large one is unpacked over frames within
-// the budget, and a start finishes what a kill cut short.
+// limits allow is refused before a byte is written, a large one is unpacked and its pages made
+// over frames within the budget, and a start finishes what a kill cut short.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "../engine/stepping_clock.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
@@ -122,6 +124,68 @@ TEST_F(LessonBoundsTest, ManyEntriesAreUnpackedOverFramesEachWithinTheBudget) {
     EXPECT_GE(frames, ENTRIES / 11);
     EXPECT_EQ(readTextFileToList(data("many_files.txt").string())->size(), static_cast<size_t>(ENTRIES));
     EXPECT_FALSE(fs::exists(lessonInstallingRecord(dataRoot.string(), "many")));
+}
+
+// Regular files under the data root's folder `top`.
+std::vector<std::string> filesUnder(const fs::path& top) {
+    std::vector<std::string> out;
+    if (fs::exists(top))
+        for (const auto& e : fs::recursive_directory_iterator(top))
+            if (e.is_regular_file())
+                out.push_back(e.path().string());
+    return out;
+}
+
+TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACancelMeanwhileKeepsNothing) {
+    // A 1/1024 s step per reading of the budget clock against the 0.01 s batch: ten checks fill
+    // a frame's batch, whatever the machine's speed.
+    budgetClock = std::make_shared<SteppingClock>(1.0 / 1024);
+    build();
+    constexpr int PAGES = 300;
+    auto deepPages = [](const std::string& top) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int i = 0; i < PAGES; ++i)
+            entries.emplace_back(top + "/level_1/p" + std::to_string(i) + ".html", "<img src=\"a.png\">");
+        return entries;
+    };
+    writeZip(bucketDir / "lessons/deep.zip", deepPages("deep"));
+    writeZip(bucketDir / "lessons/cut.zip", deepPages("cut"));
+
+    startDownload(lessonUrl("deep.zip"));
+    size_t written = 0, mostInAFrame = 0;
+    int framesWriting = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const size_t now = log->count("Write new file ");
+            mostInAFrame = std::max(mostInAFrame, now - written);
+            framesWriting += now > written;
+            written = now;
+            return prefs->getString(PACKAGES_PREF) == "deep";
+        },
+        "the package listed"));
+    EXPECT_EQ(written, static_cast<size_t>(PAGES));
+    EXPECT_LE(mostInAFrame, static_cast<size_t>(FRAME_BATCH_SECONDS * 1024) + 1);
+    EXPECT_GE(framesWriting, PAGES / 11);
+    EXPECT_EQ(readTextFileToList(data("deep_index.txt").string())->size(), static_cast<size_t>(PAGES));
+    EXPECT_EQ(readFile(data("deep/lv1 p7.html")), "<img src=\"level_1/a.png\">");
+
+    // Cancel while the pages are being written: neither the entries nor the pages stay.
+    log->clear();
+    startDownload(lessonUrl("cut.zip"));
+    ASSERT_TRUE(runUntil([&] { return log->contains("Write new file "); }, "the first page written"));
+    ASSERT_TRUE(shown("Lessons/downloadStatus")) << "the strip, with its Cancel, stays up meanwhile";
+    tap("Lessons/downloadStatus/cancel");
+    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: "); }, "the cancel"));
+    frames(2);
+    EXPECT_LT(log->count("Write new file "), static_cast<size_t>(PAGES));
+    EXPECT_FALSE(shown("Lessons/downloadStatus"));
+    EXPECT_EQ(popupBody(), "<no popup>");
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "deep");
+    EXPECT_TRUE(filesUnder(data("cut")).empty());
+    EXPECT_FALSE(fs::exists(data("cut_files.txt")));
+    EXPECT_FALSE(fs::exists(data("cut_index.txt")));
+    EXPECT_FALSE(fs::exists(lessonInstallingRecord(dataRoot.string(), "cut")));
+    EXPECT_EQ(filesUnder(data("deep")).size(), static_cast<size_t>(2 * PAGES)) << "the other package stays";
 }
 
 TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsPartFiles) {

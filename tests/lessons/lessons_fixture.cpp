@@ -47,7 +47,7 @@ LessonsTest::~LessonsTest() {
 
 void LessonsTest::build() {
     engine.reset();
-    engine = std::make_unique<Engine>(clock, 7);
+    engine = std::make_unique<Engine>(clock, 7, budgetClock);
     attachPollHooks(*engine, http.get(), nullptr);
     services = std::make_unique<AppServices>(config, navigator);
     services->dataRoot = dataRoot.string();

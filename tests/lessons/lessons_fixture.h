@@ -75,6 +75,9 @@ class LessonsTest : public ::testing::Test {
     std::filesystem::path bucketDir;
     ScopedMemoryLog log;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    // What frame budgets are measured on; null: `clock`, which stands still inside a frame, so
+    // spread work then runs in one frame. Set before build().
+    std::shared_ptr<Clock> budgetClock;
     std::unique_ptr<SqlitePreferences> prefs;
     TestAppFacts facts;
     ScriptedWebViewPlatform webViews;

@@ -1,14 +1,16 @@
 // The text menu's reduced download against the cloud stand-in: the entries and their list, no
 // generated pages or index list, the package on the list the lesson package browser shows, and
-// removal; a failure says why in the menu's popup.
+// removal; the progress strip with its Cancel, and a failure that says why in the menu's popup.
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../platform/file_size_limit.h"
 #include "cloud/fault_rule.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
@@ -180,6 +182,42 @@ TEST_F(TextMenuDownloadTest, ASecondStartWhileOneRunsSendsNothingSoThePackageIsL
     EXPECT_EQ(packages(), "lesson-1,lesson-2");
 }
 
+TEST_F(TextMenuDownloadTest, ASlowDownloadShowsItsProgressOnTheStripAndCancelKeepsNothing) {
+    writeFile(bucketDir / "lessons/slow.zip",
+              readFile(bucketDir / "lessons/lesson-1.zip") + std::string(40000, 'x'));
+    FaultRule slow;
+    slow.pattern = "/Rivadiv/lessons/slow.zip";
+    slow.bytesPerSecond = 8000;
+    cloud->setFaults({slow});
+    auto statusText = [&] {
+        GameObject* text = find("TextMenu/downloadStatus/text");
+        return text && text->activeInHierarchy() ? text->getComponent<Text>()->text : "<hidden>";
+    };
+    EXPECT_EQ(statusText(), "<hidden>");
+    tap("TextMenu/header/download");
+    engine->queueText(find("TextMenu/loadZipUrl/box/url"), lessonUrl("slow.zip"));
+    tap("TextMenu/loadZipUrl/box/ok");
+    ASSERT_TRUE(
+        runUntil([&] { return statusText().find(" %") != std::string::npos; }, "progress in per cent"));
+    EXPECT_THAT(statusText(), ::testing::HasSubstr("Downloading slow: "));
+
+    tap("TextMenu/downloadStatus/cancel");
+    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")); },
+                         "the cancel"));
+    frames(2);
+    EXPECT_EQ(statusText(), "<hidden>");
+    EXPECT_EQ(menuPopup(), "<no popup>") << "a cancel is no failure";
+    EXPECT_EQ(packages(), "<absent>");
+    EXPECT_TRUE(filesOnDisk().empty());
+    EXPECT_EQ(menu->m_titleText->text, "Wrenfold > Level 1");
+
+    // The next one goes through, and the strip goes with it.
+    cloud->setFaults({});
+    menuDownload(lessonUrl("lesson-2.zip"));
+    EXPECT_EQ(packages(), "lesson-2");
+    EXPECT_EQ(statusText(), "<hidden>");
+}
+
 TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
     // Cancel closes the panel and sends nothing.
     tap("TextMenu/header/download");
@@ -190,18 +228,32 @@ TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
     EXPECT_FALSE(log->contains("SendingWebRequest: "));
 
     writeFile(bucketDir / "lessons/not-a-zip.zip", "plain text");
+    writeFile(bucketDir / "lessons/big.zip", std::string(2 * 1024 * 1024, 'x'));
+    writeZip(bucketDir / "lessons/roomy.zip",
+             {{"roomy/a.html", "<p>a</p>"}, {"roomy/big.bin", std::string(256 * 1024, 'x')}});
+    config.lessonPackageMaxMegabytes = 1;
     struct Case {
         std::string url;
         std::string logged;
         std::string said;
+        // Writes past 64 KB fail as on a full device; the preferences stay far below it.
+        bool diskFull = false;
     };
     for (const Case& c :
          {Case{lessonUrl("missing.zip"), "Webrequest Http Error: ", "was not found"},
           Case{"http://127.0.0.1:1/lesson.zip", "Webrequest Network Error: ", "No connection"},
-          Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: ", "not a ZIP archive"}}) {
+          Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: ", "not a ZIP archive"},
+          Case{lessonUrl("big.zip"),
+               "Webrequest refused: ", "larger than the 1 MB a lesson package may have"},
+          Case{lessonUrl("roomy.zip"), "UnZipToDestination: ", "There is no room on the disk", true}}) {
         SCOPED_TRACE(c.url);
         log->clear();
-        menuDownload(c.url);
+        {
+            std::optional<test::FileSizeLimit> full;
+            if (c.diskFull)
+                full.emplace(64 * 1024);
+            menuDownload(c.url);
+        }
         EXPECT_TRUE(log->contains(c.logged)) << log->text();
         EXPECT_THAT(menuPopup(), ::testing::HasSubstr(c.said));
         closeMenuPopup();
