@@ -12,6 +12,7 @@ enum class ErrorKind {
     DiskFull,   // no room left on the device, a quota or a file-size limit
     Oversized,  // data larger than it declared (an archive entry that inflates past its size)
     NotYet,     // nothing to give yet; asking again later can succeed (a window not drawn yet)
+    Cancelled,  // stopped on request (a download its screen cancelled): nothing to report to anyone
 };
 
 // What went wrong, as one sentence fit for the log or the screen, and its kind.

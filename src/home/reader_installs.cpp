@@ -11,11 +11,11 @@
 #include "services/app_services.h"
 #include "services/fetch.h"
 #include "services/folder_changes.h"
+#include "services/folder_install_record.h"
+#include "services/install_plan.h"
 #include "services/loading_overlay.h"
 #include "services/partial_download.h"
 #include "services/text_files.h"
-#include "services/unpack_limits.h"
-#include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
 
@@ -133,27 +133,14 @@ void ReaderInstalls::cancel(const std::string& readerId) {
     found->second->cancelled = true;
 }
 
-Routine ReaderInstalls::undo(std::string folder) {
-    auto undone = std::make_shared<bool>(false);
-    undoUnfinishedChange(folder, [undone] { *undone = true; });
-    // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
-    const std::function<bool()> isUndone = [undone] { return *undone; };
-    co_await waitUntil(isUndone);
-}
-
 Routine ReaderInstalls::install(Reader reader, std::string url, std::string folder,
                                 std::shared_ptr<Run> run) {
     const std::string id = reader.id();
     std::string error;
     Log::info("Extract from : " + url + " to path : " + folder);
 
-    // Before anything is written into the folder, the record names it: a crash from here on
-    // leaves a record that the next start undoes. Failing that, nothing was written.
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const Result<> prepared = ec ? systemError("Cannot create folder " + folder, ec.value())
-                                 : recordInstalling(folder, {std::string(READER_ARCHIVE_NAME)});
-    if (!prepared) {
+    FolderInstallRecord record(*this, folder);
+    if (const Result<> prepared = record.prepare(); !prepared) {
         error = "Disk Error: cannot prepare " + folder + ": " + prepared.error();
         Log::error("downloadAndUnzipToDestination: " + error);
         co_await nextFrame();
@@ -186,54 +173,34 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         setState(id, State{Phase::Downloading, std::nullopt, {}});
     }
 
-    std::vector<std::string> names;
-    std::unique_ptr<ZipArchive> archive;
     if (error.empty() && !run->cancelled) {
-        Result<std::unique_ptr<ZipArchive>> opened =
-            zipReader ? zipReader->openFile(archivePath)
-                      : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
-        if (!opened) {
-            error = "The downloaded file is not a readable ZIP archive: " + opened.error();
-        } else if (Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(folder), unpackLimits);
-                   !allowed) {
-            error = allowed.error();
-        } else {
-            for (const ZipEntry& entry : (*opened)->entries())
-                if (!ZipUnpacker::isSkipped(entry.name))
-                    names.push_back(entry.name);
-            if (Result<> recorded = recordInstalling(folder, names); !recorded)
-                error = "Disk Error: " + recorded.error();
-            else
-                archive = std::move(*opened);
-        }
-        if (!error.empty())
-            Log::error("downloadAndUnzipToDestination: " + error);
-    }
-
-    if (archive) {
-        ZipUnpacker unpacker(std::move(archive), folder);
-        co_await nextFrame();
-        while (!run->cancelled && !unpacker.step(time())) {
+        InstallPlan plan;
+        plan.folder = folder;
+        plan.limits = unpackLimits;
+        plan.archiveFile = archivePath;
+        plan.zipReader = zipReader.get();
+        plan.spreadOver = &time();
+        // files.txt comes with the extra pictures, and the version before the record goes.
+        plan.completes = false;
+        plan.record = &record;
+        plan.progress = [this](float progress) {
             if (LoadingOverlay* o = loadingScreen.get())
-                o->show(unpacker.progress());
-            co_await nextFrame();
-        }
+                o->show(progress);
+        };
+        plan.cancelled = [run] { return run->cancelled; };
+        Result<InstalledFiles> installed = InstalledFiles{};
+        co_await wf::install(std::move(plan), installed);
         if (LoadingOverlay* o = loadingScreen.get())
             o->hide();
-        if (!unpacker.stopReason().empty()) {
-            error = unpacker.stopReason();
-            Log::error("downloadAndUnzipToDestination: " + error);
-        }
-        names = unpacker.takeFileNames();
-        if (error.empty() && !run->cancelled) {
-            fs::remove(archivePath, ec);
-            co_await addExtrasAndList(folder, std::move(names), error);
-        }
+        if (!installed)
+            error = installed.errorKind() == ErrorKind::Cancelled ? std::string() : installed.error();
+        else
+            co_await addExtrasAndList(folder, std::move(*installed), error);
     }
 
     const bool cancelled = run->cancelled;
     if (!error.empty() || cancelled) {
-        co_await undo(folder);
+        co_await record.undoIfRecorded();
     } else {
         // The installation counts as complete only at the very end, once the extra pictures are in
         // place and listed and the version is stored: a crash before leaves it to be undone.
@@ -245,7 +212,7 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
                 Log::warning("Installed " + readerVersionKey(*reader.data) +
                              " without its version: " + stored.error());
         }
-        completeInstallation(folder);
+        record.complete();
     }
     m_runs.erase(id);
     if (m_runs.empty())

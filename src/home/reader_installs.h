@@ -86,8 +86,6 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
     // there; the error text, empty when it worked.
     Routine addExtrasAndList(std::string folder, std::vector<std::string> archiveNames, std::string& error);
     std::string archiveURL(const Reader& reader) const;
-    // Deletes what the folder's records name, over frames.
-    Routine undo(std::string folder);
     void setState(const std::string& id, State state);
     void holdAwake(bool running);
     std::string builtInAssetLocation(const std::string& relativePath) const;

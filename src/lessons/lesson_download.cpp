@@ -21,10 +21,9 @@
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/fetch.h"
-#include "services/frame_budget.h"
+#include "services/install_plan.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
-#include "services/zip_unpacker.h"
 
 namespace fs = std::filesystem;
 
@@ -45,30 +44,29 @@ std::string requestFailure(const HttpRequestHandle& www) {
     return "No connection to the server: " + www.error() + ".";
 }
 
-// The entries of one archive unpacked under the data root, one at a time, by the lesson rules.
-class LessonUnzip {
+// A lesson package's installation record (lesson_changes.h) and the lesson rules for its entries:
+// they land under the data root beside the app's own files, so what the rules refuse is neither
+// written nor listed, and only what this package wrote, or owned before, is listed.
+class LessonInstall : public InstallRecord {
   public:
-    LessonUnzip(std::unique_ptr<ZipArchive> archive, std::string dest, std::vector<std::string> ownedBefore)
-        : m_archive(std::move(archive)),
-          m_dest(std::move(dest)),
-          m_ownedBefore(std::move(ownedBefore)),
-          m_readerFolders(catalogueReaderFolders(m_dest)),
-          m_entries(m_archive->entries()) {}
-
-    bool done() const { return m_next >= m_entries.size(); }
-    std::vector<std::string> takeFiles() { return std::move(m_files); }
+    LessonInstall(const AppServices& services, std::string name)
+        : m_services(services),
+          m_root(services.dataRoot),
+          m_name(std::move(name)),
+          m_ownedBefore(readTextFileToList(joinPath(m_root, packageFilesList(m_name))).valueOr({})),
+          m_readerFolders(catalogueReaderFolders(m_root)) {}
 
     // What the unpacking may write that is not on disk yet: the entries it would unpack and the
     // root-level pages they give.
-    std::vector<std::string> namesToRecord() const {
+    std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
         std::vector<std::string> names;
         auto addIfNew = [&](const std::string& name) {
-            const std::optional<std::string> path = pathInsideRoot(m_dest, name);
+            const std::optional<std::string> path = pathInsideRoot(m_root, name);
             std::error_code ec;
             if (path && !fs::exists(fs::symlink_status(*path, ec)))
                 names.push_back(name);
         };
-        for (const ZipEntry& entry : m_entries) {
+        for (const ZipEntry& entry : entries) {
             if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, m_readerFolders))
                 continue;
             addIfNew(entry.name);
@@ -78,51 +76,75 @@ class LessonUnzip {
         return names;
     }
 
-    // Handles the next entry; a full disk, or an entry that inflates past its declared size, stops
-    // the unpacking with that error.
-    Result<> step() {
-        const std::size_t i = m_next++;
-        const std::string& storedName = m_entries[i].name;
-        if (ZipUnpacker::isSkipped(storedName))
-            return {};
-        if (const std::optional<std::string> refusal = lessonEntryRefusal(storedName, m_readerFolders)) {
-            Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
-            return {};
-        }
-        const Result<fs::path> extracted = m_archive->extract(i, m_dest);
-        if (extracted) {
-            Log::info("unzipped " + storedName);
-            m_files.push_back(storedName);
-            return {};
-        }
-        Log::error(extracted.error());
-        if (extracted.errorKind() == ErrorKind::DiskFull)
-            return Error{"There is no room on the disk for the lesson package: " + extracted.error() + ".",
-                         ErrorKind::DiskFull};
-        if (extracted.errorKind() == ErrorKind::Oversized)
-            return Error{"The lesson package is damaged: " + extracted.error() + ".", ErrorKind::Oversized};
+    ZipUnpacker::EntryRules entryRules() const {
+        ZipUnpacker::EntryRules rules;
+        rules.leavesOut = [readerFolders = m_readerFolders](const std::string& storedName) {
+            const std::optional<std::string> refusal = lessonEntryRefusal(storedName, readerFolders);
+            if (refusal)
+                Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
+            return refusal.has_value();
+        };
+        rules.log = [](const std::string& storedName, const std::string&,
+                       const Result<std::filesystem::path>& result) {
+            if (result)
+                Log::info("unzipped " + storedName);
+            else
+                Log::error(result.error());
+        };
         // What was there before stays this package's own when it was its own before.
-        if (std::find(m_ownedBefore.begin(), m_ownedBefore.end(), storedName) != m_ownedBefore.end())
-            m_files.push_back(storedName);
-        return {};
+        rules.listsFailed = [ownedBefore = m_ownedBefore](const std::string& storedName) {
+            return std::find(ownedBefore.begin(), ownedBefore.end(), storedName) != ownedBefore.end();
+        };
+        return rules;
+    }
+
+    // The screen completes it once the package is listed.
+    void complete() override { completeLessonInstalling(m_root, m_name); }
+
+  protected:
+    Result<> write(const std::vector<std::string>& names) override {
+        return recordLessonInstalling(m_root, m_name, names);
+    }
+    Routine undo() override {
+        undoLessonInstalling(m_services, m_name);
+        co_return;
     }
 
   private:
-    std::unique_ptr<ZipArchive> m_archive;
-    std::string m_dest;
+    const AppServices& m_services;
+    std::string m_root;
+    std::string m_name;
     std::vector<std::string> m_ownedBefore;
     std::vector<std::string> m_readerFolders;
-    std::vector<ZipEntry> m_entries;
-    std::vector<std::string> m_files;
-    std::size_t m_next = 0;
 };
 
-// The limits' refusal as the popup says it.
-Error limitsRefusal(const Error& refused) {
-    if (refused.kind == ErrorKind::DiskFull)
-        return Error{"There is no room on the disk for the lesson package: " + refused.text + ".",
-                     ErrorKind::DiskFull};
-    return Error{"The lesson package is damaged: " + refused.text + ".", ErrorKind::Oversized};
+// A failure of the installation as the popup says it, logged as the lesson browsers log it.
+Error lessonFailure(InstallStep step, const Error& cause, const std::string& url) {
+    const Error noRoom{"There is no room on the disk for the lesson package: " + cause.text + ".",
+                       ErrorKind::DiskFull};
+    const Error damaged{"The lesson package is damaged: " + cause.text + ".", ErrorKind::Oversized};
+    switch (step) {
+        case InstallStep::Open:
+            Log::error("UnZipToDestination: " + cause.text);
+            return Error{"This is not a ZIP archive: " + cause.text + "."};
+        case InstallStep::Limits:
+            Log::error("UnZipToDestination: " + cause.text);
+            return cause.kind == ErrorKind::DiskFull ? noRoom : damaged;
+        case InstallStep::Record:
+            Log::error("UnZipToDestination: " + cause.text);
+            return Error{noRoom.text, cause.kind};
+        case InstallStep::Unpack:
+        case InstallStep::List: {
+            const Error& worded = cause.kind == ErrorKind::Oversized ? damaged : noRoom;
+            // What it wrote goes again, since no list will name it.
+            Log::error("UnZipToDestination: " + worded.text);
+            return worded;
+        }
+        case InstallStep::Cancelled:
+            break;
+    }
+    Log::info("Webrequest cancelled: " + url);
+    return Error{"The download was cancelled.", ErrorKind::Cancelled};
 }
 
 }  // namespace
@@ -201,62 +223,23 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         co_return;
     }
 
-    ZipReader* zip = services ? services->zip : nullptr;
-    Result<std::unique_ptr<ZipArchive>> opened =
-        zip ? zip->openBytes(std::vector<std::uint8_t>(body->begin(), body->end()))
-            : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
+    LessonInstall record(*services, name);
+    InstallPlan plan;
+    plan.folder = services->dataRoot;
+    plan.limits = UnpackLimits::fromConfig(services->config);
+    plan.archiveBytes.assign(body->begin(), body->end());
     body.reset();
-    if (!opened) {
-        Log::error("UnZipToDestination: " + opened.error());
-        end(Error{"This is not a ZIP archive: " + opened.error() + "."});
-        co_return;
-    }
-    const std::string& root = services->dataRoot;
-    if (const Result<> allowed =
-            checkUnpackLimits(**opened, freeBytesAt(root), UnpackLimits::fromConfig(services->config));
-        !allowed) {
-        Log::error("UnZipToDestination: " + allowed.error());
-        end(limitsRefusal(allowed.failure()));
-        co_return;
-    }
-    LessonUnzip unzip(std::move(*opened), root,
-                      readTextFileToList(joinPath(root, packageFilesList(name))).valueOr({}));
-    // Before a byte is written, the record names all of it: a crash from here on leaves a record
-    // that the next start undoes.
-    if (const Result<> recorded = recordLessonInstalling(root, name, unzip.namesToRecord()); !recorded) {
-        Log::error("UnZipToDestination: " + recorded.error());
-        end(Error{"There is no room on the disk for the lesson package: " + recorded.error() + ".",
-                  recorded.errorKind()});
-        co_return;
-    }
-    while (!unzip.done()) {
-        Result<> stepped;
-        if (watch.time) {
-            const FrameBudget budget(*watch.time, FRAME_BATCH_SECONDS);
-            do {
-                stepped = unzip.step();
-            } while (stepped && !unzip.done() && !budget.spent());
-        } else {
-            stepped = unzip.step();
-        }
-        if (!stepped) {
-            // What it wrote goes again, since no list will name it.
-            Log::error("UnZipToDestination: " + stepped.error());
-            undoLessonInstalling(*services, name);
-            end(stepped.failure());
-            co_return;
-        }
-        if (watch.time && !unzip.done()) {
-            co_await nextFrame();
-            if (cancelled()) {
-                Log::info("Webrequest cancelled: " + url);
-                undoLessonInstalling(*services, name);
-                end(Error{"The download was cancelled."});
-                co_return;
-            }
-        }
-    }
-    end(unzip.takeFiles());
+    plan.zipReader = services->zip;
+    plan.spreadOver = watch.time;
+    // The screen lists the package in its own lists, then completes the record.
+    plan.completes = false;
+    plan.record = &record;
+    plan.entries = record.entryRules();
+    plan.cancelled = [flag = watch.cancelled] { return flag && *flag; };
+    plan.failure = [&url](InstallStep step, const Error& cause) { return lessonFailure(step, cause, url); };
+    Result<InstalledFiles> installed = InstalledFiles{};
+    co_await install(std::move(plan), installed);
+    end(std::move(installed));
 }
 
 Result<> listLessonPackage(const AppServices& services, const std::string& url,

@@ -164,20 +164,15 @@ class BaseUtilsMono : public Behaviour {
     // that fails is reported through `onError`, after two logged warnings.
     void downloadAndSaveFile(const std::string& url, const std::string& destPath, Callback callBack,
                              TextCallback onError, LoadingOverlay* loadingScr);
-    // Streams the archive to `destPath`/readerArchive.zip, unpacks it into `destPath` over frames,
-    // writes `destPath`/files.txt, deletes the archive, then `callBack()`; or `onError` once.
+    // Streams the archive to `destPath`/readerArchive.zip and installs it there (install_plan.h):
+    // installing.txt names everything before it is written; the declared sizes are checked against
+    // free space and `unpackLimits` before a byte is unpacked; unpacked over frames with its
+    // progress on `loadingScreen`; files.txt written, the archive deleted, then `callBack()`. An
+    // entry larger than it declares or a full disk stops it; every failure deletes what was written
+    // and reports once through `onError` ("Disk Error: ...", "Archive Error: ...", or the
+    // request's error).
     void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
                                        TextCallback onError, LoadingOverlay* loadingScr);
-    // Whether the installation counts as complete once the list is written (Complete), or stays
-    // recorded as under way (LeaveOpen) until the caller has added what it adds and calls
-    // completeInstallation (folder_changes.h), so a crash in between never shows it installed.
-    enum class InstallEnd { Complete, LeaveOpen };
-    // The same, installing safely: installing.txt names everything before it is written; the
-    // declared sizes are checked against free space and `unpackLimits` before a byte is unpacked;
-    // an entry larger than it declares or a full disk stops it; every failure deletes what was
-    // written and reports ("Disk Error: ...", "Archive Error: ...", or the request's error).
-    void downloadAndUnzipToDestination(const std::string& url, const std::string& destPath, Callback callBack,
-                                       TextCallback onError, LoadingOverlay* loadingScr, InstallEnd end);
     // What an archive may ask of the disk (settings); copies share them.
     UnpackLimits unpackLimits;
     // Unpacks over the following frames, each batch FRAME_BATCH_SECONDS of real time, progress on
@@ -195,6 +190,8 @@ class BaseUtilsMono : public Behaviour {
     Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
                               Ref<LoadingOverlay> loadingScr);
     Routine _getFileSize(std::string url, SizeCallback result);
+    Routine downloadAndInstall(std::string url, std::string destPath, Callback callBack, TextCallback onError,
+                               Ref<LoadingOverlay> overlay);
 
   private:
     // The step that deletes `entries` of `path` a batch per frame, then hides `loadingScreen` and

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "catalogue/storage_layout.h"
@@ -15,6 +16,8 @@
 #include "services/base_utils_mono.h"
 #include "services/fetch.h"
 #include "services/folder_changes.h"
+#include "services/folder_install_record.h"
+#include "services/install_plan.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
@@ -329,102 +332,62 @@ void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::strin
 void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
                                                   Callback callBack, TextCallback onError,
                                                   LoadingOverlay* loadingScr) {
-    downloadAndUnzipToDestination(url, destPath, std::move(callBack), std::move(onError), loadingScr,
-                                  InstallEnd::Complete);
+    Log::info("downloadWebRequest: " + url);
+    startRoutine(downloadAndInstall(url, destPath, std::move(callBack), std::move(onError),
+                                    Ref<LoadingOverlay>(loadingScr)));
 }
 
-void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,
-                                                  Callback callBack, TextCallback onError,
-                                                  LoadingOverlay* loadingScr, InstallEnd end) {
-    Log::info("downloadWebRequest: " + url);
-    const std::string archivePath = readerArchiveDownloadPath(destPath);
-    Ref<LoadingOverlay> overlay(loadingScr);
-
-    // Before anything is written into the folder, the record names it: a crash from here on
-    // leaves a record that the next start undoes. Failing that, nothing was written.
-    std::error_code ec;
-    std::filesystem::create_directories(destPath, ec);
-    const Result<> recorded = ec ? systemError("Cannot create folder " + destPath, ec.value())
-                                 : recordInstalling(destPath, {std::string(READER_ARCHIVE_NAME)});
-    if (!recorded) {
-        const std::string error = "Disk Error: cannot prepare " + destPath + ": " + recorded.error();
+Routine BaseUtilsMono::downloadAndInstall(std::string url, std::string destPath, Callback callBack,
+                                          TextCallback onError, Ref<LoadingOverlay> overlay) {
+    const TextCallback report = hideOverlayThenReport(overlay, std::move(onError));
+    FolderInstallRecord record(*this, destPath);
+    if (const Result<> prepared = record.prepare(); !prepared) {
+        const std::string error = "Disk Error: cannot prepare " + destPath + ": " + prepared.error();
         Log::error("downloadAndUnzipToDestination: " + error);
-        startRoutine(reportLater(error, hideOverlayThenReport(overlay, std::move(onError))));
-        return;
+        co_await nextFrame();
+        report(error);
+        co_return;
     }
 
-    // Exactly one of the caller's callbacks runs. A failure undoes the installation (everything
-    // its record names is deleted, the record last), so the folder is left not installed and
-    // holds nothing half-written, and then reports.
-    auto undoThenReport = [this, destPath, onError](const std::string& error) {
-        undoUnfinishedChange(destPath, [onError, error] {
-            if (onError) {
-                onError(error);
-            }
-        });
-    };
-    auto fail = [undoThenReport](const std::string& error) {
-        Log::error("downloadAndUnzipToDestination: " + error);
-        undoThenReport(error);
-    };
     HttpRequest request = HttpRequest::get(url);
-    request.bodyFile = archivePath;
-    startRoutine(_handleWebRequest(
-        std::move(request),
-        [this, overlay, destPath, archivePath, end, callBack = std::move(callBack),
-         fail](const HttpRequestHandle&) {
-            hideOverlay(overlay);
-            Result<std::unique_ptr<ZipArchive>> opened =
-                zipReader ? zipReader->openFile(archivePath)
-                          : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
-            if (!opened) {
-                fail("The downloaded file is not a readable ZIP archive: " + opened.error());
-                return;
-            }
-            if (const Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(destPath), unpackLimits);
-                !allowed) {
-                fail(allowed.error());
-                return;
-            }
-            std::vector<std::string> names;
-            for (const ZipEntry& entry : (*opened)->entries()) {
-                if (!ZipUnpacker::isSkipped(entry.name)) {
-                    names.push_back(entry.name);
-                }
-            }
-            if (Result<> recorded = recordInstalling(destPath, names); !recorded) {
-                fail("Disk Error: " + recorded.error());
-                return;
-            }
-            unzipOverFrames(
-                *this, std::move(*opened), destPath,
-                [this](float progress) {
-                    if (LoadingOverlay* o = loadingScreen.get()) {
-                        o->show(progress);
-                    }
-                },
-                [this] { hideOverlay(loadingScreen); },
-                [destPath, archivePath, end, callBack, fail](const std::vector<std::string>& fileNames) {
-                    if (Result<> listed = wf::writeToTextFile(fileNames, filesListPath(destPath)); !listed) {
-                        fail("Disk Error: " + listed.error());
-                        return;
-                    }
-                    std::error_code ec;
-                    std::filesystem::remove(archivePath, ec);
-                    if (end == InstallEnd::Complete) {
-                        completeInstallation(destPath);
-                    }
-                    if (callBack) {
-                        callBack();
-                    }
-                },
-                fail);
-        },
-        [overlay, undoThenReport](const std::string& error) {
-            hideOverlay(overlay);
-            undoThenReport(error);
-        },
-        overlay));
+    request.bodyFile = readerArchiveDownloadPath(destPath);
+    std::optional<std::string> fetchError;
+    // Named callbacks: GCC 12 mishandles a lambda written inside a co_await expression.
+    const RequestCallback fetched = [](const HttpRequestHandle&) {};
+    const TextCallback notFetched = [&fetchError](const std::string& error) { fetchError = error; };
+    co_await _handleWebRequest(std::move(request), fetched, notFetched, overlay);
+    hideOverlay(overlay);
+    if (fetchError) {
+        // What the record names goes before the failure is reported, so the folder is left not
+        // installed and holds nothing half-written.
+        co_await record.undoIfRecorded();
+        report(*fetchError);
+        co_return;
+    }
+
+    InstallPlan plan;
+    plan.folder = destPath;
+    plan.limits = unpackLimits;
+    plan.archiveFile = readerArchiveDownloadPath(destPath);
+    plan.zipReader = zipReader.get();
+    plan.spreadOver = &time();
+    plan.filesList = filesListPath(destPath);
+    plan.record = &record;
+    plan.progress = [this](float progress) {
+        if (LoadingOverlay* o = loadingScreen.get()) {
+            o->show(progress);
+        }
+    };
+    Result<InstalledFiles> installed = InstalledFiles{};
+    co_await install(std::move(plan), installed);
+    hideOverlay(loadingScreen);
+    if (!installed) {
+        report(installed.error());
+        co_return;
+    }
+    if (callBack) {
+        callBack();
+    }
 }
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,

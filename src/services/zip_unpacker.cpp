@@ -17,7 +17,10 @@ void ZipUnpacker::defaultEntryLog(const std::string& storedName, const std::stri
 }
 
 ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log)
-    : m_archive(std::move(archive)), m_dest(std::move(dest)), m_log(std::move(log)) {
+    : ZipUnpacker(std::move(archive), std::move(dest), EntryRules{nullptr, std::move(log), nullptr}) {}
+
+ZipUnpacker::ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryRules rules)
+    : m_archive(std::move(archive)), m_dest(std::move(dest)), m_rules(std::move(rules)) {
     if (m_archive) {
         m_entries = m_archive->entries();
     }
@@ -65,7 +68,8 @@ bool ZipUnpacker::advance() {
     if (!m_current) {
         if (m_next >= m_entries.size() || m_written.size() >= MAX_SYNCING)
             return false;
-        if (isSkipped(m_entries[m_next].name)) {
+        const std::string& name = m_entries[m_next].name;
+        if (isSkipped(name) || (m_rules.leavesOut && m_rules.leavesOut(name))) {
             m_written.push_back({nullptr, true});
             ++m_next;
             return true;
@@ -87,9 +91,9 @@ void ZipUnpacker::handleWritten() {
         if (extracted) {
             if (!front.finished && !(front.finished = front.extraction->step()))
                 return;
-            // Listed even when it failed: the installation may have touched a file by that name,
-            // and a later removal looks for it.
-            m_fileNames.push_back(m_entries[m_idx].name);
+            const std::string& name = m_entries[m_idx].name;
+            if (front.extraction->result() || !m_rules.listsFailed || m_rules.listsFailed(name))
+                m_fileNames.push_back(name);
             finishEntry(front.extraction->result());
         }
         m_written.pop_front();
@@ -108,14 +112,16 @@ void ZipUnpacker::waitForSync(double seconds) {
 
 void ZipUnpacker::finishEntry(const Result<std::filesystem::path>& result) {
     const std::string& name = m_entries[m_idx].name;
-    if (m_log) {
-        m_log(name, m_dest, result);
+    if (m_rules.log) {
+        m_rules.log(name, m_dest, result);
     }
     // Going on would only fill the disk, with an archive that lied or on a device that is full.
     if (result.errorKind() == ErrorKind::Oversized) {
         m_stopReason = "Archive Error: archive is not what it claims: " + result.error();
+        m_stopCause = result.failure();
     } else if (result.errorKind() == ErrorKind::DiskFull) {
         m_stopReason = "Disk Error: " + result.error();
+        m_stopCause = result.failure();
     }
 }
 

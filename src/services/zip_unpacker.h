@@ -28,7 +28,19 @@ class ZipUnpacker {
     static void defaultEntryLog(const std::string& storedName, const std::string& dest,
                                 const Result<std::filesystem::path>& result);
 
+    // What a kind of installation decides per entry; the defaults are a reader's.
+    struct EntryRules {
+        // Entries left out besides the isSkipped ones, neither written nor listed; the rule logs
+        // why. None by default.
+        std::function<bool(const std::string& storedName)> leavesOut;
+        EntryLog log = defaultEntryLog;
+        // Whether an entry that failed is listed all the same. By default it is: the installation
+        // may have touched a file by that name, and a later removal looks for it.
+        std::function<bool(const std::string& storedName)> listsFailed;
+    };
+
     ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryLog log = defaultEntryLog);
+    ZipUnpacker(std::unique_ptr<ZipArchive> archive, std::string dest, EntryRules rules);
 
     // Resource-fork and Finder metadata entries that a Mac adds to archives it makes, and a
     // top-level files.txt, installing.txt or removing.txt: those names are the installation's own
@@ -58,6 +70,9 @@ class ZipUnpacker {
     // with the error prefix a caller reports it under; empty while it goes on or when it ran to
     // the end. Other failures concern one entry and never stop it.
     const std::string& stopReason() const { return m_stopReason; }
+    // The entry's own failure that stopped it (ErrorKind::Oversized or DiskFull), without the
+    // prefix; Failed and empty while it goes on or when it ran to the end.
+    const Error& stopCause() const { return m_stopCause; }
 
     // Entries written ahead of the one handled next, syncing or done: enough that the disk thread
     // always has work while a frame writes, few enough that open files stay bounded.
@@ -87,12 +102,13 @@ class ZipUnpacker {
     std::unique_ptr<ZipEntryExtraction> m_current;
     std::deque<Written> m_written;
     std::string m_dest;
-    EntryLog m_log;
+    EntryRules m_rules;
     std::vector<ZipEntry> m_entries;
     std::vector<std::string> m_fileNames;
     std::size_t m_idx = 0;   // the next entry to handle
     std::size_t m_next = 0;  // the next entry to start writing
     std::string m_stopReason;
+    Error m_stopCause;
 };
 
 }  // namespace wf

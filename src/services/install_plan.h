@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "engine/routine.h"
+#include "platform/zip_reader.h"
+#include "services/unpack_limits.h"
+#include "services/zip_unpacker.h"
+
+namespace wf {
+
+class Time;
+
+// The stored names of the entries an installation wrote, in archive order.
+using InstalledFiles = std::vector<std::string>;
+
+// The record that makes one kind of installation safe to cut short at any moment: it names what
+// may be written before a byte of it is, counts the installation as done as its very last step,
+// and deletes what it named when the installation fails. Where it lives and how it is undone are
+// the kind's own (a folder's installing.txt for readers and covers, the lesson changes folder for
+// lesson packages).
+class InstallRecord {
+  public:
+    virtual ~InstallRecord() = default;
+
+    // What the entries will write that the record must name first; by default every entry that
+    // is not ZipUnpacker::isSkipped.
+    virtual std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const;
+    // Adds `names` to the record.
+    Result<> record(const std::vector<std::string>& names);
+    // The installation's last step: once it is done, it counts as installed.
+    virtual void complete() = 0;
+    // Deletes what the record names and the record, when one was written.
+    Routine undoIfRecorded();
+    bool recorded() const { return m_recorded; }
+
+  protected:
+    virtual Result<> write(const std::vector<std::string>& names) = 0;
+    virtual Routine undo() = 0;
+
+  private:
+    bool m_recorded = false;
+};
+
+// The steps of an installation, for a failure's words.
+enum class InstallStep { Open, Limits, Record, Unpack, List, Cancelled };
+
+// How one archive is installed; install() carries it out the same way for every kind of download.
+struct InstallPlan {
+    // Where the entries land.
+    std::string folder;
+    // What the archive may ask of the disk, checked against its declared sizes and the free space
+    // at `folder` before a byte is written.
+    UnpackLimits limits;
+    // The archive: a file on disk, deleted once unpacked (its record names it), or when empty the
+    // bytes in memory, handed over to the archive.
+    std::string archiveFile;
+    std::vector<std::uint8_t> archiveBytes;
+    // Opens it; without one the installation fails at its first step.
+    ZipReader* zipReader = nullptr;
+    // Spread over the frames of this time, a batch per frame within the frame budget; null: all of
+    // it in the frame it starts.
+    const Time* spreadOver = nullptr;
+    // The list file written with the installed names once unpacked; empty: the caller lists them
+    // (it adds files of its own, or keeps lists of its own).
+    std::string filesList;
+    // Whether the installation is completed once unpacked and listed, or stays recorded as under
+    // way until the caller has added what it adds and calls record.complete().
+    bool completes = true;
+    // Required; it outlives the installation.
+    InstallRecord* record = nullptr;
+    // What the kind decides per entry.
+    ZipUnpacker::EntryRules entries;
+    // After each batch of entries, how far the unpacking has come (0 to 1).
+    std::function<void(float progress)> progress;
+    // Asked before each batch: true stops the installation, which is undone then.
+    std::function<bool()> cancelled;
+    // The failure at `step` (`cause` is the step's own error) as the caller reports it, logged as
+    // it should be. Without it the words are a reader's ("Disk Error: ...", "Archive Error: ...",
+    // "The downloaded file is not a readable ZIP archive: ..."), logged after
+    // "downloadAndUnzipToDestination: ".
+    std::function<Error(InstallStep step, const Error& cause)> failure;
+};
+
+// Carries out `plan` inside a routine of its owner (it dies with it): opens the archive, checks it
+// against the limits, records what it will write, unpacks it, deletes the archive file, writes the
+// list file and completes the record, as far as the plan asks. `installed` gets the names
+// unpacked, or the failure in the plan's words once what was recorded is undone. A cancel ends
+// with ErrorKind::Cancelled, undone as well.
+Routine install(InstallPlan plan, Result<InstalledFiles>& installed);
+
+}  // namespace wf
