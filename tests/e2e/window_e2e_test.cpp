@@ -150,3 +150,43 @@ TEST(ProgramWindow, ASecondStartBringsTheFirstWindowForwardButScriptedRunsRunOnT
 
 }  // namespace
 }  // namespace wf::test
+
+namespace wf::test {
+namespace {
+
+// A start does not pay for the web engine: the program links none of it and loads its module when
+// the first page opens, which then shows as it did with the engine linked.
+TEST(ProgramWindow, LoadsTheWebEngineWhenTheFirstPageOpens) {
+    const ProgramRun linked = runExecutable("readelf", "--dynamic " WF_BINARY_DIR "/wrenfold", 30);
+    ASSERT_EQ(linked.status, 0) << linked.output;
+    ASSERT_NE(linked.output.find("[libgtk-4.so"), std::string::npos) << linked.output;
+    for (const char* engine : {"[libwebkitgtk", "[libjavascriptcoregtk"})
+        EXPECT_EQ(linked.output.find(engine), std::string::npos) << engine << " in\n" << linked.output;
+
+    TempDir dir;
+    TestDisplay display(dir.path());
+    ASSERT_FALSE(display.name().empty()) << readFile(dir / "xvfb.out.err");
+    const std::string group = "TextMenu/list/content/#1/#1";
+    std::ofstream(dir / "run.txt")
+        << "wait-log \"showSiblingsOf(Wrenfold > Level 1)\" 10\nwait 1\ntap " << group
+        << "/visual/button\nwait-log \"showSiblingsOf(Wrenfold > Level 1 > Readers 1-9)\" "
+           "10\nwait 1.5\ntap "
+        << group << "/#1/visual/button\nwait-log \"webview page finished: \" 30\nquit\n";
+    const fs::path log = dir / "app.log";
+    const ProgramRun run = runExecutable("env DISPLAY=" + display.name() + " " WF_BINARY_DIR "/wrenfold",
+                                         "--scene menu --data-dir " + (dir / "data").string() + " --log " +
+                                             log.string() + " --script " + (dir / "run.txt").string(),
+                                         90);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string logged = readFile(log);
+    const size_t shown = logged.find("showSiblingsOf(Wrenfold > Level 1)");
+    const size_t loaded = logged.find("Web view: loaded ");
+    const size_t finished = logged.find("webview page finished: file://");
+    ASSERT_NE(shown, std::string::npos) << logged;
+    EXPECT_GT(loaded, shown) << logged;
+    EXPECT_NE(finished, std::string::npos) << logged;
+    EXPECT_GT(finished, loaded) << logged;
+}
+
+}  // namespace
+}  // namespace wf::test

@@ -39,6 +39,16 @@ std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir) {
     return firstExisting(exeDir, std::filesystem::path("config") / "wrenfold.json", false);
 }
 
+std::filesystem::path findWebViewModule(const std::filesystem::path& exeDir) {
+    const std::filesystem::path name = "wrenfold-webkit.so";
+    const std::filesystem::path installed = (exeDir / ".." / WF_MODULE_DIR / name).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(installed, ec) &&
+        std::filesystem::is_regular_file(exeDir / name, ec))
+        return exeDir / name;
+    return installed;
+}
+
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "wrenfold";

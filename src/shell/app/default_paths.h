@@ -11,6 +11,10 @@ std::filesystem::path executableDir();
 std::filesystem::path findBuiltInAssets(const std::filesystem::path& exeDir);
 // The settings file found the same way ("config/wrenfold.json"). Empty when none.
 std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir);
+// The web view module: "<dir>/wrenfold-webkit.so" in the build tree, or
+// "<prefix>/lib/<multiarch>/wrenfold/wrenfold-webkit.so" when installed, where it is looked for when neither
+// exists (so that the error names it).
+std::filesystem::path findWebViewModule(const std::filesystem::path& exeDir);
 // "$XDG_DATA_HOME/wrenfold", else "~/.local/share/wrenfold", else a folder in the temp dir.
 std::filesystem::path defaultDataDir();
 

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "shell/app/app_runs.h"
+#include "shell/app/default_paths.h"
 #include "shell/app/desktop_adapters.h"
 #include "shell/app/desktop_runtime.h"
 #include "shell/app/sound_output.h"
@@ -12,8 +13,8 @@
 #include "shell/gtk/desktop_application.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/gtk_sound_player.h"
+#include "shell/gtk/lazy_web_views.h"
 #include "shell/gtk/uri_opener.h"
-#include "shell/gtk/webkit_web_view_platform.h"
 #include "shell/gtk/window_screenshot.h"
 #include "shell/render/renderer.h"
 #include "shell/window/window_state.h"
@@ -86,7 +87,7 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
     Renderer renderer;
     std::unique_ptr<DesktopWindow> window;
     DesktopAppFacts* facts = nullptr;
-    WebKitWebViewPlatform* webViews = nullptr;
+    LazyWebViews* webViews = nullptr;
     RuntimeSetup measured = setup;
     measured.textMeasurer = renderer.textMeasurer();
     // The window shows the engine's frames and holds the web views, so it is made with the
@@ -95,9 +96,10 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
         PlatformAdapters adapters = desktopAdapters(engine, s, options, facts);
         opening = openingState(options, *adapters.preferences, screen);
         window = std::make_unique<DesktopWindow>(engine, renderer, opening.width, opening.height);
-        auto views = std::make_unique<WebKitWebViewPlatform>(
-            window->overlay(), s.dataRoot, s.assetsRoot,
-            [&engine](std::function<void()> event) { engine.post(std::move(event)); });
+        auto views = std::make_unique<LazyWebViews>(
+            findWebViewModule(executableDir()),
+            DesktopWebViewsSetup{window->overlay(), s.dataRoot, s.assetsRoot,
+                                 [&engine](std::function<void()> event) { engine.post(std::move(event)); }});
         webViews = views.get();
         adapters.webViews = std::move(views);
         if (const Result<> output = checkSoundOutput(SoundOutputPlaces::ofThisMachine()); output)

@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/result.h"
-#include "platform/web_view.h"
-
-typedef struct _GtkOverlay GtkOverlay;
+#include "shell/gtk/desktop_web_views.h"
 
 namespace wf {
 
 class WebKitWebViewAdapter;
 
 // Makes WebKitGTK views inside the window's overlay and answers the process-wide switches.
-class WebKitWebViewPlatform : public WebViewPlatform {
+class WebKitWebViewPlatform : public DesktopWebViews {
   public:
     // Page events are handed to `dispatch`, which runs them at a moment safe for the app (the
     // window passes the engine's input queue); without one they run at once.
@@ -35,15 +32,10 @@ class WebKitWebViewPlatform : public WebViewPlatform {
 
     // The newest view that still exists and has not closed, or null.
     WebKitWebViewAdapter* openView() const;
-    // Re-reads the reference rectangles of the live views (the window changed size).
-    void refreshFrames();
-    // Parses a message URL and hands it to openView(); fails when it cannot.
-    Result<> deliverMessageUrl(const std::string& url);
-    // Clicks the first element of the open page that matches `selector`, as a person would; a
-    // selector that matches nothing is logged as an error when the page answers.
-    Result<> clickInOpenView(const std::string& selector);
-    // The platform's back action (what Escape does) in the open view; fails when no view is open.
-    Result<> backInOpenView();
+    void refreshFrames() override;
+    Result<> deliverMessageUrl(const std::string& url) override;
+    Result<> clickInOpenView(const std::string& selector) override;
+    Result<> backInOpenView() override;
 
     bool webContentsDebugging() const { return m_debugging; }
     bool autoPlay() const { return m_autoPlay; }
