@@ -121,11 +121,12 @@ TEST(LessonsEndToEnd, SixPackagesOneOfFortyPagesEveryThumbnailTappedAfterScrolli
     TempDir dir;
     const fs::path bucket = dir.path() / "bucket";
     std::vector<std::string> packages;
+    // Package p has p + 1 pages, the sixth forty.
+    auto pageCount = [](int p) { return p == 6 ? 40 : p + 1; };
     for (int p = 1; p <= 6; ++p) {
         const std::string name = "pack-" + std::to_string(p);
-        const int pages = p == 6 ? 40 : 1;
         std::vector<std::pair<std::string, std::string>> entries;
-        for (int i = 0; i < pages; ++i) {
+        for (int i = 0; i < pageCount(p); ++i) {
             char file[32];
             std::snprintf(file, sizeof file, "page%02d.html", i);
             entries.push_back({name + "/" + file, "<p>" + std::to_string(i) + "</p>"});
@@ -153,22 +154,19 @@ TEST(LessonsEndToEnd, SixPackagesOneOfFortyPagesEveryThumbnailTappedAfterScrolli
                << "type Lessons/zipUrlPanel/panel/field " << clearField << base << name << ".zip\n"
                << "tap Lessons/zipUrlPanel/panel/ok\n"
                << "wait-log \"Files List " << base << name << ".zip\" 10\n";
-    // Every lesson: scrolled to, opened, back; the sixth's forty pages each scrolled to and opened.
+    // Every lesson scrolled to and opened, each of its pages scrolled to and opened, and back.
     script << "wait 0.2\n";
     for (int p = 0; p < 6; ++p) {
         if (p % COLUMNS == 0 && p / COLUMNS >= LESSON_ROWS_SHOWN)
             script << "scroll Lessons/lessons " << LESSON_ROW << "\nwait 0.2\n";
         script << "tap Lessons/lessons/content/#" << p << "\nwait 0.2\n";
-        if (p < 5) {
-            script << "tap Lessons/topBar/back\nwait 0.2\n";
-            continue;
-        }
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < pageCount(p + 1); ++i) {
             if (i % COLUMNS == 0 && i / COLUMNS >= PAGE_ROWS_SHOWN)
                 script << "scroll Lessons/pages " << PAGE_ROW << "\nwait 0.2\n";
             script << "tap Lessons/pages/content/#" << i << "\nwait-log \"FULL URL : \" 5\n"
                    << "tap Lessons/topBar/back\nwait 0.2\n";
         }
+        script << "tap Lessons/topBar/back\nwait 0.2\n";
     }
     script << "quit\n";
     std::ofstream(dir.path() / "tour.txt") << script.str();
@@ -176,10 +174,12 @@ TEST(LessonsEndToEnd, SixPackagesOneOfFortyPagesEveryThumbnailTappedAfterScrolli
         runProgram("--headless --scene lessons --data-dir " + (dir.path() / "data").string() + " --script " +
                    (dir.path() / "tour.txt").string());
     ASSERT_EQ(run.status, 0) << run.output;
-    for (int i = 0; i < 40; ++i) {
-        char page[48];
-        std::snprintf(page, sizeof page, "Launch(pack-6/page%02d.html,True)", i);
-        EXPECT_NE(run.output.find(page), std::string::npos) << page;
+    for (int p = 1; p <= 6; ++p) {
+        for (int i = 0; i < pageCount(p); ++i) {
+            char page[48];
+            std::snprintf(page, sizeof page, "Launch(pack-%d/page%02d.html,True)", p, i);
+            EXPECT_NE(run.output.find(page), std::string::npos) << page;
+        }
     }
     EXPECT_EQ(run.output.find("lies outside"), std::string::npos) << run.output;
 }
