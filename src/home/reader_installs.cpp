@@ -125,12 +125,15 @@ void ReaderInstalls::start(const Reader& reader) {
     startRoutine(install(reader, archiveURL(reader), *folder, run));
 }
 
-void ReaderInstalls::cancel(const std::string& readerId) {
+void ReaderInstalls::cancel(const std::string& readerId, Keep keep) {
     const auto found = m_runs.find(readerId);
     if (found == m_runs.end())
         return;
     // The fetch aborts its request at its next frame; the unpacking stops at its next batch.
     found->second->cancelled = true;
+    // Once asked to leave nothing, a later Stop does not bring the kept bytes back.
+    if (keep == Keep::Nothing)
+        found->second->keep = Keep::Nothing;
 }
 
 Routine ReaderInstalls::install(Reader reader, std::string url, std::string folder,
@@ -168,6 +171,8 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         const Result<Reply> reply = co_await fetching;
         if (fetching.handle())
             endResumable(archivePath, wanted, *fetching.handle(), secondsSinceEpoch());
+        if (run->cancelled && run->keep == Keep::Nothing)
+            dropPartial(archivePath);
         if (!reply)
             error = reply.error();
         setState(id, State{Phase::Downloading, std::nullopt, {}});
@@ -217,9 +222,10 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     m_runs.erase(id);
     if (m_runs.empty())
         holdAwake(false);
-    if (cancelled)
+    if (cancelled) {
+        Log::info("Download stopped: " + id + ", " + std::to_string(keptBytes(archivePath)) + " bytes kept");
         setState(id, State{});
-    else if (!error.empty())
+    } else if (!error.empty())
         setState(id, State{Phase::Failed, std::nullopt, error});
     else
         setState(id, State{Phase::Installed, std::nullopt, {}});

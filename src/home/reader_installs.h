@@ -63,9 +63,12 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
     void size(const Reader& reader, SizeCallback callBack);
     // Starts the installation; a reader already downloading is left alone (logged).
     void start(const Reader& reader);
+    // What a stopped download leaves of its archive: the bytes received so far and their record,
+    // for the next download to go on from (as a cut leaves them), or nothing.
+    enum class Keep { Partial, Nothing };
     // Stops a running installation: the request is aborted or the unpacking stops, what was
     // written is undone, and the reader goes back to Idle.
-    void cancel(const std::string& readerId);
+    void cancel(const std::string& readerId, Keep keep = Keep::Partial);
     State state(const std::string& readerId) const;
     // Readers downloading now.
     std::size_t running() const { return m_runs.size(); }
@@ -79,6 +82,7 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
   private:
     struct Run {
         bool cancelled = false;
+        Keep keep = Keep::Partial;
     };
 
     Routine install(Reader reader, std::string url, std::string folder, std::shared_ptr<Run> run);

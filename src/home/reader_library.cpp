@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "catalogue/data_tree.h"
 #include "catalogue/storage_layout.h"
@@ -45,7 +46,7 @@ std::uint64_t LibraryLevel::bytesOnDisk() const {
     return total;
 }
 
-std::vector<LibraryLevel> libraryLevels(const DataTree& root, const std::string& dataRoot) {
+std::vector<LibraryLevel> catalogueLevels(const DataTree& root, const std::string& dataRoot) {
     std::vector<LibraryLevel> levels;
     for (const auto& level : root.subItems) {
         LibraryLevel out{level->name, {}, {}};
@@ -53,19 +54,31 @@ std::vector<LibraryLevel> libraryLevels(const DataTree& root, const std::string&
             if (!item->readerData)
                 continue;
             const std::optional<std::string> folder = readerFolder(dataRoot, level->name + "/" + item->name);
-            if (!folder)
-                continue;
-            LibraryReader reader{level->name, item->name, *folder, &*item->readerData, 0, {}};
-            if (isInstalled(*folder)) {
-                measure(reader);
-                out.installed.push_back(std::move(reader));
-            } else {
-                out.notInstalled.push_back(std::move(reader));
-            }
+            if (folder)
+                out.notInstalled.push_back({level->name, item->name, *folder, &*item->readerData, 0, {}});
         }
         levels.push_back(std::move(out));
     }
     return levels;
+}
+
+std::vector<LibraryLevel> measureLevels(std::vector<LibraryLevel> levels) {
+    for (LibraryLevel& level : levels) {
+        std::vector<LibraryReader> readers = std::exchange(level.notInstalled, {});
+        for (LibraryReader& reader : readers) {
+            if (isInstalled(reader.folder)) {
+                measure(reader);
+                level.installed.push_back(std::move(reader));
+            } else {
+                level.notInstalled.push_back(std::move(reader));
+            }
+        }
+    }
+    return levels;
+}
+
+std::vector<LibraryLevel> libraryLevels(const DataTree& root, const std::string& dataRoot) {
+    return measureLevels(catalogueLevels(root, dataRoot));
 }
 
 std::string readableSize(std::uint64_t bytes) {

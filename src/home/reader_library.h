@@ -34,6 +34,13 @@ struct LibraryLevel {
 // `dataRoot`. Readers without a folder of their own (a name that cleans to nothing) are left out.
 std::vector<LibraryLevel> libraryLevels(const DataTree& root, const std::string& dataRoot);
 
+// The two halves of libraryLevels, for a screen that reads the disk away from its frames:
+// the catalogue's readers with their folders, from the tree alone (every one in `notInstalled`),
+// then the disk read for the levels the first gave. The second touches nothing but what it is
+// handed.
+std::vector<LibraryLevel> catalogueLevels(const DataTree& root, const std::string& dataRoot);
+std::vector<LibraryLevel> measureLevels(std::vector<LibraryLevel> levels);
+
 // "1.2 MB", "340 KB", "2.5 GB": a size as a grown-up reads it.
 std::string readableSize(std::uint64_t bytes);
 

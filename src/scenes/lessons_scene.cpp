@@ -6,13 +6,12 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/layout_group.h"
-#include "engine/rect_mask.h"
-#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "lessons/main_o.h"
 #include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
+#include "scenes/scroll_view.h"
 #include "scenes/settings_builder.h"
 #include "services/app_services.h"
 #include "settings/ui_settings_panel.h"
@@ -55,12 +54,7 @@ GameObject* addThumbList(GameObject* screen, const std::string& name, const std:
     list->rect().anchorMax = {1, 1};
     list->rect().size = {-80, -TOP_BAR_HEIGHT - 60};
     list->rect().anchoredPosition = {0, -TOP_BAR_HEIGHT / 2};
-    list->addComponent<RectMask>();
-    GameObject* content = list->createChild("content");
-    content->rect().anchorMin = {0, 1};
-    content->rect().anchorMax = {1, 1};
-    content->rect().pivot = {0.5f, 1};
-    content->rect().size = {0, 0};
+    GameObject* content = addVerticalScrollContent(list);
     auto* layout = content->addComponent<GridLayout>();
     layout->fillRows = true;
     layout->constraintCount = 0;
@@ -69,9 +63,6 @@ GameObject* addThumbList(GameObject* screen, const std::string& name, const std:
     layout->padding = {40, 40, 30, 30};
     layout->childAlignment = Alignment::UpperLeft;
     layout->fitToContents = true;
-    auto* scroll = list->addComponent<ScrollRect>();
-    scroll->content = content;
-    scroll->horizontal = false;
     GameObject* thumb = addImageObject(content, templateName, nullptr, thumbColor);
     thumb->getComponent<Image>()->cornerRadius = 30;
     thumb->addComponent<Button>();

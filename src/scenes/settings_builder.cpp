@@ -11,6 +11,7 @@
 #include "home/home_screen_view.h"
 #include "platform/app_facts.h"
 #include "scenes/home_scene_parts.h"
+#include "scenes/scroll_view.h"
 #include "services/app_services.h"
 #include "settings/coloured_span.h"
 #include "settings/ui_library_page.h"
@@ -150,16 +151,25 @@ GameObject* libraryButton(GameObject* parent, const std::string& name, const std
     return btn;
 }
 
-void buildLibraryPage(GameObject* p, UILibraryPage* library) {
-    library->m_page = p;
-    GameObject* rows = p->createChild("levels");
-    rows->rect().centreIn({1260, 400}, {0, 110});
+// A list of rows on the page that scrolls once they do not fit; returns where the rows go.
+GameObject* libraryList(GameObject* p, const std::string& name, Vec2 size, Vec2 offset) {
+    // See-through, yet it takes presses, so a drag between the rows scrolls too.
+    GameObject* view = addImageObject(p, name, nullptr, Color{0, 0, 0, 0});
+    view->rect().centreIn(size, offset);
+    GameObject* rows = addVerticalScrollContent(view);
     auto* layout = rows->addComponent<VerticalLayout>();
     layout->spacing = 10;
     layout->childAlignment = Alignment::UpperCenter;
+    layout->fitToContents = true;
+    return rows;
+}
+
+void buildLibraryPage(GameObject* p, UILibraryPage* library) {
+    library->m_page = p;
+    GameObject* rows = libraryList(p, "levels", {1260, 290}, {0, 165});
     library->m_levelRows = rows;
 
-    // Copied once per level of the catalogue; the button finds its level by its row's position.
+    // Copied once per level of the catalogue; the buttons find their level by their row's position.
     GameObject* row = p->createChild("rowTemplate");
     row->rect().size = {1260, 110};
     Text* summary = label(row, "summary", "", 28, {740, 110}, {-260, 0});
@@ -171,13 +181,35 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
                   })
         ->rect()
         .anchoredPosition = {380, 0};
+    GameObject* stopAll = libraryButton(row, "stopAll", "Stop", {500, 80}, Color::rgb(229, 115, 115),
+                                        [](UILibraryPage& page, GameObject* pressed) {
+                                            if (GameObject* level = pressed->parent())
+                                                page.stopLevelPressed(level->siblingIndex());
+                                        });
+    stopAll->rect().anchoredPosition = {380, 0};
+    stopAll->setActive(false);
     row->setActive(false);
     library->m_levelRowTemplate = row;
 
-    library->m_freeSpaceTxt = label(p, "freeSpace", "", 32, {1200, 50}, {0, -130});
+    library->m_freeSpaceTxt = label(p, "freeSpace", "", 32, {1200, 50}, {0, -10});
     library->m_freeSpaceTxt->color = INK;
-    library->m_downloadsTxt = label(p, "downloads", "", 28, {1200, 50}, {0, -185});
+    library->m_downloadsTxt = label(p, "downloads", "", 28, {1200, 40}, {0, -55});
     library->m_downloadsTxt->color = INK;
+    library->m_downloadRows = libraryList(p, "running", {1200, 130}, {0, -145});
+    // Copied once per download running now.
+    GameObject* download = p->createChild("downloadTemplate");
+    download->rect().size = {1200, 60};
+    label(download, "name", "", 28, {900, 60}, {-150, 0})->color = INK;
+    libraryButton(download, "stop", "Stop", {200, 54}, Color::rgb(229, 115, 115),
+                  [](UILibraryPage& page, GameObject* pressed) {
+                      if (GameObject* running = pressed->parent())
+                          page.stopPressed(running->siblingIndex());
+                  })
+        ->rect()
+        .anchoredPosition = {480, 0};
+    download->setActive(false);
+    library->m_downloadRowTemplate = download;
+
     libraryButton(p, "removeAll", "Remove all readers", {440, 90}, Color::rgb(229, 115, 115),
                   [](UILibraryPage& page, GameObject*) { page.removeAllPressed(); })
         ->rect()

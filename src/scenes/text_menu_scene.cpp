@@ -5,8 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/layout_group.h"
-#include "engine/rect_mask.h"
-#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "lessons/ui_horizontal_tabs.h"
 #include "lessons/ui_menu_entry.h"
@@ -14,6 +12,7 @@
 #include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
+#include "scenes/scroll_view.h"
 #include "services/app_services.h"
 #include "widgets/ui_popup.h"
 
@@ -180,19 +179,11 @@ void buildList(GameObject* screen, UITextButtonsMenu* menu, const HomePictures& 
     list->rect().anchorMax = {1, 1};
     list->rect().size = {-160, -top - 30};
     list->rect().anchoredPosition = {0, -(top - 30) / 2};
-    list->addComponent<RectMask>();
 
-    GameObject* content = list->createChild("content");
-    content->rect().anchorMin = {0, 1};
-    content->rect().anchorMax = {1, 1};
-    content->rect().pivot = {0.5f, 1};
-    content->rect().size = {0, 0};
+    GameObject* content = addVerticalScrollContent(list);
     auto* layout = content->addComponent<VerticalLayout>();
     layout->expandCrossAxis = true;
     layout->fitToContents = true;
-    auto* scroll = list->addComponent<ScrollRect>();
-    scroll->content = content;
-    scroll->horizontal = false;
 
     buildEntryTemplate(content, menu, pictures);
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
@@ -15,7 +17,9 @@
 #include "engine/text.h"
 #include "home/home_screen_view.h"
 #include "home/reader_installs.h"
+#include "platform/background_work.h"
 #include "services/app_services.h"
+#include "services/partial_download.h"
 #include "services/popup_dialog.h"
 
 namespace wf {
@@ -49,49 +53,149 @@ std::size_t runningDownloads(const HomeScreenView& home) {
     return installs ? installs->running() : 0;
 }
 
-}  // namespace
-
-GameObject* UILibraryPage::rowAt(std::size_t index) {
-    GameObject* rows = m_levelRows.get();
-    GameObject* tmpl = m_levelRowTemplate.get();
+// The copy of `tmpl` at `index` in `rows`, made when there are fewer.
+GameObject* copyAt(GameObject* rows, GameObject* tmpl, std::size_t index, const std::string& prefix) {
     if (!rows || !tmpl)
         return nullptr;
     while (static_cast<std::size_t>(rows->childCount()) <= index)
-        instantiate(tmpl, rows)->setName("level" + std::to_string(rows->childCount() - 1));
+        instantiate(tmpl, rows)->setName(prefix + std::to_string(rows->childCount() - 1));
     return rows->child(static_cast<int>(index));
+}
+
+void hideFrom(GameObject* rows, std::size_t first) {
+    if (rows)
+        for (int i = static_cast<int>(first); i < rows->childCount(); ++i)
+            rows->child(i)->setActive(false);
+}
+
+std::string progressText(const ReaderInstallState& state) {
+    if (!state.progress)
+        return "";
+    return "  " + std::to_string(static_cast<int>(*state.progress * 100.0f + 0.5f)) + "%";
+}
+
+}  // namespace
+
+// What one reading of the disk gives the page.
+struct UILibraryPage::Reading {
+    std::vector<LibraryLevel> levels;
+    std::optional<std::uint64_t> freeBytes;
+};
+
+GameObject* UILibraryPage::rowAt(std::size_t index) {
+    return copyAt(m_levelRows.get(), m_levelRowTemplate.get(), index, "level");
+}
+
+GameObject* UILibraryPage::downloadRowAt(std::size_t index) {
+    return copyAt(m_downloadRows.get(), m_downloadRowTemplate.get(), index, "download");
 }
 
 void UILibraryPage::configure(const AppServices& services) {
     m_services = &services;
 }
 
-void UILibraryPage::refresh() {
+void UILibraryPage::refresh(Callback then) {
+    if (then)
+        m_afterReading.push_back(std::move(then));
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
     HomeScreenView* home = homeScreen.get();
-    const DataTree* tree = home ? home->catalogueTree() : nullptr;
+    if (!m_haveRead)
+        if (Text* free = m_freeSpaceTxt.get())
+            free->text = "Reading what is on this device\xE2\x80\xA6";
+    // The tree is walked here, in the frame; the worker reads the disk for the folders alone.
+    auto reading = std::make_shared<Reading>();
     const std::string dataRoot = m_services ? m_services->dataRoot : std::string();
-    m_levels = tree ? libraryLevels(*tree, dataRoot) : std::vector<LibraryLevel>{};
+    if (const DataTree* tree = home ? home->catalogueTree() : nullptr)
+        reading->levels = catalogueLevels(*tree, dataRoot);
+    m_reading = true;
+    auto work = [reading, dataRoot] {
+        reading->levels = measureLevels(std::move(reading->levels));
+        std::error_code ec;
+        const auto space = std::filesystem::space(dataRoot, ec);
+        if (!dataRoot.empty() && !ec)
+            reading->freeBytes = space.available;
+    };
+    auto done = [self = Ref<UILibraryPage>(this), reading] {
+        UILibraryPage* page = self.get();
+        if (!page)
+            return;
+        page->m_reading = false;
+        page->showReading(*reading);
+        if (std::exchange(page->m_readAgain, false)) {
+            page->refresh();
+            return;
+        }
+        for (const Callback& after : std::exchange(page->m_afterReading, {}))
+            after();
+    };
+    if (BackgroundWork* background = m_services ? m_services->backgroundWork : nullptr) {
+        background->run(std::move(work), std::move(done));
+    } else {
+        work();
+        done();
+    }
+}
+
+void UILibraryPage::showReading(const Reading& reading) {
+    m_haveRead = true;
+    m_levels = reading.levels;
     for (std::size_t i = 0; i < m_levels.size(); ++i)
         if (GameObject* row = rowAt(i))
             fillRow(row, m_levels[i], i);
-    if (GameObject* rows = m_levelRows.get())
-        for (int i = static_cast<int>(m_levels.size()); i < rows->childCount(); ++i)
-            rows->child(i)->setActive(false);
-
-    if (Text* free = m_freeSpaceTxt.get()) {
-        std::error_code ec;
-        const auto space = m_services ? std::filesystem::space(dataRoot, ec) : std::filesystem::space_info{};
-        free->text = m_services && !ec ? "Free space on this device: " + readableSize(space.available) : "";
-    }
-    if (Text* running = m_downloadsTxt.get()) {
-        std::string names;
-        if (const ReaderInstalls* installs = home ? home->readerInstalls() : nullptr)
-            for (const std::string& id : installs->runningReaders())
-                names += (names.empty() ? "" : ", ") + id;
-        running->text = names.empty() ? "" : "Downloading now: " + names;
-        if (!m_queue.empty())
-            running->text += (names.empty() ? "" : "; ") + readersWord(m_queue.size()) + " waiting";
-    }
+    hideFrom(m_levelRows.get(), m_levels.size());
+    if (Text* free = m_freeSpaceTxt.get())
+        free->text =
+            reading.freeBytes ? "Free space on this device: " + readableSize(*reading.freeBytes) : "";
+    HomeScreenView* home = homeScreen.get();
     m_runningShown = home ? runningDownloads(*home) : 0;
+    fillDownloads();
+}
+
+void UILibraryPage::fillDownloads() {
+    HomeScreenView* home = homeScreen.get();
+    const ReaderInstalls* installs = home ? home->readerInstalls() : nullptr;
+    m_downloadsShown = installs ? installs->runningReaders() : std::vector<std::string>{};
+    std::erase_if(m_started, [&](const auto& started) {
+        return std::find(m_downloadsShown.begin(), m_downloadsShown.end(), started.first) ==
+               m_downloadsShown.end();
+    });
+    for (std::size_t i = 0; i < m_downloadsShown.size(); ++i) {
+        GameObject* row = downloadRowAt(i);
+        if (!row)
+            break;
+        row->setActive(true);
+        if (Text* name = textOf(row, "name"))
+            name->text = m_downloadsShown[i] + progressText(installs->state(m_downloadsShown[i]));
+    }
+    hideFrom(m_downloadRows.get(), m_downloadsShown.size());
+
+    for (std::size_t i = 0; i < m_levels.size(); ++i) {
+        GameObject* row = rowAt(i);
+        GameObject* downloadAll = row ? row->findChild("downloadAll") : nullptr;
+        GameObject* stop = row ? row->findChild("stopAll") : nullptr;
+        const bool busy = levelDownloading(m_levels[i]);
+        if (downloadAll)
+            downloadAll->setActive(!busy && !m_levels[i].notInstalled.empty());
+        if (stop)
+            stop->setActive(busy);
+    }
+
+    if (Text* running = m_downloadsTxt.get()) {
+        running->text = m_downloadsShown.empty() ? "" : "Downloading now";
+        if (!m_queue.empty())
+            running->text +=
+                (m_downloadsShown.empty() ? "" : "; ") + readersWord(m_queue.size()) + " waiting";
+    }
+}
+
+bool UILibraryPage::levelDownloading(const LibraryLevel& level) const {
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [&](const LibraryReader& q) { return q.levelName == level.name; }) ||
+           std::any_of(m_started.begin(), m_started.end(),
+                       [&](const auto& started) { return started.second == level.name; });
 }
 
 void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::size_t index) {
@@ -111,7 +215,6 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     GameObject* button = row->findChild("downloadAll");
     if (!button)
         return;
-    button->setActive(!level.notInstalled.empty());
     const std::string caption = "Download all " + readersWord(level.notInstalled.size());
     if (Text* label = textOf(row, "downloadAll/label"))
         label->text = caption;
@@ -173,7 +276,33 @@ void UILibraryPage::startQueued() {
         if (isInstalled(next.folder) || downloading(*home, next))
             continue;
         home->installReader({next.levelName, next.itemName, next.data});
+        if (downloading(*home, next))
+            m_started[next.id()] = next.levelName;
     }
+}
+
+void UILibraryPage::stopLevelPressed(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_levels.size())
+        return;
+    const std::string level = m_levels[static_cast<std::size_t>(row)].name;
+    Log::info("Library: stop the download of " + level);
+    std::erase_if(m_queue, [&](const LibraryReader& q) { return q.levelName == level; });
+    HomeScreenView* home = homeScreen.get();
+    ReaderInstalls* installs = home ? home->readerInstalls() : nullptr;
+    for (const auto& [id, levelName] : std::map(m_started))
+        if (levelName == level && installs)
+            installs->cancel(id);
+    fillDownloads();
+}
+
+void UILibraryPage::stopPressed(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_downloadsShown.size())
+        return;
+    const std::string id = m_downloadsShown[static_cast<std::size_t>(row)];
+    Log::info("Library: stop the download of " + id);
+    HomeScreenView* home = homeScreen.get();
+    if (ReaderInstalls* installs = home ? home->readerInstalls() : nullptr)
+        installs->cancel(id);
 }
 
 void UILibraryPage::update() {
@@ -185,36 +314,72 @@ void UILibraryPage::update() {
         startQueued();
     // Filling reads the disk and asks sizes: only for a page someone looks at.
     GameObject* page = m_page.get();
-    if (page && page->activeInHierarchy() && runningDownloads(*home) != m_runningShown)
+    if (!page || !page->activeInHierarchy())
+        return;
+    if (runningDownloads(*home) != m_runningShown) {
+        m_runningShown = runningDownloads(*home);
         refresh();
+    }
+    fillDownloads();
 }
 
 void UILibraryPage::removeAllPressed() {
-    HomeScreenView* home = homeScreen.get();
-    PopupDialog* popup = home ? home->popup() : nullptr;
-    if (!popup)
-        return;
+    refresh([self = Ref<UILibraryPage>(this)] {
+        UILibraryPage* page = self.get();
+        HomeScreenView* home = page ? page->homeScreen.get() : nullptr;
+        PopupDialog* popup = home ? home->popup() : nullptr;
+        if (!popup)
+            return;
+        std::size_t installed = 0;
+        for (const LibraryLevel& level : page->m_levels)
+            installed += level.installed.size();
+        if (installed == 0 && runningDownloads(*home) == 0) {
+            popup->show(
+                "Remove all readers", "No readers are installed.", [] {}, "Ok", nullptr, "Cancel");
+            return;
+        }
+        popup->show(
+            "Remove all readers",
+            "Do you wish to remove all " + readersWord(installed) +
+                " from your device?\nThe covers stay, and every reader can be downloaded again.",
+            [self] {
+                if (UILibraryPage* p = self.get())
+                    p->startRoutine(p->removeAll());
+            },
+            "Remove", [] {}, "Cancel");
+    });
+}
+
+Routine UILibraryPage::removeAll() {
+    m_queue.clear();
+    // A download running now would install a reader after the removal: each stops first, leaving
+    // nothing of its archive, and the routine waits for its undo to have run.
+    const Ref<HomeScreenView> home = homeScreen;
+    if (ReaderInstalls* running = home.get() ? home.get()->readerInstalls() : nullptr) {
+        for (const std::string& id : running->runningReaders())
+            running->cancel(id, ReaderInstalls::Keep::Nothing);
+        const std::function<bool()> stopped = [home] {
+            const ReaderInstalls* installs = home.get() ? home.get()->readerInstalls() : nullptr;
+            return !installs || installs->running() == 0;
+        };
+        co_await waitUntil(stopped);
+    }
+    // What is installed now, read again: a download may have ended while this waited.
+    auto read = std::make_shared<bool>(false);
+    refresh([read] { *read = true; });
+    const std::function<bool()> isRead = [read] { return *read; };
+    co_await waitUntil(isRead);
+
     std::vector<std::string> folders;
-    for (const LibraryLevel& level : m_levels)
+    for (const LibraryLevel& level : m_levels) {
         for (const LibraryReader& reader : level.installed)
             folders.push_back(reader.folder);
-    if (folders.empty()) {
-        popup->show(
-            "Remove all readers", "No readers are installed.", [] {}, "Ok", nullptr, "Cancel");
-        return;
+        // Bytes that earlier broken or stopped downloads kept are no reader to keep either.
+        for (const LibraryReader& reader : level.notInstalled)
+            dropPartial(readerArchiveDownloadPath(reader.folder));
     }
-    popup->show(
-        "Remove all readers",
-        "Do you wish to remove all " + readersWord(folders.size()) +
-            " from your device?\nThe covers stay, and every reader can be downloaded again.",
-        [self = Ref<UILibraryPage>(this), folders] {
-            if (UILibraryPage* page = self.get()) {
-                page->m_queue.clear();
-                Log::info("Library: removing " + readersWord(folders.size()));
-                page->removeNext(folders);
-            }
-        },
-        "Remove", [] {}, "Cancel");
+    Log::info("Library: removing " + readersWord(folders.size()));
+    removeNext(folders);
 }
 
 void UILibraryPage::removeNext(std::vector<std::string> folders) {
@@ -240,11 +405,17 @@ void UILibraryPage::removeNext(std::vector<std::string> folders) {
 }
 
 void UILibraryPage::checkReadersPressed() {
+    refresh([self = Ref<UILibraryPage>(this)] {
+        if (UILibraryPage* page = self.get())
+            page->showCheckResult();
+    });
+}
+
+void UILibraryPage::showCheckResult() {
     HomeScreenView* home = homeScreen.get();
     PopupDialog* popup = home ? home->popup() : nullptr;
     if (!popup)
         return;
-    refresh();
     std::vector<LibraryReader> broken;
     for (const LibraryLevel& level : m_levels)
         for (const LibraryReader& reader : level.installed)
@@ -297,6 +468,8 @@ void UILibraryPage::visitRefs(RefVisitor& visitor) {
     visitor(m_page);
     visitor(m_levelRows);
     visitor(m_levelRowTemplate);
+    visitor(m_downloadRows);
+    visitor(m_downloadRowTemplate);
     visitor(m_freeSpaceTxt);
     visitor(m_downloadsTxt);
     visitor(homeScreen);

@@ -57,7 +57,7 @@ TEST(LibraryEndToEnd, DownloadAllOfALevelThenRemoveAllKeepingTheCovers) {
         "wait 0.5\n";
 
     std::ofstream(dir.path() / "all.txt") << openLibrary << "tap " << page
-                                          << "/levels/level0/downloadAll\n"
+                                          << "/levels/content/level0/downloadAll\n"
                                              "wait-log \"storing version\" 30\n"
                                              "wait-log \"storing version\" 30\n"
                                              "wait-log \"storing version\" 30\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "../catalogue/memory_preferences.h"
 #include "../services/web_fixture.h"
@@ -15,6 +16,7 @@
 #include "home_fixture.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
+#include "services/partial_download.h"
 
 namespace wf::webtest {
 namespace {
@@ -181,6 +183,73 @@ TEST_F(ReaderInstallsTest, ACancelWhileFetchingOrUnpackingUndoesEverything) {
         EXPECT_EQ(state().phase, Phase::Idle);
         EXPECT_TRUE(leftNothing()) << testing::PrintToString(test::namesIn(folder()));
         EXPECT_EQ(facts.sleep, 30);
+    }
+    hold = false;
+}
+
+// A Stop keeps what came of the archive, as a cut does, and the next download asks for the rest
+// only; a Stop told to keep nothing (Remove all) leaves no byte of it.
+TEST_F(ReaderInstallsTest, AStopKeepsTheReceivedBytesForTheNextDownloadUnlessToldToKeepNothing) {
+    std::vector<ZipItem> pages;
+    for (int i = 0; i < 50; ++i)
+        pages.push_back(
+            {"page" + std::to_string(i) + ".html", std::string(200, static_cast<char>('a' + i % 26))});
+    const std::string archive = zipBytes(pages);
+    std::atomic<bool> hold{true};
+    std::mutex asked;
+    std::vector<std::string> ranges;
+    server->Get("/b/L/Book.zip", [&](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("ETag", "\"v1\"");
+        {
+            std::lock_guard lock(asked);
+            ranges.push_back(req.get_header_value("Range"));
+        }
+        // Once the test lets go, the archive or the range asked for, which the server cuts out.
+        if (req.has_header("Range") || !hold)
+            return res.set_content(archive, "application/zip");
+        // The first 1000 bytes, then nothing until the test lets go.
+        res.set_chunked_content_provider("application/zip", [&](size_t, httplib::DataSink& sink) {
+            sink.write(archive.data(), 1000);
+            for (int i = 0; hold && i < 20000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+    });
+    start();
+    const std::string archivePath = readerArchiveDownloadPath(folder().string());
+    const struct {
+        ReaderInstalls::Keep keep;
+        std::vector<std::string> rangesAsked;
+    } cases[] = {
+        {ReaderInstalls::Keep::Partial, {"", "bytes=1000-"}},
+        {ReaderInstalls::Keep::Nothing, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keep == ReaderInstalls::Keep::Partial ? "partial" : "nothing");
+        fs::remove_all(folder());
+        ranges.clear();
+        installs->start(book);
+        frameUntil([&] { return keptBytes(archivePath) == 1000; });
+        installs->cancel("L/Book", c.keep);
+        frameUntil([&] { return installs->running() == 0; });
+
+        EXPECT_EQ(state().phase, Phase::Idle);
+        EXPECT_FALSE(fs::exists(folder() / "installing.txt"));
+        const bool keeps = c.keep == ReaderInstalls::Keep::Partial;
+        EXPECT_EQ(fs::exists(PartialDownload::bytesPathFor(archivePath)), keeps);
+        EXPECT_EQ(fs::exists(PartialDownload::recordPathFor(archivePath)), keeps);
+        if (!keeps) {
+            EXPECT_TRUE(leftNothing()) << testing::PrintToString(test::namesIn(folder()));
+        }
+
+        hold = false;
+        installs->start(book);
+        frameUntil([&] { return ended(); });
+        hold = true;
+        ASSERT_EQ(state().phase, Phase::Installed) << state().error;
+        EXPECT_EQ(readFile(folder() / "page49.html"), std::string(200, 'x'));
+        std::lock_guard lock(asked);
+        EXPECT_EQ(ranges, c.rangesAsked);
     }
     hold = false;
 }
