@@ -333,7 +333,7 @@ void UILibraryPage::removeAllPressed() {
         std::size_t installed = 0;
         for (const LibraryLevel& level : page->m_levels)
             installed += level.installed.size();
-        if (installed == 0 && runningDownloads(*home) == 0) {
+        if (installed == 0) {
             popup->show(
                 "Remove all readers", "No readers are installed.", [] {}, "Ok", nullptr, "Cancel");
             return;
