@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& work = workFolder();
     wf::LibzipReader reader;
     wf::Result<std::unique_ptr<wf::ZipArchive>> opened =
-        reader.openBytes(std::vector<std::uint8_t>(data, data + size));
+        reader.openBytes(std::string(reinterpret_cast<const char*>(data), size));
     if (!opened)
         return 0;
     // The app refuses what would not fit; here a megabyte is the room there is.

@@ -195,10 +195,11 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     std::optional<std::string> body;
     std::string failure;
     {
-        // The request and its copy of the reply go with this block.
+        // The request goes with this block; the body is handed over, never copied (the archive is
+        // opened from it).
         Fetch request(client, HttpRequest::get(url), std::move(requestWatch));
         if (Result<Reply> reply = co_await request)
-            body = reply->body();
+            body = reply->takeBody();
         else
             failure = request.handle() ? requestFailure(*request.handle()) : "No connection to the server.";
     }
@@ -227,7 +228,7 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     InstallPlan plan;
     plan.folder = services->dataRoot;
     plan.limits = UnpackLimits::fromConfig(services->config);
-    plan.archiveBytes.assign(body->begin(), body->end());
+    plan.archiveBytes = std::move(*body);
     body.reset();
     plan.zipReader = services->zip;
     plan.spreadOver = watch.time;

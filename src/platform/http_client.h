@@ -76,6 +76,9 @@ class HttpRequestHandle : public Pending {
     std::optional<std::string> responseHeader(std::string_view name) const;
     // The body when it was kept in memory; empty when it went to a file.
     const std::string& body() const { return m_body; }
+    // The body handed over without a copy (an archive of a hundred megabytes is opened from it);
+    // body() is empty afterwards.
+    std::string takeBody() { return std::exchange(m_body, {}); }
     bool bodyInMemory() const { return m_request.bodyFile.empty(); }
     std::uint64_t bytesReceived() const { return m_bytesReceived; }
     // A short description of an HTTP or network error; empty on success.

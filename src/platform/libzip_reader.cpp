@@ -66,7 +66,7 @@ using Extracted = Result<std::filesystem::path>;
 
 class LibzipArchive final : public ZipArchive {
   public:
-    LibzipArchive(zip_t* archive, std::vector<std::uint8_t> bytes, std::uint64_t byteSize)
+    LibzipArchive(zip_t* archive, std::unique_ptr<const std::string> bytes, std::uint64_t byteSize)
         : m_archive(archive), m_bytes(std::move(bytes)), m_byteSize(byteSize) {}
     ~LibzipArchive() override { zip_discard(m_archive); }
     LibzipArchive(const LibzipArchive&) = delete;
@@ -86,7 +86,9 @@ class LibzipArchive final : public ZipArchive {
     std::optional<Extracted> prepare(std::size_t index, const std::filesystem::path& folder);
 
     zip_t* m_archive;
-    std::vector<std::uint8_t> m_bytes;  // backs an archive opened from memory
+    // Backs an archive opened from memory. Held by pointer: moving a short string moves its
+    // characters, and the archive reads them where they were when it was opened.
+    std::unique_ptr<const std::string> m_bytes;
     std::uint64_t m_byteSize = 0;
     std::vector<ZipEntry> m_entries;
     std::vector<bool> m_symlinks;
@@ -276,7 +278,7 @@ Extracted LibzipArchive::extract(std::size_t index, const std::filesystem::path&
     return extraction.result();
 }
 
-Result<std::unique_ptr<ZipArchive>> finishOpen(zip_t* archive, std::vector<std::uint8_t> bytes,
+Result<std::unique_ptr<ZipArchive>> finishOpen(zip_t* archive, std::unique_ptr<const std::string> bytes,
                                                std::uint64_t byteSize) {
     auto opened = std::make_unique<LibzipArchive>(archive, std::move(bytes), byteSize);
     if (Result<> read = opened->readDirectory(); !read)
@@ -293,14 +295,15 @@ Result<std::unique_ptr<ZipArchive>> LibzipReader::openFile(const std::filesystem
         return Error{"Cannot open archive " + file.string() + ": " + libzipError(code)};
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(file, ec);
-    return finishOpen(archive, {}, ec ? 0 : size);
+    return finishOpen(archive, nullptr, ec ? 0 : size);
 }
 
-Result<std::unique_ptr<ZipArchive>> LibzipReader::openBytes(std::vector<std::uint8_t> bytes) {
+Result<std::unique_ptr<ZipArchive>> LibzipReader::openBytes(std::string bytes) {
     zip_error_t error;
     zip_error_init(&error);
     // The archive reads the bytes in place; LibzipArchive keeps them alive beside it.
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    auto held = std::make_unique<const std::string>(std::move(bytes));
+    zip_source_t* source = zip_source_buffer_create(held->data(), held->size(), 0, &error);
     if (source == nullptr) {
         Error failed{std::string("Cannot open archive: ") + zip_error_strerror(&error)};
         zip_error_fini(&error);
@@ -314,8 +317,8 @@ Result<std::unique_ptr<ZipArchive>> LibzipReader::openBytes(std::vector<std::uin
         return failed;
     }
     zip_error_fini(&error);
-    const std::uint64_t size = bytes.size();
-    return finishOpen(archive, std::move(bytes), size);
+    const std::uint64_t size = held->size();
+    return finishOpen(archive, std::move(held), size);
 }
 
 }  // namespace wf

@@ -8,7 +8,7 @@ namespace wf {
 class LibzipReader final : public ZipReader {
   public:
     Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override;
-    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override;
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) override;
 };
 
 }  // namespace wf

@@ -65,7 +65,8 @@ class ZipReader {
     virtual ~ZipReader() = default;
     // Never an empty archive pointer on success.
     virtual Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) = 0;
-    virtual Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) = 0;
+    // The archive keeps the bytes it is opened from for as long as it lives.
+    virtual Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) = 0;
 };
 
 }  // namespace wf

@@ -392,8 +392,7 @@ Routine BaseUtilsMono::downloadAndInstall(std::string url, std::string destPath,
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,
                                        ListCallback callBack) {
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dataStream),
-                                    std::istreambuf_iterator<char>()};
+    std::string bytes{std::istreambuf_iterator<char>(dataStream), std::istreambuf_iterator<char>()};
     Result<std::unique_ptr<ZipArchive>> opened =
         zipReader ? zipReader->openBytes(std::move(bytes))
                   : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});

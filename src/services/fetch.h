@@ -14,9 +14,11 @@ namespace wf {
 
 // A finished, successful request: status, headers and the body kept in memory.
 struct Reply {
-    std::shared_ptr<const HttpRequestHandle> handle;
+    std::shared_ptr<HttpRequestHandle> handle;
 
     const std::string& body() const { return handle->body(); }
+    // The body handed over without a copy; body() is empty afterwards.
+    std::string takeBody() const { return handle->takeBody(); }
     long statusCode() const { return handle->statusCode(); }
     std::optional<std::string> header(std::string_view name) const { return handle->responseHeader(name); }
 };

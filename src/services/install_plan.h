@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,7 +58,7 @@ struct InstallPlan {
     // The archive: a file on disk, deleted once unpacked (its record names it), or when empty the
     // bytes in memory, handed over to the archive.
     std::string archiveFile;
-    std::vector<std::uint8_t> archiveBytes;
+    std::string archiveBytes;
     // Opens it; without one the installation fails at its first step.
     ZipReader* zipReader = nullptr;
     // Spread over the frames of this time, a batch per frame within the frame budget; null: all of

@@ -25,8 +25,10 @@ std::uint64_t saturatingMul(std::uint64_t a, std::uint64_t b) {
 }
 
 std::string megabytes(std::uint64_t bytes) {
-    const std::uint64_t tenths = bytes / (1024 * 1024 / 10);
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    // Whole megabytes and the tenth apart: a tenth of a megabyte is no whole number of bytes, and
+    // dividing by a rounded one drifts (a tebibyte read 1048582.0 MB).
+    constexpr std::uint64_t MB = 1024 * 1024;
+    return std::to_string(bytes / MB) + "." + std::to_string(bytes % MB * 10 / MB) + " MB";
 }
 
 }  // namespace

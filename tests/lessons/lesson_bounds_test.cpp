@@ -29,7 +29,7 @@ class ClockedZipReader final : public ZipReader {
     Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
         return wrap(m_real.openFile(file));
     }
-    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override {
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) override {
         return wrap(m_real.openBytes(std::move(bytes)));
     }
     int extracted = 0;
@@ -91,6 +91,81 @@ TEST_F(LessonBoundsTest, AnArchiveAskingForMoreThanTheLimitsIsRefusedBeforeAByte
     EXPECT_TRUE(popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
                 popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
         << popupBody();
+    EXPECT_EQ(log->count("unzipped "), 0u);
+    EXPECT_EQ(namesIn(dataRoot), before);
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+}
+
+// An archive of one stored entry whose header and central directory both declare, in their
+// ZIP64 fields, that it inflates to `declared` bytes: sizes past 4 GiB can only be said that way.
+std::string zip64ArchiveDeclaring(const std::string& name, const std::string& data, std::uint64_t declared) {
+    std::string out;
+    auto put = [&out](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    auto zip64Sizes = [&] {
+        put(0x0001, 2);
+        put(16, 2);
+        put(declared, 8);
+        put(data.size(), 8);
+    };
+    // Local header: version 4.5, stored, the 32-bit sizes saying "see ZIP64".
+    put(0x04034b50, 4);
+    put(45, 2);
+    put(0, 2);
+    put(0, 2);
+    put(0, 4);
+    put(0, 4);
+    put(0xffffffff, 4);
+    put(0xffffffff, 4);
+    put(name.size(), 2);
+    put(20, 2);
+    out += name;
+    zip64Sizes();
+    out += data;
+    const std::size_t directoryAt = out.size();
+    put(0x02014b50, 4);
+    put(45, 2);
+    put(45, 2);
+    put(0, 2);
+    put(0, 2);
+    put(0, 4);
+    put(0, 4);
+    put(0xffffffff, 4);
+    put(0xffffffff, 4);
+    put(name.size(), 2);
+    put(20, 2);
+    put(0, 2);
+    put(0, 2);
+    put(0, 2);
+    put(0, 4);
+    put(0, 4);
+    out += name;
+    zip64Sizes();
+    const std::size_t directorySize = out.size() - directoryAt;
+    put(0x06054b50, 4);
+    put(0, 2);
+    put(0, 2);
+    put(1, 2);
+    put(1, 2);
+    put(directorySize, 4);
+    put(directoryAt, 4);
+    put(0, 2);
+    return out;
+}
+
+TEST_F(LessonBoundsTest, AnEntryDeclaringATebibyteIsRefusedAsTooLarge) {
+    build();
+    writeFile(bucketDir / "lessons/huge.zip",
+              zip64ArchiveDeclaring("huge/page.html", "<p>tiny</p>", std::uint64_t{1} << 40));
+    const std::vector<std::string> before = namesIn(dataRoot);
+    download(lessonUrl("huge.zip"));
+
+    EXPECT_TRUE(popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
+                popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
+        << popupBody();
+    EXPECT_NE(popupBody().find("1048576.0 MB"), std::string::npos) << popupBody();
     EXPECT_EQ(log->count("unzipped "), 0u);
     EXPECT_EQ(namesIn(dataRoot), before);
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));

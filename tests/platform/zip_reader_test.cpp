@@ -43,11 +43,6 @@ void makeZip(const std::filesystem::path& file, const std::vector<FixtureEntry>&
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-std::vector<std::uint8_t> bytesOf(const std::filesystem::path& file) {
-    const std::string text = test::readFile(file);
-    return {text.begin(), text.end()};
-}
-
 TEST(ZipReader, ListsEntriesInArchiveOrderAndExtractsThem) {
     TempDir dir;
     makeZip(dir / "reader.zip", {{"index.html", "<html>"},
@@ -59,7 +54,8 @@ TEST(ZipReader, ListsEntriesInArchiveOrderAndExtractsThem) {
     for (bool fromBytes : {false, true}) {
         SCOPED_TRACE(fromBytes ? "from bytes" : "from file");
         Result<std::unique_ptr<ZipArchive>> opened =
-            fromBytes ? reader.openBytes(bytesOf(dir / "reader.zip")) : reader.openFile(dir / "reader.zip");
+            fromBytes ? reader.openBytes(test::readFile(dir / "reader.zip"))
+                      : reader.openFile(dir / "reader.zip");
         ASSERT_TRUE(opened) << opened.error();
         const auto& entries = (*opened)->entries();
         std::vector<std::string> names;
@@ -158,7 +154,7 @@ TEST(ZipReader, ReportsDamagedArchives) {
         EXPECT_FALSE(opened) << name;
         EXPECT_NE(opened.error().find("Cannot open archive"), std::string::npos) << opened.error();
     }
-    Result<std::unique_ptr<ZipArchive>> fromBytes = reader.openBytes({1, 2, 3, 4});
+    Result<std::unique_ptr<ZipArchive>> fromBytes = reader.openBytes(std::string{1, 2, 3, 4});
     EXPECT_FALSE(fromBytes);
     EXPECT_FALSE(fromBytes.error().empty());
 }

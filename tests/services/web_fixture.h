@@ -195,7 +195,7 @@ class ClockedZipReader final : public ZipReader {
     Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
         return wrap(m_real.openFile(file));
     }
-    Result<std::unique_ptr<ZipArchive>> openBytes(std::vector<std::uint8_t> bytes) override {
+    Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) override {
         return wrap(m_real.openBytes(std::move(bytes)));
     }
 

@@ -204,7 +204,7 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
         SCOPED_TRACE(deflated);
         const std::string& content = deflated ? text : big;
         const std::string bytes = zipBytes({{"small.html", "p"}, {"media/big.bin", content}});
-        auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        auto opened = zip->openBytes(bytes);
         ASSERT_TRUE(opened);
         int pieces = 0;
         auto clocked = std::make_unique<PieceClockedArchive>(std::move(*opened), *clock, 0.004, pieces);
@@ -232,7 +232,7 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
 
     // Stopped halfway through the entry (its screen goes): nothing under the name, no leftover.
     const std::string bytes = zipBytes({{"media/big.bin", big}});
-    auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto opened = zip->openBytes(bytes);
     ASSERT_TRUE(opened);
     const fs::path dest = dir / "stopped";
     int pieces = 0;
@@ -285,7 +285,7 @@ TEST_F(WebUnzipTest, AnUnpackingDroppedWhileEntriesSyncLeavesEachWholeOrAbsent) 
     for (int i = 0; i < 12; ++i)
         items.push_back({"page" + std::to_string(i) + ".bin", std::string(300000, 'a' + i)});
     const std::string bytes = zipBytes(items);
-    auto opened = zip->openBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto opened = zip->openBytes(bytes);
     ASSERT_TRUE(opened);
     const fs::path dest = dir / "dropped";
     int pieces = 0;
