@@ -40,9 +40,8 @@ echo "demo: cloud stand-in at $url"
 # The app's settings, pointed at the stand-in.
 sed "s#http://127.0.0.1:8640#$url#g" "$root/config/wrenfold.json" > "$work/wrenfold.json"
 
-run=("$build_dir/wrenfold" --config "$work/wrenfold.json" --data-dir "$work/data"
-     --assets "$build_dir/sample/assets")
-app=("${run[@]}" --log "$out/app.log")
+run=("$build_dir/wrenfold" --config "$work/wrenfold.json" --assets "$build_dir/sample/assets")
+app=("${run[@]}" --data-dir "$work/data" --log "$out/app.log")
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${WF_DEMO_TOUR:-}" ]; then
   echo "demo: the lesson screens open from Settings > About (a lesson package: $url/Rivadiv/lessons/lesson-2.zip)"
@@ -53,6 +52,11 @@ else
   sed "s#CLOUD_URL#$url#g" "$root/scripts/demo-tour.txt" > "$work/demo-tour.txt"
   (cd "$out" && xvfb-run -a -s '-screen 0 1920x1080x24' "${app[@]}" --size 1280x720 \
      --script "$work/demo-tour.txt")
+  # One screenshot in Spanish, from a start of its own with a fresh data folder. gettext reads
+  # LANGUAGE only in a locale other than C, hence the C.UTF-8 beside it.
+  (cd "$out" && LANGUAGE=es LC_ALL=C.UTF-8 xvfb-run -a -s '-screen 0 1920x1080x24' "${run[@]}" \
+     --data-dir "$work/data-es" --log "$out/app-es.log" --size 1280x720 \
+     --script "$root/scripts/demo-tour-es.txt")
   echo "demo: screenshots in $out:"
   ls "$out"/*.png
 fi

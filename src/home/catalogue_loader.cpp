@@ -19,6 +19,7 @@
 #include "platform/app_facts.h"
 #include "platform/background_work.h"
 #include "platform/preferences.h"
+#include "platform/translations.h"
 #include "services/app_services.h"
 #include "services/cache_validators.h"
 #include "services/fetch.h"
@@ -389,9 +390,10 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         co_return;
     }
     popup->show(
-        "Unable to update Covers!",
-        "An error has occurred!\n\n" + downloaded.error() + "\n\nplease try again later.", [] {}, "Ok",
-        nullptr, "Cancel");
+        tr("Unable to update Covers!"),
+        trFormat("An error has occurred!\n\n{error}\n\nplease try again later.",
+                 {{"error", downloaded.error()}}),
+        [] {}, tr("Ok"), nullptr, tr("Cancel"));
 }
 
 Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {

@@ -4,6 +4,7 @@
 #include "engine/ref.h"
 #include "home/settings_panel_view.h"
 #include "platform/app_facts.h"
+#include "platform/translations.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
 #include "services/popup_dialog.h"
@@ -62,12 +63,13 @@ void ExitGate::askToOpenFromPage(PopupDialog* popup, SettingsPanelView* question
     const Ref<SettingsPanelView> questionRef(question);
     const Ref<WebViewObject> pageRef(page);
     popup->show(
-        "Visit Website", "Will you like to open this page outside the app?\n" + url,
+        tr("Visit Website"),
+        trFormat("Will you like to open this page outside the app?\n{url}", {{"url", url}}),
         [this, url, showPageAgain, questionRef, pageRef] {
             showPageAgain();
             leaveAppTo(questionRef.get(), pageRef.get(), url);
         },
-        "Ok", showPageAgain, "Cancel");
+        tr("Ok"), showPageAgain, tr("Cancel"));
 }
 
 void ExitGate::leaveAppTo(SettingsPanelView* question, WebViewObject* page, const std::string& url) const {

@@ -9,6 +9,7 @@
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
+#include "platform/translations.h"
 #include "services/loading_overlay.h"
 #include "widgets/ui_popup.h"
 
@@ -95,9 +96,10 @@ void UIIconsMenu::onInstallChanged(const std::string& readerId) {
             return;
         case ReaderInstallState::Phase::Failed:
             if (UIPopup* popup = m_parts.popup.get())
-                popup->show("Oops!",
-                            "An error has occurred!\n\n" + state.error + "\n\nplease try again later.",
-                            nullptr, "Ok", nullptr, "Cancel");
+                popup->show(tr("Oops!"),
+                            trFormat("An error has occurred!\n\n{error}\n\nplease try again later.",
+                                     {{"error", state.error}}),
+                            nullptr, tr("Ok"), nullptr, tr("Cancel"));
             [[fallthrough]];
         case ReaderInstallState::Phase::Idle:
             // Idle again after a size query or a cancel: only a reader left without its files

@@ -13,6 +13,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/preferences.h"
+#include "platform/translations.h"
 #include "services/gate_purpose.h"
 #include "widgets/ui_popup.h"
 
@@ -74,7 +75,8 @@ void askSize(UIIconsMenu& menu, const TappedReader& tapped, SizeCallback answer)
 
 void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) {
     popup.show(
-        "Remove " + tapped.readerName, "Do you wish to uninstall " + tapped.readerName + " from your device?",
+        trFormat("Remove {reader}", {{"reader", tapped.readerName}}),
+        trFormat("Do you wish to uninstall {reader} from your device?", {{"reader", tapped.readerName}}),
         [self = Ref<UIIconsMenu>(&menu), tapped] {
             UIIconsMenu* m = self.get();
             if (!m)
@@ -84,32 +86,32 @@ void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) 
                     icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
             });
         },
-        "Ok", [] {}, "Cancel");
+        tr("Ok"), [] {}, tr("Cancel"));
 }
 
 void askToDownload(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
     const size_t running = menu.readerInstalls() ? menu.readerInstalls()->running() : 0;
     std::string body;
     if (running > 1)
-        body = std::to_string(running) + " readers are downloading.\n\n";
+        body = trFormat("{count} readers are downloading.\n\n", {{"count", std::to_string(running)}});
     else if (running == 1)
-        body = "Another reader is downloading.\n\n";
-    body += "Will you download and unzip\n" + tapped.readerName + " now?" + "\nDownload size is " +
-            UIIconsMenu::megabyteFigure(size) + "MBs.";
+        body = tr("Another reader is downloading.\n\n");
+    body += trFormat("Will you download and unzip\n{reader} now?\nDownload size is {size}MBs.",
+                     {{"reader", tapped.readerName}, {"size", UIIconsMenu::megabyteFigure(size)}});
     popup.show(
-        tapped.readerName + " not downloaded", body,
+        trFormat("{reader} not downloaded", {{"reader", tapped.readerName}}), body,
         [self = Ref<UIIconsMenu>(&menu), tapped] {
             if (UIIconsMenu* m = self.get())
                 startDownload(*m, tapped);
         },
-        "Yes", [] {}, "No");
+        tr("Yes"), [] {}, tr("No"));
 }
 
 void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
     popup.show(
-        "Update " + tapped.readerName,
-        "A newer version of " + tapped.readerName + " is available!\n Update size is " +
-            UIIconsMenu::megabyteFigure(size) + "MBs.\nDownload now?",
+        trFormat("Update {reader}", {{"reader", tapped.readerName}}),
+        trFormat("A newer version of {reader} is available!\n Update size is {size}MBs.\nDownload now?",
+                 {{"reader", tapped.readerName}, {"size", UIIconsMenu::megabyteFigure(size)}}),
         [self = Ref<UIIconsMenu>(&menu), tapped] {
             UIIconsMenu* m = self.get();
             if (!m)
@@ -120,7 +122,7 @@ void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, 
                 startDownload(*m, tapped);
             });
         },
-        "Ok", [] {}, "Cancel");
+        tr("Ok"), [] {}, tr("Cancel"));
 }
 
 }  // namespace

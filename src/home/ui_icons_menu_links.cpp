@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "home/settings_panel_view.h"
 #include "home/ui_icons_menu.h"
+#include "platform/translations.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -12,7 +13,7 @@ void UIIconsMenu::askToOpen(const std::string& title, const std::string& body, c
     if (!popup)
         return;
     popup->show(
-        title, body, [this, url] { leaveAppTo(url); }, "Ok", [] {}, "Cancel");
+        title, body, [this, url] { leaveAppTo(url); }, tr("Ok"), [] {}, tr("Cancel"));
 }
 
 void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional<std::string>& url,
@@ -24,7 +25,7 @@ void UIIconsMenu::openCatalogueLink(const std::string& name, const std::optional
         leaveAppTo(*url);
         return;
     }
-    askToOpen("Visit Website", body, *url);
+    askToOpen(tr("Visit Website"), body, *url);
 }
 
 void UIIconsMenu::guardExit(const std::string& purpose, Callback goOut, Callback onDeclined) {
@@ -48,17 +49,17 @@ void UIIconsMenu::leaveAppTo(const std::string& url) {
 
 void UIIconsMenu::onLeftMainIconClicked() {
     openCatalogueLink("homeUrl", m_manifest.homeUrl, true,
-                      "Will you like to visit our main support site now?");
+                      tr("Will you like to visit our main support site now?"));
 }
 
 void UIIconsMenu::onPrivacyPolicyClicked(bool showPrompt) {
     openCatalogueLink("privacyUrl", m_manifest.privacyUrl, showPrompt,
-                      "Will you like to visit our privacy policy page now?");
+                      tr("Will you like to visit our privacy policy page now?"));
 }
 
 void UIIconsMenu::onTermsClicked(bool showPrompt) {
     openCatalogueLink("termsUrl", m_manifest.termsUrl, showPrompt,
-                      "Will you like to visit our terms and conditions page now?");
+                      tr("Will you like to visit our terms and conditions page now?"));
 }
 
 std::array<std::optional<std::string>, 5> UIIconsMenu::getContactLinks() const {

@@ -7,6 +7,7 @@
 #include "home/app_check_records.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
+#include "platform/translations.h"
 #include "services/app_services.h"
 #include "services/until_called.h"
 #include "viewer/resource_replies.h"
@@ -60,14 +61,14 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
         if (!versions.android)
             return;
         if (publishedVersion(versions.android) > config.buildVersionNumber) {
-            body = "Please download the latest version from the Play Store.";
+            body = tr("Please download the latest version from the Play Store.");
             storeLink = config.playStoreURL + identifier;
         }
     } else if (platform == AppPlatform::IPhonePlayer) {
         if (!versions.ios)
             return;
         if (publishedVersion(versions.ios) > config.buildVersionNumber) {
-            body = "Please download the latest version from the App Store.";
+            body = tr("Please download the latest version from the App Store.");
             storeLink = config.appStoreURL + identifier;
         }
     }
@@ -79,12 +80,12 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
     }
     // No cancel action: a press outside the popup opens the store as well.
     popup->show(
-        "App update available", body,
+        tr("App update available"), body,
         [menuRef = Ref<UIIconsMenu>(&menu), storeLink] {
             if (UIIconsMenu* m = menuRef.get())
                 m->leaveAppTo(storeLink);
         },
-        "Ok", nullptr, "Cancel");
+        tr("Ok"), nullptr, tr("Cancel"));
 }
 
 Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {

@@ -18,6 +18,7 @@
 #include "lessons/lesson_paths.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
+#include "platform/translations.h"
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/fetch.h"
@@ -38,10 +39,11 @@ constexpr long HTTP_GONE = 410;
 std::string requestFailure(const HttpRequestHandle& www) {
     if (www.outcome() == HttpOutcome::HttpError) {
         if (www.statusCode() == HTTP_NOT_FOUND || www.statusCode() == HTTP_GONE)
-            return "The lesson package was not found at " + www.request().url + ".";
-        return "The server did not hand over the lesson package: " + www.error() + ".";
+            return trFormat("The lesson package was not found at {url}.", {{"url", www.request().url}});
+        return trFormat("The server did not hand over the lesson package: {error}.",
+                        {{"error", www.error()}});
     }
-    return "No connection to the server: " + www.error() + ".";
+    return trFormat("No connection to the server: {error}.", {{"error", www.error()}});
 }
 
 // A lesson package's installation record (lesson_changes.h) and the lesson rules for its entries:
@@ -120,13 +122,15 @@ class LessonInstall : public InstallRecord {
 
 // A failure of the installation as the popup says it, logged as the lesson browsers log it.
 Error lessonFailure(InstallStep step, const Error& cause, const std::string& url) {
-    const Error noRoom{"There is no room on the disk for the lesson package: " + cause.text + ".",
-                       ErrorKind::DiskFull};
-    const Error damaged{"The lesson package is damaged: " + cause.text + ".", ErrorKind::Oversized};
+    const Error noRoom{
+        trFormat("There is no room on the disk for the lesson package: {error}.", {{"error", cause.text}}),
+        ErrorKind::DiskFull};
+    const Error damaged{trFormat("The lesson package is damaged: {error}.", {{"error", cause.text}}),
+                        ErrorKind::Oversized};
     switch (step) {
         case InstallStep::Open:
             Log::error("UnZipToDestination: " + cause.text);
-            return Error{"This is not a ZIP archive: " + cause.text + "."};
+            return Error{trFormat("This is not a ZIP archive: {error}.", {{"error", cause.text}})};
         case InstallStep::Limits:
             Log::error("UnZipToDestination: " + cause.text);
             return cause.kind == ErrorKind::DiskFull ? noRoom : damaged;
@@ -144,7 +148,7 @@ Error lessonFailure(InstallStep step, const Error& cause, const std::string& url
             break;
     }
     Log::info("Webrequest cancelled: " + url);
-    return Error{"The download was cancelled.", ErrorKind::Cancelled};
+    return Error{tr("The download was cancelled."), ErrorKind::Cancelled};
 }
 
 }  // namespace
@@ -158,7 +162,7 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     const std::string name = packageNameFromUrl(url);
     if (const std::optional<std::string> refusal = packageNameRefusal(name)) {
         Log::error("Webrequest refused: " + withControlsShown(url) + ": " + *refusal);
-        end(Error{"This address cannot be a lesson package: " + *refusal + "."});
+        end(Error{trFormat("This address cannot be a lesson package: {reason}.", {{"reason", *refusal}})});
         co_return;
     }
     Log::info("SendingWebRequest: " + url);
@@ -201,17 +205,18 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         if (Result<Reply> reply = co_await request)
             body = reply->takeBody();
         else
-            failure = request.handle() ? requestFailure(*request.handle()) : "No connection to the server.";
+            failure =
+                request.handle() ? requestFailure(*request.handle()) : tr("No connection to the server.");
     }
     if (cancelled()) {
         Log::info("Webrequest cancelled: " + url);
-        end(Error{"The download was cancelled."});
+        end(Error{tr("The download was cancelled.")});
         co_return;
     }
     // A reply that arrived within one frame was never watched.
     if (refused || (body && tooLarge(static_cast<int64_t>(body->size())))) {
-        end(Error{"The lesson package is larger than the " + std::to_string(megabytes) +
-                  " MB a lesson package may have."});
+        end(Error{trFormat("The lesson package is larger than the {megabytes} MB a lesson package may have.",
+                           {{"megabytes", std::to_string(megabytes)}})});
         co_return;
     }
     if (!body) {
@@ -220,7 +225,7 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
     }
     if (body->empty()) {
         Log::error("UnZipToDestination: the reply is empty");
-        end(Error{"This is not a ZIP archive: the server sent nothing."});
+        end(Error{tr("This is not a ZIP archive: the server sent nothing.")});
         co_return;
     }
 
@@ -264,7 +269,8 @@ Result<> listLessonPackage(const AppServices& services, const std::string& url,
         Log::error("Download of " + url + " not listed: " + written.error());
     if (!written) {
         undoLessonInstalling(services, name);
-        return Error{"The lesson package " + name + " could not be kept: " + written.error() + "."};
+        return Error{trFormat("The lesson package {package} could not be kept: {error}.",
+                              {{"package", name}, {"error", written.error()}})};
     }
     completeLessonInstalling(root, name);
     return {};

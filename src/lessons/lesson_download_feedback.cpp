@@ -8,6 +8,7 @@
 #include "engine/text.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
+#include "platform/translations.h"
 #include "services/popup_dialog.h"
 
 namespace wf {
@@ -16,11 +17,12 @@ namespace {
 
 std::string progressText(const std::string& name, float progress, std::uint64_t bytes) {
     if (progress > 0)
-        return "Downloading " + name + ": " + std::to_string(std::lround(progress * 100)) + " %";
+        return trFormat("Downloading {package}: {percent} %",
+                        {{"package", name}, {"percent", std::to_string(std::lround(progress * 100))}});
     const double megabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.1f MB", megabytes);
-    return "Downloading " + name + ": " + shown;
+    return trFormat("Downloading {package}: {size}", {{"package", name}, {"size", shown}});
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ std::string progressText(const std::string& name, float progress, std::uint64_t 
 LessonDownloadFeedback::Running::Running(LessonDownloadFeedback& feedback, std::string package)
     : m_feedback(feedback) {
     m_feedback.m_cancelled = m_cancelled;
-    m_feedback.showStatus("Downloading " + package);
+    m_feedback.showStatus(trFormat("Downloading {package}", {{"package", package}}));
     m_feedback.m_downloading = std::move(package);
 }
 
@@ -75,7 +77,8 @@ bool LessonDownloadFeedback::refuseWhileBusy(const std::string& url, bool pageUp
     if (!m_downloading)
         return false;
     Log::warning("startDownload: " + *m_downloading + " is still downloading; " + url + " is not sent");
-    fail("The lesson package " + *m_downloading + " is still downloading. Wait for it, or cancel it first.",
+    fail(trFormat("The lesson package {package} is still downloading. Wait for it, or cancel it first.",
+                  {{"package", *m_downloading}}),
          pageUp);
     return true;
 }
@@ -92,7 +95,7 @@ void LessonDownloadFeedback::fail(std::string why, bool pageUp) {
     }
     m_pendingFailure.reset();
     if (PopupDialog* popup = m_popup.get())
-        popup->show("Download failed", why, nullptr, "Ok", nullptr, "");
+        popup->show(tr("Download failed"), why, nullptr, tr("Ok"), nullptr, "");
 }
 
 void LessonDownloadFeedback::pageClosed() {

@@ -18,6 +18,7 @@
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "lessons/root_level_pages.h"
+#include "platform/translations.h"
 #include "services/app_services.h"
 #include "services/frame_budget.h"
 #include "services/popup_dialog.h"
@@ -94,12 +95,13 @@ void MainO::onRemoveBtnPressed() {
             return;
         }
         popup->show(
-            "Remove " + lessonId + "?", "Its pages are deleted from this device.",
+            trFormat("Remove {lesson}?", {{"lesson", lessonId}}),
+            tr("Its pages are deleted from this device."),
             [self] {
                 if (MainO* again = self.get())
                     again->removeOpenLesson();
             },
-            "Remove", [] {}, "Keep");
+            tr("Remove"), [] {}, tr("Keep"));
     };
     const bool gated = m_services && m_services->config.gateEveryExit;
     SettingsPanelView* gate = m_grownUpGate.get();

@@ -8,6 +8,7 @@
 #include "engine/text.h"
 #include "engine/time.h"
 #include "lessons/menu_item.h"
+#include "platform/translations.h"
 
 namespace wf {
 
@@ -57,7 +58,10 @@ void UIMenuEntry::initialize(MenuItem* itm) {
         label->text = displayName(itm->name);
     if (itm->hasChildren()) {
         if (Text* count = txtSubtopics.get())
-            count->text = std::to_string(itm->subItems.size()) + " items";
+            // English says "items" for one as well; a translation may have a form for one.
+            count->text = trPlural("{count} items", "{count} items", itm->subItems.size(),
+                                   {{"count", std::to_string(itm->subItems.size())}});
+
         setIconMinimize();
     } else {
         if (Text* count = txtSubtopics.get())

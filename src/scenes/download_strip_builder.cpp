@@ -5,6 +5,7 @@
 #include "engine/image.h"
 #include "engine/text.h"
 #include "lessons/lesson_download_feedback.h"
+#include "platform/translations.h"
 #include "scenes/home_scene_parts.h"
 
 namespace wf {
@@ -29,7 +30,7 @@ void buildDownloadStrip(GameObject* screen, LessonDownloadFeedback& feedback,
     cancel->rect().size = {220, 96};
     cancel->rect().anchoredPosition = {-40, 0};
     cancel->getComponent<Image>()->cornerRadius = 28;
-    Text* label = addCaption(cancel, "label", "Cancel", 40);
+    Text* label = addCaption(cancel, "label", tr("Cancel"), 40);
     label->color = Color{1, 1, 1, 1};
     label->gameObject()->rect().stretchToParent();
     cancel->addComponent<Button>()->onClick = [onCancel = std::move(onCancel)](GameObject*) {

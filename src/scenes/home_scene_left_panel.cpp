@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
+#include "platform/translations.h"
 #include "scenes/home_scene_parts.h"
 
 namespace wf {
@@ -81,12 +82,12 @@ void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures
     placeTopLeft(logo, {150, 150}, {140, -100});
     wire(logo, [](UIIconsMenu& m) { m.onLeftMainIconClicked(); });
 
-    kindButton(panel, parts, pictures, "readers", "kind_readers.png", "Readers", UIIconsMenu::CONTENT_READERS,
-               -290, Color::rgb(0, 136, 206));
-    kindButton(panel, parts, pictures, "flashcards", "kind_flashcards.png", "Flashcards",
+    kindButton(panel, parts, pictures, "readers", "kind_readers.png", tr("Readers"),
+               UIIconsMenu::CONTENT_READERS, -290, Color::rgb(0, 136, 206));
+    kindButton(panel, parts, pictures, "flashcards", "kind_flashcards.png", tr("Flashcards"),
                UIIconsMenu::CONTENT_FLASHCARDS, -480, Color::rgb(241, 97, 74));
-    kindButton(panel, parts, pictures, "songs", "kind_songs.png", "Songs", UIIconsMenu::CONTENT_SONGS, -670,
-               Color::rgb(13, 127, 61));
+    kindButton(panel, parts, pictures, "songs", "kind_songs.png", tr("Songs"), UIIconsMenu::CONTENT_SONGS,
+               -670, Color::rgb(13, 127, 61));
 
     GameObject* highlight =
         addImageObject(panel, "highlight", pictures.get("star.png"), Color::rgb(255, 214, 64));
@@ -99,8 +100,8 @@ void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures
     wire(settings, [](UIIconsMenu& m) { m.openSettingsPanel(); });
     addCaption(settings, "label", "\xE2\x9A\x99", 64)->gameObject()->rect().stretchToParent();
 
-    linkButton(panel, "privacy", "Privacy", 75, [](UIIconsMenu& m) { m.onPrivacyPolicyClicked(true); });
-    linkButton(panel, "terms", "Terms", 205, [](UIIconsMenu& m) { m.onTermsClicked(true); });
+    linkButton(panel, "privacy", tr("Privacy"), 75, [](UIIconsMenu& m) { m.onPrivacyPolicyClicked(true); });
+    linkButton(panel, "terms", tr("Terms"), 205, [](UIIconsMenu& m) { m.onTermsClicked(true); });
 
     // Delete mode: the button hands itself over, so it is the one that keeps bouncing.
     GameObject* remove = addImageObject(panel, "delete", nullptr, Color::rgb(229, 57, 53));

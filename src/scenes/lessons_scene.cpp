@@ -8,6 +8,7 @@
 #include "engine/layout_group.h"
 #include "engine/text.h"
 #include "lessons/main_o.h"
+#include "platform/translations.h"
 #include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
@@ -80,7 +81,7 @@ void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
     panel->rect().centreIn({1300, 520});
     panel->getComponent<Image>()->cornerRadius = 36;
 
-    Text* prompt = addCaption(panel, "prompt", "Lesson package URL (a .zip archive)", 48);
+    Text* prompt = addCaption(panel, "prompt", tr("Lesson package URL (a .zip archive)"), 48);
     prompt->gameObject()->rect().centreIn({1200, 80}, {0, 160});
 
     GameObject* field = addImageObject(panel, "field", nullptr, Color{1, 1, 1, 1});
@@ -96,10 +97,10 @@ void buildZipUrlPanel(GameObject* screen, MainO* lessons) {
     input->textComponent = fieldText;
     lessons->m_zipUrl = input;
 
-    addControl(panel, "ok", "Download", {0.5f, 0.5f}, 160, &MainO::startDownload, lessons)
+    addControl(panel, "ok", tr("Download"), {0.5f, 0.5f}, 160, &MainO::startDownload, lessons)
         ->rect()
         .anchoredPosition = {170, -150};
-    addControl(panel, "cancel", "Cancel", {0.5f, 0.5f}, -160, &MainO::closeLoadUrl, lessons)
+    addControl(panel, "cancel", tr("Cancel"), {0.5f, 0.5f}, -160, &MainO::closeLoadUrl, lessons)
         ->rect()
         .anchoredPosition = {-170, -150};
     root->setActive(false);
@@ -121,9 +122,9 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     bar->rect().anchorMax = {1, 1};
     bar->rect().pivot = {0.5f, 1};
     bar->rect().size = {0, TOP_BAR_HEIGHT};
-    lessons->m_backBtn = addControl(bar, "back", "Back", {0, 0.5f}, 40, &MainO::onBackBtnPressed, lessons)
+    lessons->m_backBtn = addControl(bar, "back", tr("Back"), {0, 0.5f}, 40, &MainO::onBackBtnPressed, lessons)
                              ->getComponent<Button>();
-    lessons->m_homeBtn = addControl(bar, "home", "Home", {0, 0.5f}, 40, &MainO::onHomeBtnPressed, lessons)
+    lessons->m_homeBtn = addControl(bar, "home", tr("Home"), {0, 0.5f}, 40, &MainO::onHomeBtnPressed, lessons)
                              ->getComponent<Button>();
     Text* title = addCaption(bar, "title", MainO::ROOT_TITLE, 52);
     title->color = INK;
@@ -137,16 +138,18 @@ MainO* buildLessonsScene(Engine& engine, const AppServices& services) {
     title->wrap = false;
     title->ellipsis = true;
     lessons->m_titleText = title;
-    lessons->m_prevBtn = addControl(bar, "prev", "< Prev", {1, 0.5f}, -280, &MainO::onPrevBtnPressed, lessons)
-                             ->getComponent<Button>();
-    lessons->m_nextBtn = addControl(bar, "next", "Next >", {1, 0.5f}, -40, &MainO::onNextBtnPressed, lessons)
-                             ->getComponent<Button>();
+    lessons->m_prevBtn =
+        addControl(bar, "prev", tr("< Prev"), {1, 0.5f}, -280, &MainO::onPrevBtnPressed, lessons)
+            ->getComponent<Button>();
+    lessons->m_nextBtn =
+        addControl(bar, "next", tr("Next >"), {1, 0.5f}, -40, &MainO::onNextBtnPressed, lessons)
+            ->getComponent<Button>();
     lessons->m_downloadBtn =
-        addControl(bar, "download", "Download", {1, 0.5f}, -40, &MainO::showLoadUrl, lessons)
+        addControl(bar, "download", tr("Download"), {1, 0.5f}, -40, &MainO::showLoadUrl, lessons)
             ->getComponent<Button>();
     // The page list shows neither download nor the page controls, so Remove takes their place.
     lessons->m_removeBtn =
-        addControl(bar, "remove", "Remove", {1, 0.5f}, -40, &MainO::onRemoveBtnPressed, lessons)
+        addControl(bar, "remove", tr("Remove"), {1, 0.5f}, -40, &MainO::onRemoveBtnPressed, lessons)
             ->getComponent<Button>();
     lessons->m_removeBtn->gameObject()->setActive(false);
 

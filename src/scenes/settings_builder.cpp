@@ -10,6 +10,7 @@
 #include "engine/text.h"
 #include "home/home_screen_view.h"
 #include "platform/app_facts.h"
+#include "platform/translations.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/scroll_view.h"
 #include "services/app_services.h"
@@ -75,13 +76,13 @@ GameObject* page(GameObject* pages, const std::string& name) {
 }
 
 void buildDisplayPage(GameObject* p, UISettingsPanel* panel) {
-    label(p, "caption", "Show the books in", 48, {1200, 80}, {0, 180});
+    label(p, "caption", tr("Show the books in"), 48, {1200, 80}, {0, 180});
     panel->m_displaySingleRowBtn =
-        button(p, "oneRow", "One row", {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
+        button(p, "oneRow", tr("One row"), {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
                [](UISettingsPanel& s) { s.onSingleRowBtnPressed(); });
     panel->m_displaySingleRowBtn->rect().anchoredPosition = {-260, -20};
     panel->m_displayDoubleRowBtn =
-        button(p, "twoRows", "Two rows", {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
+        button(p, "twoRows", tr("Two rows"), {420, 220}, UISettingsPanel::UNSELECTED_COLOR, 48,
                [](UISettingsPanel& s) { s.onDoubleRowsBtnPressed(); });
     panel->m_displayDoubleRowBtn->rect().anchoredPosition = {260, -20};
 }
@@ -91,10 +92,10 @@ void buildContactPage(GameObject* p, UISettingsPanel* panel) {
     layout->spacing = 24;
     layout->padding = {0, 0, 10, 10};
     layout->childAlignment = Alignment::UpperCenter;
-    panel->m_contactUsName = field(p, "name", "Your name", 90, false);
-    panel->m_contactUsEmail = field(p, "email", "Your e-mail address", 90, false);
-    panel->m_contactUsMsg = field(p, "message", "Your message", 260, true);
-    GameObject* send = button(p, "send", "Send", {320, 100}, Color::rgb(76, 175, 80), 44,
+    panel->m_contactUsName = field(p, "name", tr("Your name"), 90, false);
+    panel->m_contactUsEmail = field(p, "email", tr("Your e-mail address"), 90, false);
+    panel->m_contactUsMsg = field(p, "message", tr("Your message"), 260, true);
+    GameObject* send = button(p, "send", tr("Send"), {320, 100}, Color::rgb(76, 175, 80), 44,
                               [](UISettingsPanel& s) { s.contactUsBtnPressed(); });
     send->setActive(false);
     panel->m_contactUsBtn = send;
@@ -102,16 +103,16 @@ void buildContactPage(GameObject* p, UISettingsPanel* panel) {
 
 void buildAboutPage(GameObject* p, UISettingsPanel* panel, const std::string& version) {
     label(p, "name", "Wrenfold", 72, {1200, 100}, {0, 230});
-    label(p, "version", "ver. " + version, 40, {1200, 60}, {0, 150});
+    label(p, "version", trFormat("ver. {version}", {{"version", version}}), 40, {1200, 60}, {0, 150});
     label(p, "credits",
-          "Phonics readers for young children.\nStories, pictures and songs by the Wrenfold team.", 36,
+          tr("Phonics readers for young children.\nStories, pictures and songs by the Wrenfold team."), 36,
           {1100, 140}, {0, 40});
     const Color lessonColour = Color::rgb(144, 202, 249);
-    button(p, "lessonPackages", "Lesson packages", {480, 120}, lessonColour, 44,
+    button(p, "lessonPackages", tr("Lesson packages"), {480, 120}, lessonColour, 44,
            [](UISettingsPanel& s) { s.lessonPackagesPressed(); })
         ->rect()
         .anchoredPosition = {-270, -170};
-    button(p, "lessonMenu", "Lesson menu", {480, 120}, lessonColour, 44,
+    button(p, "lessonMenu", tr("Lesson menu"), {480, 120}, lessonColour, 44,
            [](UISettingsPanel& s) { s.lessonMenuPressed(); })
         ->rect()
         .anchoredPosition = {270, -170};
@@ -128,13 +129,15 @@ Text* linkLabel(GameObject* p, const std::string& name, const std::string& text,
 
 void buildLinksPage(GameObject* p, UISettingsPanel* panel) {
     const std::string span = std::string(LINK_SPAN_OPEN) + std::string(LINK_SPAN_CLOSE);
-    panel->m_linkQueries = linkLabel(p, "queries", "Questions about the books: " + span, 160,
-                                     [](UISettingsPanel& s) { s.queriesLinkPressed(); });
-    panel->m_linkCustomerService = linkLabel(p, "customerService", "Customer service: " + span, 0,
-                                             [](UISettingsPanel& s) { s.customerServiceLinkPressed(); });
+    panel->m_linkQueries =
+        linkLabel(p, "queries", trFormat("Questions about the books: {email}", {{"email", span}}), 160,
+                  [](UISettingsPanel& s) { s.queriesLinkPressed(); });
+    panel->m_linkCustomerService =
+        linkLabel(p, "customerService", trFormat("Customer service: {email}", {{"email", span}}), 0,
+                  [](UISettingsPanel& s) { s.customerServiceLinkPressed(); });
     panel->m_linkWebsite = linkLabel(
-        p, "website", std::string(LINK_SPAN_OPEN) + "Visit our website" + std::string(LINK_SPAN_CLOSE), -160,
-        [](UISettingsPanel& s) { s.siteLinkPressed(); });
+        p, "website", std::string(LINK_SPAN_OPEN) + tr("Visit our website") + std::string(LINK_SPAN_CLOSE),
+        -160, [](UISettingsPanel& s) { s.siteLinkPressed(); });
 }
 
 // The Library page's buttons act on the page behaviour on the panel's root.
@@ -174,14 +177,14 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
     row->rect().size = {1260, 110};
     Text* summary = label(row, "summary", "", 28, {740, 110}, {-260, 0});
     summary->color = INK;
-    libraryButton(row, "downloadAll", "Download all", {500, 80}, Color::rgb(144, 202, 249),
+    libraryButton(row, "downloadAll", tr("Download all"), {500, 80}, Color::rgb(144, 202, 249),
                   [](UILibraryPage& page, GameObject* pressed) {
                       if (GameObject* level = pressed->parent())
                           page.downloadAllPressed(level->siblingIndex());
                   })
         ->rect()
         .anchoredPosition = {380, 0};
-    GameObject* stopAll = libraryButton(row, "stopAll", "Stop", {500, 80}, Color::rgb(229, 115, 115),
+    GameObject* stopAll = libraryButton(row, "stopAll", tr("Stop"), {500, 80}, Color::rgb(229, 115, 115),
                                         [](UILibraryPage& page, GameObject* pressed) {
                                             if (GameObject* level = pressed->parent())
                                                 page.stopLevelPressed(level->siblingIndex());
@@ -200,7 +203,7 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
     GameObject* download = p->createChild("downloadTemplate");
     download->rect().size = {1200, 60};
     label(download, "name", "", 28, {900, 60}, {-150, 0})->color = INK;
-    libraryButton(download, "stop", "Stop", {200, 54}, Color::rgb(229, 115, 115),
+    libraryButton(download, "stop", tr("Stop"), {200, 54}, Color::rgb(229, 115, 115),
                   [](UILibraryPage& page, GameObject* pressed) {
                       if (GameObject* running = pressed->parent())
                           page.stopPressed(running->siblingIndex());
@@ -210,18 +213,18 @@ void buildLibraryPage(GameObject* p, UILibraryPage* library) {
     download->setActive(false);
     library->m_downloadRowTemplate = download;
 
-    libraryButton(p, "removeAll", "Remove all readers", {440, 90}, Color::rgb(229, 115, 115),
+    libraryButton(p, "removeAll", tr("Remove all readers"), {440, 90}, Color::rgb(229, 115, 115),
                   [](UILibraryPage& page, GameObject*) { page.removeAllPressed(); })
         ->rect()
         .anchoredPosition = {-250, -270};
-    libraryButton(p, "check", "Check readers", {440, 90}, Color::rgb(255, 224, 130),
+    libraryButton(p, "check", tr("Check readers"), {440, 90}, Color::rgb(255, 224, 130),
                   [](UILibraryPage& page, GameObject*) { page.checkReadersPressed(); })
         ->rect()
         .anchoredPosition = {250, -270};
 }
 
 void buildGatePage(GameObject* p, UISettingsPanel* panel) {
-    label(p, "prompt", "For grown-ups: what is the answer?", 40, {1200, 70}, {0, 290});
+    label(p, "prompt", tr("For grown-ups: what is the answer?"), 40, {1200, 70}, {0, 290});
     panel->m_adultQnTxt = label(p, "question", "", 64, {1200, 100}, {0, 162});
     panel->m_adultPurposeTxt = label(p, "purpose", "", 30, {1200, 50}, {0, 235});
     GameObject* keypad = p->createChild("keypad");
@@ -265,7 +268,7 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, HomeScreenView* home, co
     panel->rect().centreIn(PANEL_SIZE);
     panel->getComponent<Image>()->cornerRadius = 40;
     settings->m_panel = panel;
-    settings->m_titleTxt = label(panel, "title", "Settings", 56, {800, 80}, {0, 390});
+    settings->m_titleTxt = label(panel, "title", tr("Settings"), 56, {800, 80}, {0, 390});
     settings->m_titleTxt->color = INK;
     GameObject* close = button(panel, "close", "\xE2\x9C\x96", {90, 90}, Color::rgb(229, 115, 115), 44,
                                [](UISettingsPanel& s) { s.closePressed(); });
@@ -284,15 +287,16 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, HomeScreenView* home, co
     const struct {
         const char* name;
         const char* caption;
-    } TABS[] = {{"display", "Display"},
-                {"contact", "Contact us"},
-                {"about", "About"},
-                {"links", "Links"},
-                {"library", "Library"}};
+    } TABS[] = {{"display", translatable("Display")},
+                {"contact", translatable("Contact us")},
+                {"about", translatable("About")},
+                {"links", translatable("Links")},
+                {"library", translatable("Library")}};
     for (size_t i = 0; i < std::size(TABS); ++i) {
         const int idx = static_cast<int>(i);
         GameObject* tab =
-            button(tabs, TABS[i].name, TABS[i].caption, {240, 90}, UISettingsPanel::UNSELECTED_COLOR, 36,
+            button(tabs, TABS[i].name, tr(TABS[i].caption), {240, 90}, UISettingsPanel::UNSELECTED_COLOR, 36,
+
                    [idx](UISettingsPanel& s) { s.showPanel(idx); });
         settings->m_TabBtns.emplace_back(tab);
         settings->m_Panels.emplace_back(page(pages, TABS[i].name));

@@ -9,6 +9,7 @@
 #include "lessons/ui_horizontal_tabs.h"
 #include "lessons/ui_menu_entry.h"
 #include "lessons/ui_text_buttons_menu.h"
+#include "platform/translations.h"
 #include "scenes/download_strip_builder.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/popup_builder.h"
@@ -65,8 +66,8 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
         control->rect().anchoredPosition = {40, 0};
         return control->getComponent<Button>();
     };
-    menu->m_backBtn = leftControl("back", "‹ Back", &UITextButtonsMenu::onBackBtnPressed);
-    menu->m_homeBtn = leftControl("home", "Home", &UITextButtonsMenu::onHomeBtnPressed);
+    menu->m_backBtn = leftControl("back", tr("‹ Back"), &UITextButtonsMenu::onBackBtnPressed);
+    menu->m_homeBtn = leftControl("home", tr("Home"), &UITextButtonsMenu::onHomeBtnPressed);
 
     Text* title = addCaption(header, "title", "", 52);
     title->color = Color{1, 1, 1, 1};
@@ -79,11 +80,11 @@ void buildHeader(GameObject* screen, UITextButtonsMenu* menu) {
     title->gameObject()->rect().anchoredPosition = {-10, 0};
     menu->m_titleText = title;
 
-    GameObject* download =
-        addTextButton(header, "download", "Download", {260, 96}, Color::rgb(13, 127, 61), [nav](GameObject*) {
-            if (UITextButtonsMenu* m = nav.get())
-                m->showLoadUrl();
-        });
+    GameObject* download = addTextButton(header, "download", tr("Download"), {260, 96},
+                                         Color::rgb(13, 127, 61), [nav](GameObject*) {
+                                             if (UITextButtonsMenu* m = nav.get())
+                                                 m->showLoadUrl();
+                                         });
     download->rect().anchorMin = download->rect().anchorMax = {1, 0.5f};
     download->rect().pivot = {1, 0.5f};
     download->rect().anchoredPosition = {-40, 0};
@@ -194,7 +195,10 @@ void buildLoadUrlPanel(GameObject* screen, UITextButtonsMenu* menu) {
     GameObject* box = addImageObject(panel, "box", nullptr, Color::rgb(255, 248, 231));
     box->rect().centreIn({1200, 420});
     box->getComponent<Image>()->cornerRadius = 40;
-    addCaption(box, "prompt", "Lesson package URL", 44)->gameObject()->rect().centreIn({1100, 80}, {0, 130});
+    addCaption(box, "prompt", tr("Lesson package URL"), 44)
+        ->gameObject()
+        ->rect()
+        .centreIn({1100, 80}, {0, 130});
 
     GameObject* field = addImageObject(box, "url", nullptr, Color{1, 1, 1, 1});
     field->rect().centreIn({1100, 96}, {0, 20});
@@ -208,13 +212,13 @@ void buildLoadUrlPanel(GameObject* screen, UITextButtonsMenu* menu) {
 
     Ref<UITextButtonsMenu> nav(menu);
     GameObject* ok =
-        addTextButton(box, "ok", "Download", {300, 96}, Color::rgb(13, 127, 61), [nav](GameObject*) {
+        addTextButton(box, "ok", tr("Download"), {300, 96}, Color::rgb(13, 127, 61), [nav](GameObject*) {
             if (UITextButtonsMenu* m = nav.get())
                 m->startDownload();
         });
     ok->rect().anchoredPosition = {180, -120};
     GameObject* cancel =
-        addTextButton(box, "cancel", "Cancel", {300, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
+        addTextButton(box, "cancel", tr("Cancel"), {300, 96}, Color::rgb(240, 97, 74), [nav](GameObject*) {
             if (UITextButtonsMenu* m = nav.get())
                 m->closeLoadUrl();
         });

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "platform/base64.h"
+#include "platform/translations.h"
 #include "services/base_utils_mono.h"
 #include "services/fetch.h"
 #include "services/folder_changes.h"
@@ -241,7 +242,7 @@ void BaseUtilsMono::postUrlDebug(const std::string& url, const std::vector<std::
                             callBack(res);
                         }
                     },
-                    "Ok", nullptr, "Cancel");
+                    tr("Ok"), nullptr, tr("Cancel"));
             },
             [owner, onError](const std::string& str) {
                 BaseUtilsMono* s = owner.get();
@@ -256,10 +257,10 @@ void BaseUtilsMono::postUrlDebug(const std::string& url, const std::vector<std::
                             onError(str);
                         }
                     },
-                    "Ok", nullptr, "Cancel");
+                    tr("Ok"), nullptr, tr("Cancel"));
             });
     };
-    popup->show("PostTo", preview, std::move(send), "Ok", nullptr, "Cancel");
+    popup->show("PostTo", preview, std::move(send), tr("Ok"), nullptr, tr("Cancel"));
 }
 
 void BaseUtilsMono::getUrl(const std::string& url, TextCallback callBack, TextCallback onError) {

@@ -18,6 +18,7 @@
 #include "home/home_screen_view.h"
 #include "home/reader_installs.h"
 #include "platform/background_work.h"
+#include "platform/translations.h"
 #include "services/app_services.h"
 #include "services/partial_download.h"
 #include "services/popup_dialog.h"
@@ -104,7 +105,7 @@ void UILibraryPage::refresh(Callback then) {
     HomeScreenView* home = homeScreen.get();
     if (!m_haveRead)
         if (Text* free = m_freeSpaceTxt.get())
-            free->text = "Reading what is on this device\xE2\x80\xA6";
+            free->text = tr("Reading what is on this device\xE2\x80\xA6");
     // The tree is walked here, in the frame; the worker reads the disk for the folders alone.
     auto reading = std::make_shared<Reading>();
     const std::string dataRoot = m_services ? m_services->dataRoot : std::string();
@@ -147,8 +148,9 @@ void UILibraryPage::showReading(const Reading& reading) {
             fillRow(row, m_levels[i], i);
     hideFrom(m_levelRows.get(), m_levels.size());
     if (Text* free = m_freeSpaceTxt.get())
-        free->text =
-            reading.freeBytes ? "Free space on this device: " + readableSize(*reading.freeBytes) : "";
+        free->text = reading.freeBytes ? trFormat("Free space on this device: {size}",
+                                                  {{"size", readableSize(*reading.freeBytes)}})
+                                       : "";
     HomeScreenView* home = homeScreen.get();
     m_runningShown = home ? runningDownloads(*home) : 0;
     fillDownloads();
@@ -184,10 +186,11 @@ void UILibraryPage::fillDownloads() {
     }
 
     if (Text* running = m_downloadsTxt.get()) {
-        running->text = m_downloadsShown.empty() ? "" : "Downloading now";
+        running->text = m_downloadsShown.empty() ? "" : tr("Downloading now");
         if (!m_queue.empty())
-            running->text +=
-                (m_downloadsShown.empty() ? "" : "; ") + readersWord(m_queue.size()) + " waiting";
+            running->text += (m_downloadsShown.empty() ? "" : "; ") +
+                             trPlural("{count} reader waiting", "{count} readers waiting", m_queue.size(),
+                                      {{"count", std::to_string(m_queue.size())}});
     }
 }
 
@@ -201,8 +204,11 @@ bool UILibraryPage::levelDownloading(const LibraryLevel& level) const {
 void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::size_t index) {
     row->setActive(true);
     const std::size_t total = level.installed.size() + level.notInstalled.size();
-    std::string summary = level.name + ": " + std::to_string(level.installed.size()) + " of " +
-                          readersWord(total) + " installed";
+    std::string summary = trPlural("{level}: {installed} of {count} reader installed",
+                                   "{level}: {installed} of {count} readers installed", total,
+                                   {{"level", level.name},
+                                    {"installed", std::to_string(level.installed.size())},
+                                    {"count", std::to_string(total)}});
     if (!level.installed.empty()) {
         summary += ", " + readableSize(level.bytesOnDisk()) + "\n";
         for (std::size_t i = 0; i < level.installed.size(); ++i)
@@ -215,7 +221,10 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     GameObject* button = row->findChild("downloadAll");
     if (!button)
         return;
-    const std::string caption = "Download all " + readersWord(level.notInstalled.size());
+    const std::size_t missing = level.notInstalled.size();
+    const std::string caption = trPlural("Download all {count} reader", "Download all {count} readers",
+                                         missing, {{"count", std::to_string(missing)}});
+    const std::string logged = "Library: Download all " + readersWord(missing);
     if (Text* label = textOf(row, "downloadAll/label"))
         label->text = caption;
     HomeScreenView* home = homeScreen.get();
@@ -232,7 +241,7 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
     const std::size_t wanted = level.notInstalled.size();
     for (const LibraryReader& reader : level.notInstalled) {
         installs->size({reader.levelName, reader.itemName, reader.data},
-                       [self = Ref<UILibraryPage>(this), index, sum, wanted, caption](int64_t size) {
+                       [self = Ref<UILibraryPage>(this), index, sum, wanted, caption, logged](int64_t size) {
                            UILibraryPage* page = self.get();
                            if (!page)
                                return;
@@ -244,8 +253,9 @@ void UILibraryPage::fillRow(GameObject* row, const LibraryLevel& level, std::siz
                            // A row filled again meanwhile for other readers keeps its own caption.
                            Text* label = textOf(page->rowAt(index), "downloadAll/label");
                            if (label && label->text == caption) {
-                               label->text = caption + " (" + megabytes(sum->bytes) + ")";
-                               Log::info("Library: " + label->text);
+                               const std::string total = " (" + megabytes(sum->bytes) + ")";
+                               label->text = caption + total;
+                               Log::info(logged + total);
                            }
                        });
     }
@@ -335,18 +345,23 @@ void UILibraryPage::removeAllPressed() {
             installed += level.installed.size();
         if (installed == 0) {
             popup->show(
-                "Remove all readers", "No readers are installed.", [] {}, "Ok", nullptr, "Cancel");
+                tr("Remove all readers"), tr("No readers are installed."), [] {}, tr("Ok"), nullptr,
+                tr("Cancel"));
             return;
         }
         popup->show(
-            "Remove all readers",
-            "Do you wish to remove all " + readersWord(installed) +
-                " from your device?\nThe covers stay, and every reader can be downloaded again.",
+            tr("Remove all readers"),
+            trPlural(
+                "Do you wish to remove all {count} reader from your device?\nThe covers stay, and every "
+                "reader can be downloaded again.",
+                "Do you wish to remove all {count} readers from your device?\nThe covers stay, and every "
+                "reader can be downloaded again.",
+                installed, {{"count", std::to_string(installed)}}),
             [self] {
                 if (UILibraryPage* p = self.get())
                     p->startRoutine(p->removeAll());
             },
-            "Remove", [] {}, "Cancel");
+            tr("Remove"), [] {}, tr("Cancel"));
     });
 }
 
@@ -424,21 +439,23 @@ void UILibraryPage::showCheckResult() {
     Log::info("Library: check readers found " + readersWord(broken.size()) + " with missing files");
     if (broken.empty()) {
         popup->show(
-            "Check readers", "Every installed reader has all its files.", [] {}, "Ok", nullptr, "Cancel");
+            tr("Check readers"), tr("Every installed reader has all its files."), [] {}, tr("Ok"), nullptr,
+            tr("Cancel"));
         return;
     }
     std::string names;
     for (const LibraryReader& reader : broken)
         names += (names.empty() ? "" : "\n") + reader.id();
     popup->show(
-        "Check readers",
-        readersWord(broken.size()) + (broken.size() == 1 ? " is" : " are") + " missing files:\n" + names +
-            "\n\nDownload " + (broken.size() == 1 ? "it" : "them") + " again?",
+        tr("Check readers"),
+        trPlural("{count} reader is missing files:\n{readers}\n\nDownload it again?",
+                 "{count} readers are missing files:\n{readers}\n\nDownload them again?", broken.size(),
+                 {{"count", std::to_string(broken.size())}, {"readers", names}}),
         [self = Ref<UILibraryPage>(this), broken] {
             if (UILibraryPage* page = self.get())
                 page->downloadAgain(broken);
         },
-        "Yes", [] {}, "No");
+        tr("Yes"), [] {}, tr("No"));
 }
 
 void UILibraryPage::downloadAgain(std::vector<LibraryReader> readers) {

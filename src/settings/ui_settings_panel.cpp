@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/text.h"
+#include "platform/translations.h"
 #include "services/app_services.h"
 #include "settings/ui_library_page.h"
 
@@ -56,7 +57,7 @@ void UISettingsPanel::setTabBarShown(bool shown) {
 void UISettingsPanel::Show() {
     m_exitDeclined = nullptr;
     if (Text* title = m_titleTxt.get())
-        title->text = "Settings";
+        title->text = tr("Settings");
     setTabBarShown(true);
     setShown(m_overlay, true);
     popInFx(m_panel.get(), 0, 1, 2, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/ref.h"
 #include "home/home_screen_view.h"
 #include "home/settings_panel_view.h"
+#include "platform/translations.h"
 #include "services/callbacks.h"
 #include "services/navigator.h"
 
@@ -112,7 +113,7 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     // With gateEveryExit, this many wrong answers in a row rest the keypad for REST_SECONDS.
     static constexpr int MAX_WRONG_ANSWERS = 3;
     static constexpr float REST_SECONDS = 30;
-    static constexpr const char* REST_LINE = "Too many wrong answers. Please wait 30 seconds.";
+    static constexpr const char* REST_LINE = translatable("Too many wrong answers. Please wait 30 seconds.");
 
     void visitRefs(RefVisitor& visitor) override;
 

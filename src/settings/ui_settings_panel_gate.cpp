@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/text.h"
+#include "platform/translations.h"
 #include "settings/ui_settings_panel.h"
 
 namespace wf {
@@ -43,7 +44,7 @@ void UISettingsPanel::showAdultVerification(GameObject* otherPage) {
 
 void UISettingsPanel::startAsking(const std::string& purpose) {
     if (Text* line = m_adultPurposeTxt.get())
-        line->text = purpose;
+        line->text = tr(purpose.c_str());
     m_adultPassed = false;
     // A rest under way outlasts closing and reopening the question.
     if (m_resting)
@@ -54,7 +55,7 @@ void UISettingsPanel::startAsking(const std::string& purpose) {
 void UISettingsPanel::restKeypad() {
     m_resting = true;
     if (Text* text = m_adultQnTxt.get())
-        text->text = REST_LINE;
+        text->text = tr(REST_LINE);
     delayedCall(REST_SECONDS, [this] {
         m_resting = false;
         m_wrongInRow = 0;
@@ -64,7 +65,7 @@ void UISettingsPanel::restKeypad() {
 
 void UISettingsPanel::askGrownUp(const std::string& purpose, Callback onPassed, Callback onDeclined) {
     if (Text* title = m_titleTxt.get())
-        title->text = "For grown-ups";
+        title->text = tr("For grown-ups");
     setTabBarShown(false);
     for (const Ref<GameObject>& page : m_Panels)
         if (GameObject* p = page.get())

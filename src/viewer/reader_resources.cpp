@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "platform/translations.h"
 #include "viewer/reader_scripts.h"
 #include "viewer/reader_web_view.h"
 #include "viewer/resource_replies.h"
@@ -97,8 +98,9 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
                 });
         },
         [this](const std::string& error) {
-            showPopup("Error getting access token!",
-                      "An error has occurred!\n\n" + error + "\n\nplease try again later.");
+            showPopup(
+                tr("Error getting access token!"),
+                trFormat("An error has occurred!\n\n{error}\n\nplease try again later.", {{"error", error}}));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/reader_scripts.h"
 
+#include "platform/translations.h"
 #include "viewer/script_text.h"
 
 namespace wf {
@@ -122,7 +123,16 @@ sendBtn.onclick = function () {
 )js";
 
 constexpr std::string_view PANEL_SEND_BUTTON =
-    R"html(Press the email icon to send.<br><div id="sendResBtn" style="background-image: url(link.png); background-size: contain; background-repeat: no-repeat; background-position: center; width: 95px; height: 80px; cursor: pointer; display: inline-block"></div><div id="privacyBtn" style="font-size: 10pt; cursor: pointer"><u>Data Privacy</u></div>)html";
+    R"html(<br><div id="sendResBtn" style="background-image: url(link.png); background-size: contain; background-repeat: no-repeat; background-position: center; width: 95px; height: 80px; cursor: pointer; display: inline-block"></div><div id="privacyBtn" style="font-size: 10pt; cursor: pointer"><u>)html";
+
+// One of the panel's own texts, escaped for HTML, its line breaks as <br>.
+std::string panelText(const std::string& text) {
+    const std::string escaped = htmlEscape(text);
+    std::string html;
+    for (const char c : escaped)
+        html += c == '\n' ? std::string("<br>") : std::string(1, c);
+    return html;
+}
 
 constexpr std::string_view LINK_BUTTONS = R"js(panel.innerHTML = {{html}};
 entries.forEach(function (entry, i) {
@@ -185,13 +195,16 @@ std::string resourcePanelScript(const std::optional<std::string>& storedEmail) {
     const bool known = storedEmail && storedEmail->find('@') != std::string::npos;
     std::string html(CLOSE_CONTROL);
     if (known) {
-        html += "<br>Teaching Resources for this reader will be sent to the following email address:<br>" +
-                htmlEscape(*storedEmail) + "<br>";
-    } else {
         html +=
-            R"html(Please enter the email to send the<br>Teaching Resources to:<br><br><input type="text" id="emailInput" style="text-align: center"><br><br>)html";
+            "<br>" +
+            panelText(tr("Teaching Resources for this reader will be sent to the following email address:")) +
+            "<br>" + htmlEscape(*storedEmail) + "<br>";
+    } else {
+        html += panelText(tr("Please enter the email to send the\nTeaching Resources to:")) +
+                R"html(<br><br><input type="text" id="emailInput" style="text-align: center"><br><br>)html";
     }
-    html += PANEL_SEND_BUTTON;
+    html += panelText(tr("Press the email icon to send."));
+    html += std::string(PANEL_SEND_BUTTON) + panelText(tr("Data Privacy")) + "</u></div>";
 
     std::string body = panelStyle("20px");
     body += fillScript("panel.innerHTML = {{html}};\n", {{"html", html}});
@@ -242,15 +255,19 @@ std::string localResourceOverlayScript(const std::string& url) {
 
 std::string resourceSentScript(const std::string& message, const std::string& email) {
     const std::string html =
-        R"html(<div class="close resourceclose" id="closeResBtn" style="top: 28%; right: 20%"></div>Resource request sent!<br><br>)html" +
-        htmlEscape(message) + "<br><br>" + htmlEscape(email) + "<br>";
+        R"html(<div class="close resourceclose" id="closeResBtn" style="top: 28%; right: 20%"></div>)html" +
+        panelText(tr("Resource request sent!")) + "<br><br>" + htmlEscape(message) + "<br><br>" +
+        htmlEscape(email) + "<br>";
     return inPanel(fillScript("panel.innerHTML = {{html}};\n", {{"html", html}}));
 }
 
 std::string resourceFailedScript(const std::string& email) {
     const std::string html =
-        "<br>There is an error sending resources to<br><br>" + htmlEscape(email) +
-        R"html(<br><br>Please try again.<br><br><button id="retrySendResource" type="button" style="padding: 10px">Ok</button>)html";
+        "<br>" + panelText(tr("There is an error sending resources to")) + "<br><br>" + htmlEscape(email) +
+        "<br><br>" + panelText(tr("Please try again.")) +
+        R"html(<br><br><button id="retrySendResource" type="button" style="padding: 10px">)html" +
+        panelText(tr("Ok")) + "</button>";
+
     return fillScript(RETRY_PANEL, {{"refresh", messageUrl("refresh-resource-panel")}}) +
            inPanel(fillScript(RETRY_BUTTON, {{"html", html}}));
 }

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "platform/app_facts.h"
 #include "platform/preferences.h"
+#include "platform/translations.h"
 #include "services/gate_purpose.h"
 #include "viewer/masked_email.h"
 #include "viewer/message_route.h"
@@ -40,7 +41,7 @@ void ReaderWebView::evaluate(const std::string& script) {
 void ReaderWebView::showPopup(const std::string& title, const std::string& body) {
     if (PopupDialog* popup = m_host.popupPanel.get()) {
         popup->show(
-            title, body, [] {}, "Ok", {}, "");
+            title, body, [] {}, tr("Ok"), {}, "");
     } else {
         Log::warning("ReaderWebView: no popup for \"" + title + "\"");
     }
@@ -71,7 +72,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
         platform->setAllowAutoPlay(true);
         platform->setAllowInlinePlay(true);
         if (!platform->isWebViewSupported())
-            showPopup("!!!", "Webview Not Supported on this device.");
+            showPopup("!!!", tr("Webview Not Supported on this device."));
 
         std::unique_ptr<WebView> created = platform->create();
         if (!created) {
@@ -176,7 +177,7 @@ void ReaderWebView::onPageFinished(WebView& view, int statusCode, const std::str
     Log::info(" webView.OnPageFinished(" + view.description() + "," + std::to_string(statusCode) + "," +
               m_url + ")");
     if (const Result<> adapted = adaptLoadedPage(); !adapted)
-        showPopup("Error onPageFinished!", "Error:" + adapted.error());
+        showPopup(tr("Error onPageFinished!"), trFormat("Error:{error}", {{"error", adapted.error()}}));
 }
 
 Result<> ReaderWebView::adaptLoadedPage() {
@@ -203,8 +204,9 @@ void ReaderWebView::onPageErrorReceived(WebView& view, int errorCode, const std:
     // A page that did not load leaves nothing to show, and a popup's action can be lost to a later
     // popup: the home screen comes back now and the popup only tells what happened.
     closeWebView();
-    showPopup("Error loading page!",
-              "OnPageErrorReceived statusCode:" + std::to_string(errorCode) + "    uri:" + errorText);
+    showPopup(tr("Error loading page!"),
+              trFormat("OnPageErrorReceived statusCode:{status}    uri:{uri}",
+                       {{"status", std::to_string(errorCode)}, {"uri", errorText}}));
 }
 
 void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& message) {

@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "platform/translations.h"
 
 namespace wf {
 
@@ -24,7 +25,7 @@ void RIRadedizArerAvarad::onEnable() {
     if (GameObject* star = m_star.get())
         star->setActive(false);
     if (Text* ver = m_verText.get())
-        ver->text = "ver. " + versionText;
+        ver->text = trFormat("ver. {version}", {{"version", versionText}});
 }
 
 void RIRadedizArerAvarad::start() {

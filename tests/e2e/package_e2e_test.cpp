@@ -87,6 +87,7 @@ TEST_F(DebianPackages, AppAndContentToolsHoldExactlyWhatTheyInstall) {
                                       "usr/share/man/man1/wrenfold.1.gz",
                                       "usr/share/doc/wrenfold/copyright",
                                       "usr/share/doc/wrenfold/changelog.gz",
+                                      "usr/share/locale/es/LC_MESSAGES/wrenfold.mo",
                                       "usr/share/applications/" WF_DESKTOP_ID ".desktop",
                                       "usr/share/metainfo/" WF_DESKTOP_ID ".metainfo.xml"};
     addTree(expected, WF_BINARY_DIR "/sample/assets", "usr/share/wrenfold/assets");
@@ -163,9 +164,9 @@ TEST_F(DebianPackages, TheMachinesSettingsFileSetsTheInstalledAppAndSurvivesAnUp
                                       "wait 2\n"
                                       "dump-scene "
                                    << (dir / "scene.txt").string() << "\nquit\n";
-    const auto run = [&](const std::string& name) {
+    const auto run = [&](const std::string& name, const std::string& environment = "") {
         const fs::path log = dir / (name + ".log");
-        const ProgramRun ran = runExecutable((root.path() / "usr/bin/wrenfold").string(),
+        const ProgramRun ran = runExecutable(environment + (root.path() / "usr/bin/wrenfold").string(),
                                              "--headless --data-dir " + (dir / name).string() + " --log " +
                                                  log.string() + " --script " + (dir / "run.txt").string(),
                                              90);
@@ -176,6 +177,9 @@ TEST_F(DebianPackages, TheMachinesSettingsFileSetsTheInstalledAppAndSurvivesAnUp
     const std::string shipped = run("shipped");
     EXPECT_NE(shipped.find("Settings: " + machineFile.string()), std::string::npos) << shipped;
     EXPECT_NE(shipped.find("openUrl: "), std::string::npos) << shipped;
+    // The installed program finds its installed catalogue: under LANGUAGE=es it asks in Spanish.
+    const std::string spanish = run("spanish", "env LANGUAGE=es LC_ALL=C.UTF-8 ");
+    EXPECT_NE(spanish.find("popup.show(Visitar el sitio web,"), std::string::npos) << spanish;
 
     std::ofstream(machineFile) << R"({"gateEveryExit": true})";
     const std::string gated = run("gated");

@@ -144,6 +144,16 @@ TEST(DemoTour, DownloadsAndOpensAReaderAndComesBackHome) {
     EXPECT_GT(meanDifference(lessonList, lessonPage), 10.0);
     EXPECT_LT(meanDifference(lessonList, lessonListAgain), 1.0);
     EXPECT_NE(requests.find("GET /Rivadiv/lessons/lesson-2.zip 200"), std::string::npos) << requests;
+
+    // The Spanish start: the Library page's tabs, buttons and level rows in Spanish, and none of
+    // their English texts left.
+    EXPECT_EQ(load(dir / "es-settings-library.png").width, 1280);
+    const std::string spanish = readFile(dir / "es-scene.txt");
+    for (const char* shown : {"text=\"Biblioteca\"", "text=\"Eliminar todos los libros\"",
+                              "text=\"Comprobar los libros\"", " libros instalados"})
+        EXPECT_NE(spanish.find(shown), std::string::npos) << shown << "\n" << spanish;
+    for (const char* english : {"text=\"Library\"", "text=\"Remove all readers\"", "readers installed"})
+        EXPECT_EQ(spanish.find(english), std::string::npos) << english;
 }
 
 }  // namespace

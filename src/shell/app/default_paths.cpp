@@ -49,6 +49,13 @@ std::filesystem::path findWebViewModule(const std::filesystem::path& exeDir) {
     return installed;
 }
 
+std::filesystem::path findLocaleDir(const std::filesystem::path& exeDir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(exeDir / "locale", ec))
+        return exeDir / "locale";
+    return (exeDir / ".." / "share" / "locale").lexically_normal();
+}
+
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "wrenfold";

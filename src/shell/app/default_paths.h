@@ -15,6 +15,9 @@ std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir);
 // "<prefix>/lib/<multiarch>/wrenfold/wrenfold-webkit.so" when installed, where it is looked for when neither
 // exists (so that the error names it).
 std::filesystem::path findWebViewModule(const std::filesystem::path& exeDir);
+// The translations' catalogues: "<dir>/locale" in the build tree, else "<prefix>/share/locale",
+// where the package installs them beside every other program's.
+std::filesystem::path findLocaleDir(const std::filesystem::path& exeDir);
 // "$XDG_DATA_HOME/wrenfold", else "~/.local/share/wrenfold", else a folder in the temp dir.
 std::filesystem::path defaultDataDir();
 

@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "platform/translations.h"
 #include "scenes/scene_registry.h"
 #include "shell/app/app_options.h"
 #include "shell/app/app_runs.h"
+#include "shell/app/default_paths.h"
 #include "shell/app/desktop_runtime.h"
 
 namespace {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
         script = std::move(loaded).value();
     }
 
+    wf::useTranslations(wf::findLocaleDir(wf::executableDir()));
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     const auto stop = [] { return g_stop != 0; };

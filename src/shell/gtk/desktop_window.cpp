@@ -8,6 +8,7 @@
 #include "engine/app_keys.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "platform/translations.h"
 #include "shell/render/canvas_matrix.h"
 #include "shell/render/renderer.h"
 
@@ -235,7 +236,7 @@ DesktopWindow::DesktopWindow(Engine& engine, Renderer& renderer, int width, int 
     gtk_accessible_update_property(
         GTK_ACCESSIBLE(m_canvas), GTK_ACCESSIBLE_PROPERTY_LABEL, "Wrenfold",
         GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-        "Tab and Shift+Tab move between the buttons, Enter presses the one in focus", -1);
+        tr("Tab and Shift+Tab move between the buttons, Enter presses the one in focus").c_str(), -1);
     gtk_widget_set_focusable(m_canvas, TRUE);
     gtk_widget_set_hexpand(m_canvas, TRUE);
     gtk_widget_set_vexpand(m_canvas, TRUE);
