@@ -41,14 +41,6 @@ void PrintTo(const CrashPoint& point, std::ostream* out) {
     *out << point.name;
 }
 
-std::vector<std::string> linesOf(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // What a folder must look like after any crash and a restart: no record of a change under way; and
 // either installed, with every listed file there and every file there listed, or holding no files.
 void expectConsistent(const fs::path& folder, bool& installed) {

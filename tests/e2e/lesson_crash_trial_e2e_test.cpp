@@ -38,14 +38,6 @@ void PrintTo(const LessonCrashPoint& point, std::ostream* out) {
     *out << point.name;
 }
 
-std::vector<std::string> linesOf(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class LessonCrashTrial : public ::testing::TestWithParam<LessonCrashPoint> {
   protected:
     LessonCrashTrial()

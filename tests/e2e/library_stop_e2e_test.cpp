@@ -52,14 +52,6 @@ std::string times(int n, const std::string& line) {
     return out;
 }
 
-std::vector<std::string> linesOf(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The regular files under `folder`, relative to it.
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> files;

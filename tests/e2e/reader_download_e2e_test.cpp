@@ -33,14 +33,6 @@ const std::vector<std::string> EXTRA_FILES = {"panel.png",
                                               "assets/pages/songs/song_as_sent/U01/P28/2/close.png",
                                               "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"};
 
-std::vector<std::string> readLines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNextStart) {
     TempDir dir;
     const fs::path requestLog = dir.path() / "requests.log";
@@ -87,7 +79,7 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
         expected.push_back(entry.name);
     expected.insert(expected.end(), EXTRA_FILES.begin(), EXTRA_FILES.end());
     const fs::path folder = data / READER_FOLDER;
-    EXPECT_EQ(readLines(folder / "files.txt"), expected);
+    EXPECT_EQ(linesOf(folder / "files.txt"), expected);
     for (const ZipEntry& entry : (*archive)->entries())
         EXPECT_TRUE(entry.isDirectory ? fs::is_directory(folder / entry.name)
                                       : fs::is_regular_file(folder / entry.name))
@@ -147,7 +139,7 @@ TEST(ReaderDownloadEndToEnd, DownloadedReaderHoldsItsFilesAndIsInstalledOnTheNex
         std::string::npos)
         << secondLog;
     size_t gets = 0;
-    for (const std::string& line : readLines(requestLog))
+    for (const std::string& line : linesOf(requestLog))
         gets += line == "GET " + ARCHIVE_PATH + " 200";
     EXPECT_EQ(gets, 1u);
 }
