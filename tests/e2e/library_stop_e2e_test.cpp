@@ -202,19 +202,27 @@ TEST_F(LibraryStopEndToEnd, AKillDuringDownloadAllOrRemoveAllLeavesEveryReaderWh
     // always do, so they run when Remove all is confirmed.
     startCloud({"/Rivadiv/Level 1/Can a Pig Dig*.zip;method=GET;rate=3000;times=1",
                 "/Rivadiv/Level 2/*.zip;method=GET;rate=3000"});
-    const std::string justStart =
-        "wait-log \"showMenuItems: Level 1\" 30\nwait-log \"splash: done\" 10\nwait 2\nquit\n";
+    // A start that finishes what it finds, then the Library page as it shows the disk.
+    const auto startAndShow = [&](const std::string& name) {
+        const ProgramRun run =
+            start(name, OPEN_LIBRARY + "dump-scene " + (dir.path() / (name + ".page")).string() + "\nquit\n");
+        EXPECT_EQ(run.status, 0) << run.output << logOf(name);
+        return readFile(dir.path() / (name + ".page"));
+    };
+    const auto installedShown = [](const std::map<std::string, Held>& held) {
+        return "Level 1: " + std::to_string(count(held, Held::Installed)) + " of 4 readers installed";
+    };
     const std::string forever = "wait-log \"no such line\" 120\n";
 
     const ProgramRun downloading = start(
         "download", OPEN_LIBRARY + tap("levels/content/level0/downloadAll") + forever, "1:storing version");
     ASSERT_EQ(downloading.status, KILLED) << downloading.output << logOf("download");
-    ASSERT_EQ(start("after-download", justStart).status, 0) << logOf("after-download");
+    const std::string afterDownload = startAndShow("after-download");
     // Killed as the first reader completed: it is undone, and the crawling one kept its bytes.
     std::map<std::string, Held> one = levelOnDisk(data() / "Level 1");
     EXPECT_EQ(count(one, Held::Installed), 0);
-    EXPECT_EQ(one["Can a Pig Dig"], Held::Partial) << logOf("download") << "\n-----\n"
-                                                   << logOf("after-download");
+    EXPECT_EQ(one["Can a Pig Dig"], Held::Partial) << logOf("after-download");
+    EXPECT_NE(afterDownload.find(installedShown(one)), std::string::npos) << afterDownload;
 
     const ProgramRun again =
         start("again", OPEN_LIBRARY + tap("levels/content/level0/downloadAll") +
@@ -234,8 +242,9 @@ TEST_F(LibraryStopEndToEnd, AKillDuringDownloadAllOrRemoveAllLeavesEveryReaderWh
     ASSERT_EQ(removing.status, KILLED) << removing.output << logOf("remove");
     EXPECT_EQ(linesWith(logOf("remove"), "Download stopped: Level 2/", ", 0 bytes kept"), 2)
         << logOf("remove");
-    ASSERT_EQ(start("after-remove", justStart).status, 0) << logOf("after-remove");
+    const std::string afterRemove = startAndShow("after-remove");
     one = levelOnDisk(data() / "Level 1");
+    EXPECT_NE(afterRemove.find(installedShown(one)), std::string::npos) << afterRemove;
     EXPECT_EQ(count(one, Held::Partial), 0);
     EXPECT_GE(count(one, Held::Nothing), 1) << "the reader cut short in its removal is removed whole";
     // The stopped downloads of the removal left nothing to resume.
