@@ -3,6 +3,8 @@
 // the same window size opening a bare WebKit view on the same installed page (bench/anchors):
 // - the longest frame (engine tick plus draw) from the tap's frame on, the frame at "Launch(" among
 //   them, against the 16.7 ms budget and against the bare view's longest frame from its opening;
+//   the tap comes once the program has warmed its web view up, and the longest frame of that
+//   warm-up (the grid standing still) is a row of its own;
 // - the proportional set size of the program and every process it started, with the page shown,
 //   against the bare view's with the same page.
 #include <algorithm>
@@ -35,6 +37,8 @@ constexpr double BARE_SHOWN_AFTER_MS = 2000;
 
 struct Open {
     double longestFrameMs = 0;
+    // The program only: its longest frame while the web view warms up, before the tap.
+    double warmUpFrameMs = 0;
     long pss = 0;
     std::string page;
     bool ok = false;
@@ -50,10 +54,10 @@ bool runScript(const fs::path& dir, const Display& display, const std::string& s
     return app.waitForExit(180) && app.status == 0;
 }
 
-double longestFrom(const std::vector<Frame>& frames, double fromMs) {
+double longestFrom(const std::vector<Frame>& frames, double fromMs, double untilMs = 1e300) {
     double longest = 0;
     for (const Frame& f : frames) {
-        if (f.at >= fromMs)
+        if (f.at >= fromMs && f.at < untilMs)
             longest = std::max(longest, f.tick + f.draw);
     }
     return longest;
@@ -65,7 +69,8 @@ Open openInProgram(const fs::path& dir, const Display& display, const fs::path& 
     fs::copy(installed, data, fs::copy_options::recursive);
     fs::remove(log);
     fs::remove(stats);
-    std::ofstream(dir / "run.txt") << "wait-log \"showMenuItems: \" 60\nwait 2\n"
+    // As a child who looks at the grid for a while before choosing: the view is warm by then.
+    std::ofstream(dir / "run.txt") << "wait-log \"webview warmed up\" 60\nwait 1.5\n"
                                       "tap Home/iconsPanel/grid/content/#0\n"
                                       "wait-log \"webView.OnPageFinished(\" 30\nwait 1.5\nquit\n";
     ChildProcess app(dir / "app.out",
@@ -74,7 +79,9 @@ Open openInProgram(const fs::path& dir, const Display& display, const fs::path& 
                       "--script", (dir / "run.txt").string()},
                      {display.env});
     Open o;
-    double launchedMs = 0;
+    double splashDoneMs = 0, launchedMs = 0;
+    if (wf::bench::waitUntil([&] { return readText(log).find("splash: done") != std::string::npos; }, 90))
+        splashDoneMs = wf::bench::millisSinceEpoch(std::chrono::steady_clock::now());
     if (wf::bench::waitUntil([&] { return readText(log).find("Launch(") != std::string::npos; }, 90))
         launchedMs = wf::bench::millisSinceEpoch(std::chrono::steady_clock::now());
     if (wf::bench::waitUntil(
@@ -92,8 +99,11 @@ Open openInProgram(const fs::path& dir, const Display& display, const fs::path& 
     o.page = text.substr(at, text.find(")\n", at) - at);
     // The log is polled, so the line is seen a little after the frame that wrote it began; the
     // grid has stood still for two seconds before, so nothing else is measured with it.
-    o.longestFrameMs = longestFrom(framesOf(stats), launchedMs - 200);
-    o.ok = o.pss > 0 && o.longestFrameMs > 0 && !o.page.empty();
+    const std::vector<Frame> frames = framesOf(stats);
+    o.longestFrameMs = longestFrom(frames, launchedMs - 200);
+    // Between the splash and the tap the screen stands still and only the view warms up.
+    o.warmUpFrameMs = longestFrom(frames, splashDoneMs + 500, launchedMs - 300);
+    o.ok = o.pss > 0 && o.longestFrameMs > 0 && o.warmUpFrameMs > 0 && !o.page.empty();
     return o;
 }
 
@@ -148,7 +158,7 @@ int main() {
     const fs::path installed = root / "installed";
     if (!runScript(root, display,
                    // Taps wait for what they press to have popped in.
-                   "wait-log \"showMenuItems: \" 60\nwait 2.5\ntap Home/iconsPanel/grid/content/#0\n"
+                   "wait-log \"splash: done\" 60\nwait 1\ntap Home/iconsPanel/grid/content/#0\n"
                    "wait-log \"popup.show(\" 20\nwait 2\ntap Home/Popup/overlay/panel/buttons/ok\n"
                    "wait-log \"Installed \" 120\nwait 1\nquit\n",
                    installed)) {
@@ -156,7 +166,7 @@ int main() {
                      (root / "setup.log").c_str());
         return 1;
     }
-    std::vector<double> frame, frameAgainstBare, memory;
+    std::vector<double> frame, frameAgainstBare, warmUp, memory;
     int status = 0;
     for (int i = 0; i < PAIRS; ++i) {
         const Open app = openInProgram(root, display, installed);
@@ -167,15 +177,21 @@ int main() {
         }
         frame.push_back(app.longestFrameMs / FRAME_BUDGET_MS);
         frameAgainstBare.push_back(app.longestFrameMs / bare.longestFrameMs);
+        warmUp.push_back(app.warmUpFrameMs / FRAME_BUDGET_MS);
         memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
-        std::fprintf(stderr,
-                     "  open: longest frame %.1f ms (bare view %.1f ms), PSS %.0f MiB (bare view %.0f MiB)\n",
-                     app.longestFrameMs, bare.longestFrameMs, app.pss / 1048576.0, bare.pss / 1048576.0);
+        std::fprintf(
+            stderr,
+            "  open: longest frame %.1f ms (bare view %.1f ms), warm-up %.1f ms, PSS %.0f MiB (bare view "
+            "%.0f MiB)\n",
+            app.longestFrameMs, bare.longestFrameMs, app.warmUpFrameMs, app.pss / 1048576.0,
+            bare.pss / 1048576.0);
     }
     wf::bench::row("window: longest frame from the tap on a downloaded reader", "16.7 ms frame budget",
                    wf::bench::summarise(frame), "<= 1.0x");
     wf::bench::row("window: longest frame from the tap on a downloaded reader",
                    "bare WebKit view opening the same page", wf::bench::summarise(frameAgainstBare), "");
+    wf::bench::row("window: longest frame while the web view warms up, grid standing still",
+                   "16.7 ms frame budget", wf::bench::summarise(warmUp), "");
     wf::bench::row("window: PSS of the program's processes, reader open", "bare WebKit view, same page",
                    wf::bench::summarise(memory), "<= 1.1x");
     fs::remove_all(root);

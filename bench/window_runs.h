@@ -54,6 +54,17 @@ inline double toFirstFrame(const std::vector<Frame>& frames, std::chrono::steady
 }
 
 // Proportional set size of `root` and all its descendants, in bytes.
+// The text of a file under /proc, or "" when its process ended while it was read (the read then
+// fails with ESRCH, which the stream reports by throwing).
+inline std::string procText(const std::string& path) {
+    try {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+}
+
 inline long treePss(pid_t root) {
     std::vector<std::pair<pid_t, pid_t>> parents;
     if (DIR* proc = opendir("/proc")) {
@@ -61,8 +72,7 @@ inline long treePss(pid_t root) {
             const pid_t pid = std::atoi(e->d_name);
             if (pid <= 0)
                 continue;
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const std::string text = procText("/proc/" + std::to_string(pid) + "/stat");
             const size_t close = text.rfind(')');
             if (close == std::string::npos)
                 continue;
@@ -82,7 +92,7 @@ inline long treePss(pid_t root) {
     }
     long bytes = 0;
     for (pid_t pid : tree) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        std::istringstream rollup(procText("/proc/" + std::to_string(pid) + "/smaps_rollup"));
         std::string line;
         while (std::getline(rollup, line)) {
             if (line.rfind("Pss:", 0) == 0)

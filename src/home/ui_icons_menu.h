@@ -128,6 +128,12 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void toggleDeleteMode(GameObject* btnRef);
     // Starts the version check (VersionCheck::run); nothing waits for it.
     void appVersionCheck(Callback callBack);
+    // A while after the grid is up, readies the web view that the first reader will open in, so
+    // the tap on a reader pays nothing for it.
+    Routine warmReaderView();
+    // Its steps stall a frame each; this late they fall on a still screen, past the splash (about
+    // 4 s) and the cells' entrances.
+    static constexpr double WARM_READER_VIEW_AFTER_SECONDS = 6.0;
 
     // The figure a size question shows: whole megabytes, 0 below one and for a failed query.
     static std::string megabyteFigure(int64_t size);

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
+#include "platform/web_view.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
@@ -71,6 +73,17 @@ void UIIconsMenu::showCatalogue(ReadersManifest manifest, DataTree tree) {
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);
     appVersionCheck(nullptr);
+    startRoutine(warmReaderView());
+}
+
+Routine UIIconsMenu::warmReaderView() {
+    co_await waitRealtime(WARM_READER_VIEW_AFTER_SECONDS);
+    if (!m_services || !m_services->webViews)
+        co_return;
+    while (!m_services->webViews->warmUp())
+        co_await nextFrame();
+    // Scripted runs that measure the tap on a reader wait for this line.
+    Log::info("webview warmed up");
 }
 
 void UIIconsMenu::appVersionCheck(Callback callBack) {

@@ -96,6 +96,11 @@ class WebViewPlatform {
     // The owner holds the view (in the app, a behaviour on a new scene object); destroying it
     // removes the view from the screen.
     virtual std::unique_ptr<WebView> create() = 0;
+    // One step of readying, ahead of the first create(), what opening a page would otherwise wait
+    // for (on the desktop, a view and its web process); true once nothing is left, so a caller
+    // runs one step per frame. A view made afterwards starts as a new one all the same: its own
+    // folders, handlers and history, nothing of the page an earlier one showed.
+    virtual bool warmUp() { return true; }
     // A file URL for a path relative to the persistent data root.
     virtual std::string persistentDataUrl(const std::string& relativePath) const = 0;
     // A URL for a file of the built-in assets.

@@ -62,6 +62,14 @@ std::unique_ptr<WebView> LazyWebViews::create() {
     return loaded ? loaded->create() : nullptr;
 }
 
+bool LazyWebViews::warmUp() {
+    if (!m_triedLoading) {
+        views();
+        return false;
+    }
+    return m_views ? m_views->warmUp() : true;
+}
+
 std::string LazyWebViews::persistentDataUrl(const std::string& relativePath) const {
     return pageUrlForPath(m_setup.persistentDataRoot / relativePath);
 }

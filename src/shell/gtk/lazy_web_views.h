@@ -22,6 +22,8 @@ class LazyWebViews : public DesktopWebViews {
     // Loads the module: false when it cannot be loaded, and create() then gives no view.
     bool isWebViewSupported() const override;
     std::unique_ptr<WebView> create() override;
+    // Loading the module is a step of its own, as long as making the view; then the module's.
+    bool warmUp() override;
     std::string persistentDataUrl(const std::string& relativePath) const override;
     std::string assetUrl(const std::string& relativePath) const override;
 

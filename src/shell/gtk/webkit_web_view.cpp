@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "platform/content_folders.h"
+#include "shell/gtk/webkit_warm_view.h"
 #include "shell/web/file_uri.h"
 #include "shell/web/message_url.h"
 
@@ -126,11 +127,24 @@ struct WebKitWebViewAdapter::Signals {
             return TRUE;
         }
         const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-        if (!newWindow && self->isOwnLoad(uri))
+        const bool backOrForward =
+            webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+        if (backOrForward &&
+            std::ranges::find(self->m_letThrough, uri ? uri : "") == self->m_letThrough.end()) {
+            // The view's history may hold the pages of an earlier open of the same view.
+            webkit_policy_decision_ignore(decision);
+            Log::warning(std::string("webview navigation refused: ") + (uri ? uri : ""));
+            return TRUE;
+        }
+        if (!newWindow && self->isOwnLoad(uri)) {
+            self->noteLetThrough(uri);
             return FALSE;
+        }
         if (isEmptyDocument(uri) || isInsideFolders(fileOfPageUrl(uri), self->contentFolders)) {
-            if (!newWindow)
+            if (!newWindow) {
+                self->noteLetThrough(uri);
                 return FALSE;
+            }
             // The app has one view: a page of its own asked for in a new window opens in this one.
             webkit_policy_decision_ignore(decision);
             webkit_web_view_load_uri(view, uri);
@@ -194,12 +208,20 @@ struct WebKitWebViewAdapter::Signals {
     }
 };
 
-WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
+WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch,
+                                           const std::shared_ptr<WebKitWarmView>& warm)
     : m_host(host),
       m_dispatch(std::move(dispatch)),
-      m_view(WEBKIT_WEB_VIEW(webkit_web_view_new())),
+      m_view(warm ? warm->lend() : nullptr),
       m_self(std::make_shared<WebKitWebViewAdapter*>(this)) {
-    g_object_ref_sink(m_view);
+    const bool borrowed = m_view != nullptr;
+    if (borrowed) {
+        m_lender = warm;
+        g_object_ref(m_view);
+    } else {
+        m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+        g_object_ref_sink(m_view);
+    }
     GtkWidget* widget = GTK_WIDGET(m_view);
     // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
     gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
@@ -211,12 +233,13 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch)
     m_session = webkit_web_view_get_network_session(m_view);
     g_object_ref(m_session);
     g_signal_connect(m_session, "download-started", G_CALLBACK(Signals::downloadStarted), this);
-    GtkEventController* keys = gtk_event_controller_key_new();
-    g_signal_connect(keys, "key-pressed", G_CALLBACK(Signals::keyPressed), this);
-    gtk_widget_add_controller(widget, keys);
+    m_keys = gtk_event_controller_key_new();
+    g_signal_connect(m_keys, "key-pressed", G_CALLBACK(Signals::keyPressed), this);
+    gtk_widget_add_controller(widget, m_keys);
     if (m_host) {
         g_object_add_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
-        gtk_overlay_add_overlay(m_host, widget);
+        if (gtk_widget_get_parent(widget) != GTK_WIDGET(m_host))
+            gtk_overlay_add_overlay(m_host, widget);
         g_signal_connect(m_host, "get-child-position", G_CALLBACK(Signals::childPosition), this);
     }
 }
@@ -226,9 +249,13 @@ WebKitWebViewAdapter::~WebKitWebViewAdapter() {
     g_signal_handlers_disconnect_by_data(m_session, this);
     g_object_unref(m_session);
     GtkWidget* widget = GTK_WIDGET(m_view);
+    gtk_widget_remove_controller(widget, m_keys);
+    std::shared_ptr<WebKitWarmView> lender = m_lender.lock();
+    if (lender)
+        lender->giveBack(m_view);
     if (m_host) {
         g_signal_handlers_disconnect_by_data(m_host, this);
-        if (gtk_widget_get_parent(widget) == GTK_WIDGET(m_host))
+        if (!lender && gtk_widget_get_parent(widget) == GTK_WIDGET(m_host))
             gtk_overlay_remove_overlay(m_host, widget);
         g_object_remove_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
     }
@@ -332,6 +359,11 @@ void WebKitWebViewAdapter::requestClose() {
 
 bool WebKitWebViewAdapter::showsContentPage() const {
     return isInsideFolders(fileOfPageUrl(webkit_web_view_get_uri(m_view)), contentFolders);
+}
+
+void WebKitWebViewAdapter::noteLetThrough(const char* uri) {
+    if (uri && std::ranges::find(m_letThrough, uri) == m_letThrough.end())
+        m_letThrough.emplace_back(uri);
 }
 
 bool WebKitWebViewAdapter::isOwnLoad(const char* uri) {

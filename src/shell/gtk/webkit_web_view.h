@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/web_view.h"
 
@@ -11,8 +12,11 @@ typedef struct _GtkOverlay GtkOverlay;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _GtkEventController GtkEventController;
 
 namespace wf {
+
+class WebKitWarmView;
 
 // One WebKitGTK view laid over the window's drawing area. The frame is given in window pixels;
 // the window's overlay allocates the view exactly that rectangle.
@@ -20,7 +24,10 @@ class WebKitWebViewAdapter : public WebView {
   public:
     using Dispatch = std::function<void(std::function<void()>)>;
 
-    explicit WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch = {});
+    // With `warm`, the adapter borrows its view when it is free and hands it back when it goes;
+    // otherwise it makes a view of its own.
+    explicit WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch = {},
+                                  const std::shared_ptr<WebKitWarmView>& warm = {});
     ~WebKitWebViewAdapter() override;
     WebKitWebViewAdapter(const WebKitWebViewAdapter&) = delete;
     WebKitWebViewAdapter& operator=(const WebKitWebViewAdapter&) = delete;
@@ -59,6 +66,7 @@ class WebKitWebViewAdapter : public WebView {
     bool showsContentPage() const;
     // `uri` is what load() was last given (then forgotten, so a page cannot ride on it later).
     bool isOwnLoad(const char* uri);
+    void noteLetThrough(const char* uri);
     void receiveMessage(const WebViewMessage& message);
     // Runs `event` through the dispatcher, skipping it if the view is gone by then.
     void dispatch(std::function<void(WebKitWebViewAdapter&)> event);
@@ -67,10 +75,16 @@ class WebKitWebViewAdapter : public WebView {
     GtkOverlay* m_host;
     Dispatch m_dispatch;
     WebKitWebView* m_view;
+    // Set while m_view is borrowed from it; weak, since the platform that holds it may go first.
+    std::weak_ptr<WebKitWarmView> m_lender;
+    GtkEventController* m_keys = nullptr;
     // Shared by every view; held so the download handler can be disconnected from it.
     WebKitNetworkSession* m_session = nullptr;
     // The URL of the app's own load, until its navigation has been let through.
     std::string m_ownLoad;
+    // Every page and frame this adapter let load: going back or forward reaches only these,
+    // never what an earlier borrower of the same view showed.
+    std::vector<std::string> m_letThrough;
     ScreenRect m_frame;
     std::function<std::optional<ScreenRect>()> m_referenceRect;
     bool m_closed = false;

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "engine/log.h"
+#include "shell/gtk/webkit_warm_view.h"
 #include "shell/gtk/webkit_web_view.h"
 #include "shell/render/text_renderer.h"
 #include "shell/web/file_uri.h"
@@ -16,7 +17,8 @@ WebKitWebViewPlatform::WebKitWebViewPlatform(GtkOverlay* host, std::filesystem::
     : m_host(host),
       m_dispatch(std::move(dispatch)),
       m_dataRoot(std::move(persistentDataRoot)),
-      m_assetsRoot(std::move(assetsRoot)) {}
+      m_assetsRoot(std::move(assetsRoot)),
+      m_warm(std::make_shared<WebKitWarmView>(host)) {}
 
 void WebKitWebViewPlatform::setWebContentsDebuggingEnabled(bool enabled) {
     m_debugging = enabled;
@@ -32,7 +34,7 @@ void WebKitWebViewPlatform::setAllowInlinePlay(bool allow) {
 }
 
 std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
-    auto view = std::make_unique<WebKitWebViewAdapter>(m_host, m_dispatch);
+    auto view = std::make_unique<WebKitWebViewAdapter>(m_host, m_dispatch, m_warm);
     view->contentFolders = {m_dataRoot, m_assetsRoot};
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view->widget()));
     webkit_settings_set_enable_developer_extras(settings, m_debugging);
@@ -45,6 +47,14 @@ std::unique_ptr<WebView> WebKitWebViewPlatform::create() {
     std::erase_if(m_views, [](const auto& weak) { return weak.expired(); });
     m_views.push_back(view->weakSelf());
     return view;
+}
+
+bool WebKitWebViewPlatform::warmUp() {
+    return m_warm->prepare();
+}
+
+bool WebKitWebViewPlatform::hasWarmView() const {
+    return m_warm->ready();
 }
 
 WebKitWebViewAdapter* WebKitWebViewPlatform::openView() const {

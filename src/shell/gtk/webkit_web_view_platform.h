@@ -10,6 +10,7 @@
 
 namespace wf {
 
+class WebKitWarmView;
 class WebKitWebViewAdapter;
 
 // Makes WebKitGTK views inside the window's overlay and answers the process-wide switches.
@@ -26,7 +27,11 @@ class WebKitWebViewPlatform : public DesktopWebViews {
     void setAllowAutoPlay(bool allow) override;
     void setAllowInlinePlay(bool allow) override;
     bool isWebViewSupported() const override { return true; }
+    // Borrows the warm view when it is free.
     std::unique_ptr<WebView> create() override;
+    bool warmUp() override;
+    // A readied view waits for the next create().
+    bool hasWarmView() const;
     std::string persistentDataUrl(const std::string& relativePath) const override;
     std::string assetUrl(const std::string& relativePath) const override;
 
@@ -45,6 +50,9 @@ class WebKitWebViewPlatform : public DesktopWebViews {
     Dispatch m_dispatch;
     std::filesystem::path m_dataRoot;
     std::filesystem::path m_assetsRoot;
+    // Shared with the adapters that borrow its view, so one that outlives the platform still
+    // knows it has nowhere to hand the view back.
+    std::shared_ptr<WebKitWarmView> m_warm;
     // Switches apply to every view made after they are set, as on the phones.
     std::vector<std::weak_ptr<WebKitWebViewAdapter*>> m_views;
     bool m_debugging = false;

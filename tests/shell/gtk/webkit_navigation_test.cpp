@@ -67,9 +67,13 @@ class WebKitNavigationTest : public ::testing::Test {
         const test::OverlayWindow w = test::presentOverlayWindow(800, 600);
         m_window = w.window;
         m_platform = std::make_unique<WebKitWebViewPlatform>(w.overlay, m_data, m_assets);
+        makeView(m_reader);
+    }
+    // A view confined to `folder` and the assets, as the app makes one for each page it opens.
+    void makeView(const std::filesystem::path& folder) {
         m_view = m_platform->create();
         m_view->setAllowFileAccessFromFileURLs(true);
-        m_view->contentFolders = {m_reader, m_assets};
+        m_view->contentFolders = {folder, m_assets};
         m_view->onNavigationRefused = [this](WebView&, const std::string& url) { m_refused.push_back(url); };
         m_view->onMessageReceived = [this](WebView&, const WebViewMessage& m) {
             m_messages.push_back(m.Path);
@@ -95,9 +99,9 @@ class WebKitNavigationTest : public ::testing::Test {
         EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }));
         return result.value_or("");
     }
+    GtkWidget* widget() const { return static_cast<WebKitWebViewAdapter&>(*m_view).widget(); }
     std::string shownPage() const {
-        auto& adapter = static_cast<WebKitWebViewAdapter&>(*m_view);
-        const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(adapter.widget()));
+        const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(widget()));
         return uri ? uri : "";
     }
 
@@ -177,6 +181,61 @@ TEST_F(WebKitNavigationTest, OnlyTheAppsOwnPagesSpeakForItOrGetItsScripts) {
     EXPECT_TRUE(m_messages.empty());
     auto& adapter = static_cast<WebKitWebViewAdapter&>(*m_view);
     EXPECT_STREQ(webkit_web_view_get_title(WEBKIT_WEB_VIEW(adapter.widget())), "other");
+}
+
+// Every page opens in the one view readied ahead; each open starts as on a new view: its own
+// folders, none of the earlier page's script state, and a history that reaches only its own pages.
+TEST_F(WebKitNavigationTest, AReusedViewKeepsNothingOfTheEarlierOpen) {
+    const std::filesystem::path other = m_data / "Level 1/Other";
+    test::writeFile(
+        other / "page.html",
+        "<html><body><p id='where'>other</p><a id='earlier' href='../Reader/next.html'>earlier</a>"
+        "<a id='next' href='next.html'>next</a></body></html>");
+    test::writeFile(other / "next.html", "<html><body><p id='where'>other next</p></body></html>");
+    m_view.reset();
+    while (!m_platform->warmUp()) {
+    }
+    ASSERT_TRUE(pumpUntil([&] { return m_platform->hasWarmView(); }));
+    makeView(m_reader);
+    GtkWidget* const warm = widget();
+    open(m_reader / "index.html");
+    evaluate("window.leftBehind = 'reader'");
+    click("next");
+    ASSERT_TRUE(pumpUntil([&] { return m_finished.size() == 2; }));
+    {
+        // While the readied view is lent out, a second one is a view of its own.
+        const std::unique_ptr<WebView> second = m_platform->create();
+        EXPECT_NE(static_cast<WebKitWebViewAdapter&>(*second).widget(), warm);
+    }
+
+    m_view.reset();
+    ASSERT_TRUE(pumpUntil([&] { return m_platform->hasWarmView(); }));
+    EXPECT_FALSE(gtk_widget_get_visible(warm));
+    makeView(other);
+    ASSERT_EQ(widget(), warm);
+    m_finished.clear();
+    open(other / "page.html");
+    EXPECT_EQ(evaluate("typeof window.leftBehind"), "undefined");
+
+    click("earlier");
+    ASSERT_TRUE(pumpUntil([&] { return !m_refused.empty(); }));
+    EXPECT_NE(m_refused.front().find("/Reader/next.html"), std::string::npos) << m_refused.front();
+    for (const char* back : {"history.back()", "history.go(-3)"}) {
+        SCOPED_TRACE(back);
+        m_log->clear();
+        evaluate(back);
+        ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview navigation refused: "); }));
+        pumpFor(0.3);
+        EXPECT_NE(shownPage().find("/Other/page.html"), std::string::npos) << shownPage();
+    }
+    EXPECT_EQ(m_finished.size(), 1u);
+
+    // Its own pages it goes back to as before.
+    click("next");
+    ASSERT_TRUE(pumpUntil([&] { return m_finished.size() == 2; }));
+    evaluate("history.back()");
+    ASSERT_TRUE(pumpUntil([&] { return m_finished.size() == 3; }));
+    EXPECT_EQ(evaluate("document.getElementById('where').textContent"), "other");
 }
 
 }  // namespace
