@@ -65,6 +65,10 @@ class DiskThread {
     std::mutex mutex;
     // A job has finished.
     std::condition_variable finished;
+    // A job taken from the queue has not finished yet.
+    bool running = false;
+
+    bool idle() const { return m_queue.empty() && !running; }
 
   private:
     DiskThread() : m_thread([this] { work(); }) {}
@@ -77,12 +81,14 @@ class DiskThread {
                 return;
             const std::shared_ptr<Job> job = std::move(m_queue.front());
             m_queue.pop_front();
+            running = true;
             job->state.store(Job::State::Running, std::memory_order_relaxed);
             lock.unlock();
             Result<> outcome = job->writer->commit(job->existing);
             lock.lock();
             job->outcome = std::move(outcome);
             job->state.store(Job::State::Done, std::memory_order_release);
+            running = false;
             finished.notify_all();
         }
     }
@@ -126,6 +132,13 @@ bool BackgroundCommit::waitFinished(double seconds) const {
     std::unique_lock lock(thread.mutex);
     return thread.finished.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
                                     [this] { return m_job->state == Job::State::Done; });
+}
+
+bool BackgroundCommit::waitAllFinished(double seconds) {
+    DiskThread& thread = DiskThread::instance();
+    std::unique_lock lock(thread.mutex);
+    return thread.finished.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                                    [&thread] { return thread.idle(); });
 }
 
 const Result<>& BackgroundCommit::outcome() const {

@@ -28,6 +28,8 @@ class BackgroundCommit {
     bool waitFinished(double seconds) const;
     // Only once finished: what commit() gave.
     const Result<>& outcome() const;
+    // Waits up to `seconds` until every commit handed over so far has finished; true once they have.
+    static bool waitAllFinished(double seconds);
 
   private:
     std::shared_ptr<Job> m_job;  // shared with the disk thread's queue until it has run

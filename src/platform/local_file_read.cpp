@@ -33,7 +33,9 @@ void LocalFileRead::fail(std::string error, HttpOutcome outcome) {
         std::fclose(m_file);
         m_file = nullptr;
     }
-    m_sink.discard();
+    m_commit.reset();  // drops a queued commit, waits for one under way: nothing lands after this
+    if (m_sink)
+        m_sink->discard();
     m_handle->finish(outcome, 0, std::move(error));
 }
 
@@ -42,6 +44,16 @@ void LocalFileRead::abort() {
 }
 
 bool LocalFileRead::step(std::size_t budget) {
+    if (m_commit) {
+        if (!m_commit->finished())
+            return false;
+        if (const Result<>& committed = m_commit->outcome(); !committed)
+            m_handle->finish(HttpOutcome::DiskError, 0, committed.error());
+        else
+            m_handle->finish(HttpOutcome::Success, 0, {});
+        m_commit.reset();
+        return true;
+    }
     const HttpRequest& request = m_handle->request();
     if (!m_started) {
         m_started = true;
@@ -65,9 +77,9 @@ bool LocalFileRead::step(std::size_t budget) {
         }
         if (!request.bodyFile.empty()) {
             // A local file is read whole every time: nothing of an earlier read is kept.
-            Result<> opened = openBodyFile(m_sink, request.bodyFile, request.resumable);
+            Result<> opened = openBodyFile(*m_sink, request.bodyFile, request.resumable);
             if (opened && request.resumable)
-                opened = m_sink.restart();
+                opened = m_sink->restart();
             if (!opened) {
                 fail(opened.error(), HttpOutcome::DiskError);
                 return true;
@@ -85,7 +97,7 @@ bool LocalFileRead::step(std::size_t budget) {
         const std::string_view bytes(buffer.data(), got);
         if (request.bodyFile.empty()) {
             m_handle->appendBody(bytes);
-        } else if (Result<> written = m_sink.write(bytes); !written) {
+        } else if (Result<> written = m_sink->write(bytes); !written) {
             fail(written.error(), HttpOutcome::DiskError);
             return true;
         }
@@ -106,10 +118,9 @@ bool LocalFileRead::step(std::size_t budget) {
     std::fclose(m_file);
     m_file = nullptr;
     if (!request.bodyFile.empty()) {
-        if (Result<> committed = m_sink.commit(); !committed) {
-            fail(committed.error(), HttpOutcome::DiskError);
-            return true;
-        }
+        // A sync can take a tenth of a second; a frame never waits for it.
+        m_commit = std::make_unique<BackgroundCommit>(std::move(m_sink), AtomicFileWriter::Existing::Replace);
+        return false;
     }
     m_handle->finish(HttpOutcome::Success, 0, {});
     return true;

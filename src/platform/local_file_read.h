@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "platform/http_client.h"
 
 #include <cstdio>
@@ -22,7 +23,8 @@ class LocalFileRead {
     LocalFileRead(const LocalFileRead&) = delete;
     LocalFileRead& operator=(const LocalFileRead&) = delete;
 
-    // Reads up to `budget` bytes; returns true once the handle is finished.
+    // Reads up to `budget` bytes; returns true once the handle is finished. A body file is synced
+    // and renamed into place on the disk thread, and the request finishes at the first step after.
     bool step(std::size_t budget);
     void abort();
     const std::shared_ptr<HttpRequestHandle>& handle() const { return m_handle; }
@@ -36,7 +38,8 @@ class LocalFileRead {
     std::uint64_t m_size = 0;
     std::uint64_t m_read = 0;
     bool m_started = false;
-    AtomicFileWriter m_sink;
+    std::unique_ptr<AtomicFileWriter> m_sink = std::make_unique<AtomicFileWriter>();
+    std::unique_ptr<BackgroundCommit> m_commit;
 };
 
 }  // namespace wf

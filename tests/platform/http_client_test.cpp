@@ -444,10 +444,15 @@ TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
         EXPECT_GT(frames, 2);
     }
 
+    // A copy is synced and renamed into place on the disk thread: the poll that reads its last
+    // bytes does not wait for that, and a later one reports it in place.
     HttpRequest copy = HttpRequest::get("file://" + path);
     copy.bodyFile = (dir / "copy/Manifest.json").string();
-    auto copied = client.send(copy);
-    pollUntilDone(client, *copied);
+    CurlHttpClient wholeReads;
+    auto copied = wholeReads.send(copy);
+    wholeReads.poll();
+    EXPECT_FALSE(copied->done());
+    pollUntilDone(wholeReads, *copied);
     EXPECT_EQ(copied->outcome(), HttpOutcome::Success);
     EXPECT_EQ(test::readFile(dir / "copy/Manifest.json"), R"({"version":"3"})");
 

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/time.h"
+#include "platform/background_commit.h"
 #include "shell/automation/script_driver.h"
 
 namespace wf {
@@ -12,6 +13,10 @@ namespace wf {
 void HeadlessLoop::frame() {
     m_clock.advance(FRAME_STEP);
     m_engine.tick(FRAME_STEP);
+    // Real time stands still inside a headless frame, so the syncs the frame handed to the disk
+    // thread end inside it too: otherwise frames would outrun a slow disk, and a scripted run would
+    // see a different program on a busy machine.
+    BackgroundCommit::waitAllFinished(DISK_WAIT_SECONDS);
 }
 
 int HeadlessLoop::run(ScriptDriver* driver, const std::function<bool()>& stop) {

@@ -15,6 +15,8 @@ class ScriptDriver;
 class HeadlessLoop {
   public:
     static constexpr double FRAME_STEP = 1.0 / 60.0;
+    // The longest a frame waits for the disk thread; a sync that takes longer goes on past it.
+    static constexpr double DISK_WAIT_SECONDS = 10.0;
 
     HeadlessLoop(Engine& engine, ManualClock& clock) : m_engine(engine), m_clock(clock) {}
 
