@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -54,6 +55,25 @@ class Time {
     float timeScale() const { return static_cast<float>(m_timeScale); }
     void setTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
 
+    // What the shell measured of the frames so far: the display's frame interval and how long
+    // the last drawing took. Spread work sizes its batches from them (batchSeconds); a shell that
+    // draws nothing leaves them as they are.
+    void setFrameTimings(double intervalSeconds, double drawSeconds) {
+        if (intervalSeconds > 0)
+            m_frameInterval = intervalSeconds;
+        m_lastDraw = drawSeconds > 0 ? drawSeconds : 0;
+    }
+    // Seconds a batch of work spread over frames may take in this frame: what the frame interval
+    // leaves after the last drawing and the rest of the frame (FRAME_MARGIN_SECONDS), at most
+    // `cap`, and at least MIN_BATCH_SECONDS, so the work always goes on.
+    double batchSeconds(double cap) const {
+        const double room = m_frameInterval - m_lastDraw - FRAME_MARGIN_SECONDS;
+        return std::max(MIN_BATCH_SECONDS, std::min(cap, room));
+    }
+    // The tick's other work and the toolkit's own layout and compositing.
+    static constexpr double FRAME_MARGIN_SECONDS = 0.005;
+    static constexpr double MIN_BATCH_SECONDS = 0.002;
+
     // Step 1 of a frame; called by the Engine.
     void advance(double dt) {
         if (dt < 0)
@@ -73,13 +93,17 @@ class Time {
     double m_unscaledTime = 0;
     double m_timeScale = 1;
     int64_t m_frameCount = 0;
+    double m_frameInterval = 1.0 / 60;
+    double m_lastDraw = 0;
 };
 
 // One frame's batch of spread work: started when made, spent once `seconds` have passed on the
-// budget clock. Checked after each unit of work, so a batch always does at least one.
+// budget clock, or less when the frame's drawing leaves less room (Time::batchSeconds). Checked
+// after each unit of work, so a batch always does at least one.
 class FrameBudget {
   public:
-    FrameBudget(const Time& time, double seconds) : m_time(time), m_end(time.budgetNow() + seconds) {}
+    FrameBudget(const Time& time, double seconds)
+        : m_time(time), m_end(time.budgetNow() + time.batchSeconds(seconds)) {}
     bool spent() const { return m_time.budgetNow() >= m_end; }
     // Seconds left on the budget clock; zero or less once spent.
     double remaining() const { return m_end - m_time.budgetNow(); }

@@ -53,6 +53,32 @@ TEST(Time, BatchesOfSpreadWorkRunOnTheBudgetClock) {
     EXPECT_TRUE(shared.spent()) << "without a budget clock, batches run on the real-time clock";
 }
 
+// A batch leaves the frame room for its drawing: what the display's interval leaves after the last
+// draw and the rest of the frame, never more than asked, never so little that work stops.
+TEST(Time, BatchesShrinkToLeaveRoomForTheDrawing) {
+    constexpr double MARGIN = Time::FRAME_MARGIN_SECONDS;
+    const struct {
+        double interval, draw, expected;
+    } cases[] = {
+        {1.0 / 60, 0, 0.01},                           // nothing drawn: as asked
+        {1.0 / 60, 0.004, 1.0 / 60 - 0.004 - MARGIN},  // a grid drawn in 4 ms
+        {1.0 / 60, 0.014, Time::MIN_BATCH_SECONDS},    // a drawing that fills the frame
+        {1.0 / 30, 0.01, 0.01},                        // a slower display leaves more room
+        {1.0 / 120, 0, 1.0 / 120 - MARGIN},            // a faster one less
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " draw " << c.draw);
+        auto clock = std::make_shared<ManualClock>();
+        Engine engine(clock, 1);
+        engine.time().setFrameTimings(c.interval, c.draw);
+        const FrameBudget batch(engine.time(), 0.01);
+        clock->advance(c.expected - 1e-6);
+        EXPECT_FALSE(batch.spent());
+        clock->advance(2e-6);
+        EXPECT_TRUE(batch.spent());
+    }
+}
+
 TEST(Random, SameSeedSameSequence) {
     Random a(42), b(42);
     for (int i = 0; i < 20; ++i)

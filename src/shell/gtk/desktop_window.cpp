@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "engine/app_keys.h"
@@ -42,8 +43,10 @@ struct DesktopWindow::Handlers {
         auto* self = static_cast<DesktopWindow*>(data);
         const auto start = FrameStats::Clock::now();
         self->m_renderer.render(cr, self->m_engine, width, height);
+        const auto end = FrameStats::Clock::now();
+        self->m_lastDrawSeconds = std::chrono::duration<double>(end - start).count();
         if (self->frameStats)
-            self->frameStats->drawn(start, FrameStats::Clock::now());
+            self->frameStats->drawn(start, end);
     }
 
     static gboolean tick(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
@@ -68,6 +71,9 @@ struct DesktopWindow::Handlers {
             self->beforeTick();
         if (self->m_closed)
             return G_SOURCE_REMOVE;
+        gint64 refreshInterval = 0;
+        gdk_frame_clock_get_refresh_info(clock, now, &refreshInterval, nullptr);
+        self->m_engine.time().setFrameTimings(refreshInterval / 1e6, self->m_lastDrawSeconds);
         self->m_engine.tick(dt);
         if (self->frameStats)
             self->frameStats->tickEnded(FrameStats::Clock::now());

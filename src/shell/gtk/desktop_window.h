@@ -84,6 +84,8 @@ class DesktopWindow {
     // Held weakly by work that finishes after a main-loop turn (a paste), so it finds no window.
     std::shared_ptr<DesktopWindow*> m_alive = std::make_shared<DesktopWindow*>(this);
     long long m_lastFrameTime = 0;
+    // How long the last drawing took: the next tick's spread work leaves room for the next one.
+    double m_lastDrawSeconds = 0;
     double m_dragStartX = 0;
     double m_dragStartY = 0;
     int m_lastWidth = 0;
