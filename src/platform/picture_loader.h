@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "platform/image_decoder.h"
 
 namespace wf {
 
@@ -19,8 +20,9 @@ struct LoadedPicture {
 class PictureLoader {
   public:
     virtual ~PictureLoader() = default;
-    // Queues the file; its result comes out of a later takeFinished.
-    virtual void request(std::string path) = 0;
+    // Queues the file, to be decoded to what `fit` keeps of it; its result comes out of a later
+    // takeFinished.
+    virtual void request(std::string path, PictureFit fit = {}) = 0;
     // The pictures finished since the last call, in the order they finished.
     virtual std::vector<LoadedPicture> takeFinished() = 0;
 };

@@ -11,7 +11,7 @@ namespace wf {
 
 namespace {
 
-LoadedPicture load(const ImageDecoder& decoder, std::string path) {
+LoadedPicture load(const ImageDecoder& decoder, std::string path, const PictureFit& fit) {
     LoadedPicture picture;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -19,7 +19,7 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path) {
     } else {
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};
-        Result<std::shared_ptr<Texture>> decoded = decoder.decodePremultiplied(bytes);
+        Result<std::shared_ptr<Texture>> decoded = decoder.decodePremultiplied(bytes, fit);
         if (decoded)
             picture.texture = std::move(*decoded);
         else
@@ -34,11 +34,11 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path) {
 ThreadPoolPictureLoader::ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads)
     : m_decoder(decoder), m_workers(threads) {}
 
-void ThreadPoolPictureLoader::request(std::string path) {
+void ThreadPoolPictureLoader::request(std::string path, PictureFit fit) {
     // The worker fills the picture; its end, on the main thread, hands it to m_finished.
     auto picture = std::make_shared<LoadedPicture>();
-    m_workers.run([picture, path = std::move(path),
-                   &decoder = m_decoder]() mutable { *picture = load(decoder, std::move(path)); },
+    m_workers.run([picture, path = std::move(path), fit,
+                   &decoder = m_decoder]() mutable { *picture = load(decoder, std::move(path), fit); },
                   [this, picture] { m_finished.push_back(std::move(*picture)); });
 }
 

@@ -16,7 +16,7 @@ class ThreadPoolPictureLoader final : public PictureLoader {
   public:
     explicit ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads = 2);
 
-    void request(std::string path) override;
+    void request(std::string path, PictureFit fit = {}) override;
     std::vector<LoadedPicture> takeFinished() override;
 
     // True once every queued file is finished (ready for takeFinished), false if `guard` ran out
