@@ -1,6 +1,7 @@
 #include "home/cover_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -9,8 +10,27 @@
 
 namespace wf {
 
-CoverCache::CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes)
-    : m_engine(engine), m_loader(loader), m_limitBytes(limitBytes) {
+namespace {
+
+// `now` draws a quarter wider or taller than `then`, or whole where `then` scaled down.
+bool outgrows(const PictureFit& now, const PictureFit& then) {
+    const auto grew = [](int nowSide, int thenSide) {
+        return thenSide > 0 && (nowSide <= 0 || nowSide * 4 > thenSide * 5);
+    };
+    return grew(now.fitWidth, then.fitWidth) || grew(now.fitHeight, then.fitHeight);
+}
+
+// The picture was scaled down to `fit`: it reaches the box on one side.
+bool scaledDownTo(const Texture& picture, const PictureFit& fit) {
+    return (fit.fitWidth > 0 && picture.width >= fit.fitWidth - 1) ||
+           (fit.fitHeight > 0 && picture.height >= fit.fitHeight - 1);
+}
+
+}  // namespace
+
+CoverCache::CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes,
+                       std::function<PictureFit()> drawnFit)
+    : m_engine(engine), m_loader(loader), m_limitBytes(limitBytes), m_drawnFit(std::move(drawnFit)) {
     if (m_loader)
         m_hook = m_engine.addPollHook([this] { handOver(); }, Engine::HookStage::FrameStart);
 }
@@ -23,17 +43,34 @@ CoverCache::~CoverCache() {
 std::shared_ptr<const Texture> CoverCache::show(const std::string& path, UIMenuIcon* icon) {
     Entry& entry = m_entries[path];
     entry.lastShown = ++m_showCount;
-    if (entry.picture)
+    if (entry.picture) {
+        // Shown as it is until the sharper one comes.
+        if (!entry.loading && m_loader && scaledDownTo(*entry.picture, entry.fit) &&
+            outgrows(fitNow(), entry.fit)) {
+            if (icon)
+                entry.waiting.emplace_back(icon);
+            decode(path, entry);
+        }
         return entry.picture;
+    }
     if (icon)
         entry.waiting.emplace_back(icon);
-    if (!entry.loading && m_loader) {
-        Log::info("Create thumbnail sprite w=" + std::to_string(UIMenuIcon::COVER_WIDTH) +
-                  " h=" + std::to_string(UIMenuIcon::COVER_HEIGHT));
-        entry.loading = true;
-        m_loader->request(path);
-    }
+    if (!entry.loading && m_loader)
+        decode(path, entry);
     return nullptr;
+}
+
+void CoverCache::decode(const std::string& path, Entry& entry) {
+    Log::info("Create thumbnail sprite w=" + std::to_string(UIMenuIcon::COVER_WIDTH) +
+              " h=" + std::to_string(UIMenuIcon::COVER_HEIGHT));
+    entry.loading = true;
+    entry.fit = fitNow();
+    m_decodedFit = entry.fit;
+    m_loader->request(path, entry.fit);
+}
+
+bool CoverCache::takeGrown() {
+    return std::exchange(m_grown, false);
 }
 
 void CoverCache::dropUnder(const std::string& folder) {
@@ -55,6 +92,10 @@ void CoverCache::dropUnder(const std::string& folder) {
 void CoverCache::handOver() {
     if (!m_loader)
         return;
+    if (!m_grown && outgrows(fitNow(), m_decodedFit)) {
+        m_grown = true;
+        m_decodedFit = fitNow();
+    }
     std::vector<LoadedPicture> finished = m_loader->takeFinished();
     if (finished.empty())
         return;
@@ -68,7 +109,7 @@ void CoverCache::handOver() {
             if (entry.waiting.empty()) {
                 m_entries.erase(it);
             } else {
-                m_loader->request(loaded.path);  // once more, from the file as it is now
+                decode(loaded.path, entry);  // once more, from the file as it is now
             }
             continue;
         }
@@ -78,9 +119,13 @@ void CoverCache::handOver() {
         if (!loaded.texture) {
             // Not kept: the covers folder may be refreshed with a good file under the same name.
             Log::warning("Cover cannot be decoded: " + loaded.path + " (" + loaded.error + ")");
+            if (entry.picture)
+                m_keptBytes -= entry.picture->byteSize();
             m_entries.erase(it);
             continue;
         }
+        if (entry.picture)
+            m_keptBytes -= entry.picture->byteSize();
         entry.picture = std::move(loaded.texture);
         m_keptBytes += entry.picture->byteSize();
         for (const Ref<UIMenuIcon>& ref : waiting) {

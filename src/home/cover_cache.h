@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/image.h"
 #include "engine/ref.h"
+#include "platform/image_decoder.h"
 
 namespace wf {
 
@@ -21,11 +23,16 @@ class UIMenuIcon;
 // is handed to the cells that asked for it at the start of a frame. Above `limitBytes`, pictures
 // that no cell shows are dropped, the one shown longest ago first, and decoded again when a cell
 // asks for them again.
+// Pictures are kept at the size the cells draw them (`drawnFit`, read at each decode), not at the
+// file's: once the window has grown past that size by a quarter, cells that ask again get the
+// picture they show and a sharper one when it is decoded.
 class CoverCache {
   public:
     // Registers its hand-over at the start of every frame of `engine`; `loader` may be null (then
-    // every cover stays a placeholder). Both outlive the cache.
-    CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes);
+    // every cover stays a placeholder). Both outlive the cache. Without `drawnFit` pictures are
+    // kept whole.
+    CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes,
+               std::function<PictureFit()> drawnFit = {});
     ~CoverCache();
     CoverCache(const CoverCache&) = delete;
     CoverCache& operator=(const CoverCache&) = delete;
@@ -39,6 +46,9 @@ class CoverCache {
 
     // Hands finished pictures to the cells waiting for them; run at the start of each frame.
     void handOver();
+    // Whether the cells are now drawn a quarter larger than the pictures last decoded, once per
+    // growth: the grid then asks again for the covers it shows.
+    bool takeGrown();
 
     std::size_t keptBytes() const { return m_keptBytes; }
     std::size_t keptCount() const;
@@ -51,13 +61,21 @@ class CoverCache {
         uint64_t lastShown = 0;
         bool loading = false;
         bool stale = false;  // dropped while its decode was under way
+        // What the picture kept (or the decode under way) was scaled to fit.
+        PictureFit fit;
         std::vector<Ref<UIMenuIcon>> waiting;
     };
     void evict();
+    void decode(const std::string& path, Entry& entry);
+    PictureFit fitNow() const { return m_drawnFit ? m_drawnFit() : PictureFit{}; }
 
     Engine& m_engine;
     PictureLoader* m_loader;
     std::size_t m_limitBytes;
+    std::function<PictureFit()> m_drawnFit;
+    // The fit of the latest decode; a quarter larger is a growth.
+    PictureFit m_decodedFit;
+    bool m_grown = false;
     std::size_t m_keptBytes = 0;
     uint64_t m_showCount = 0;
     int m_hook = 0;

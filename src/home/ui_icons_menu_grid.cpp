@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/scroll_rect.h"
 #include "engine/time.h"
+#include "home/cover_cache.h"
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
@@ -220,6 +221,13 @@ void UIIconsMenu::updateCoversOnScreen() {
     // frames is placed only at the end of the next one); until then their index decides.
     if (!container || !scroll || time().frameCount() - m_lastFillFrame < 2)
         return;
+    // The window grew: the covers in view are asked for again, to be decoded sharper.
+    if (CoverCache* covers = m_parts.coverCache.get(); covers && covers->takeGrown()) {
+        for (int i = 0; i < container->childCount(); ++i) {
+            if (UIMenuIcon* icon = container->child(i)->getComponent<UIMenuIcon>())
+                icon->askAgainForCover();
+        }
+    }
     // Only when the grid has moved or changed since the last match.
     const Rect viewport = scroll->gameObject()->canvasRect();
     const float contentX = container->canvasRect().x;

@@ -84,6 +84,11 @@ void UIMenuIcon::setOnScreen(bool onScreen) {
         showPlaceholderPicture();
 }
 
+void UIMenuIcon::askAgainForCover() {
+    if (m_onScreen && !m_shownCover.empty())
+        askForCover();
+}
+
 void UIMenuIcon::coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture) {
     if (picture && m_onScreen && localFileLoc == m_shownCover)
         showPicture(picture);

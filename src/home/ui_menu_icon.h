@@ -57,6 +57,8 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
     // Whether the cell is near enough to the grid's viewport to hold its cover; a cell away from
     // it shows the placeholder and asks for its cover again when it comes near.
     void setOnScreen(bool onScreen);
+    // Asks the cache again for the cover shown, when on screen: it may now have a sharper one.
+    void askAgainForCover();
     bool onScreen() const { return m_onScreen; }
     // From the cache: the picture of `localFileLoc` is ready. Ignored unless that is still the
     // cover this cell was last asked to show.

@@ -16,7 +16,7 @@ Result<std::shared_ptr<Texture>> StbImageDecoder::decode(std::span<const std::ui
 }
 
 Result<std::shared_ptr<Texture>> StbImageDecoder::decodePremultiplied(std::span<const std::uint8_t> bytes,
-                                                                     const PictureFit& fit) const {
+                                                                      const PictureFit& fit) const {
     return decodeAs(bytes, true, fit);
 }
 
@@ -70,9 +70,10 @@ Result<std::shared_ptr<Texture>> StbImageDecoder::decodeAs(std::span<const std::
         if (kept.width == kept.cropWidth && kept.height == kept.cropHeight) {
             for (int y = 0; y < kept.height; ++y)
                 std::memcpy(part.data() + static_cast<std::size_t>(y) * kept.width * 4,
-                            pixels + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(kept.width) * 4);
-        } else if (!stbir_resize_uint8_srgb(pixels, kept.cropWidth, kept.cropHeight, width * 4, part.data(), kept.width,
-                                            kept.height, kept.width * 4, 4, 3, 0)) {
+                            pixels + static_cast<std::size_t>(y) * width * 4,
+                            static_cast<std::size_t>(kept.width) * 4);
+        } else if (!stbir_resize_uint8_srgb(pixels, kept.cropWidth, kept.cropHeight, width * 4, part.data(),
+                                            kept.width, kept.height, kept.width * 4, 4, 3, 0)) {
             stbi_image_free(pixels);
             return Error{"Cannot decode image: it could not be scaled"};
         }

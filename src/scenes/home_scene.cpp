@@ -1,8 +1,12 @@
 #include "scenes/home_scene.h"
 
+#include <cmath>
+#include <functional>
+
 #include "analytics/analytics_manager.h"
 #include "engine/button.h"
 #include "engine/camera.h"
+#include "engine/canvas_fit.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/layout_group.h"
@@ -14,6 +18,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
+#include "platform/app_facts.h"
 #include "scenes/home_scene_parts.h"
 #include "scenes/loading_builder.h"
 #include "scenes/popup_builder.h"
@@ -29,6 +34,24 @@ namespace wf {
 namespace {
 
 constexpr float TOP_BAR_HEIGHT = 150;
+// The cover's rectangle in the grid's largest cells (one row): the cell less the cover's margins
+// (home_scene_icon.cpp).
+constexpr Vec2 LARGEST_COVER = {510 - 2 * 18, 680 - 2 * 18};
+
+// What of a cover file the grid draws, and at most how large in the window as it is now: the
+// cover's part of the file, fitted into the largest cells' cover rectangle.
+std::function<PictureFit()> coverDrawnFit(const Engine& engine, const AppFacts* facts) {
+    return [&engine, facts] {
+        PictureFit fit{UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 0, 0};
+        const ScreenSize screen = facts ? facts->screenSize() : ScreenSize{};
+        if (screen.width <= 0 || screen.height <= 0)
+            return fit;
+        const float scale = CanvasFit::fit(engine.canvasSize(), screen.width, screen.height).scale;
+        fit.fitWidth = static_cast<int>(std::ceil(LARGEST_COVER.x * scale));
+        fit.fitHeight = static_cast<int>(std::ceil(LARGEST_COVER.y * scale));
+        return fit;
+    };
+}
 
 }  // namespace
 
@@ -124,7 +147,8 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     // Generous by default: the limit is there for libraries far larger than one screen of covers.
     parts.coverCache = std::make_shared<CoverCache>(
         engine, services.pictureLoader,
-        static_cast<std::size_t>(std::max(0, services.config.coverCacheMegabytes)) << 20);
+        static_cast<std::size_t>(std::max(0, services.config.coverCacheMegabytes)) << 20,
+        coverDrawnFit(engine, services.appFacts));
     parts.templateIcon = buildTemplateIcon(content, pictures, parts.coverCache)->gameObject();
 
     buildLeftPanel(home, parts, pictures);

@@ -119,5 +119,36 @@ TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
     EXPECT_TRUE(log->contains("Cover cannot be decoded: " + data("Covers/bad.png").string()));
 }
 
+TEST_F(CoverCacheTest, PicturesAreKeptAtTheDrawnSizeAndDecodedSharperOnceTheWindowGrowsByAQuarter) {
+    PictureFit drawn{UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 40, 40};
+    CoverCache cache(*engine, &loader, 1 << 20, [&drawn] { return drawn; });
+    writeFile(data("Covers/big.png"), pngBytes(100, 100, 200, 10, 20));
+    const std::string big = data("Covers/big.png").string(), small = cover("small.png");
+    const auto first = shown(cache, big);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 40);
+    EXPECT_EQ(shown(cache, small)->width, SIDE) << "never scaled up";
+    EXPECT_EQ(cache.keptBytes(), 40u * 40 * 4 + PICTURE);
+
+    drawn.fitWidth = drawn.fitHeight = 48;
+    frames(1);
+    EXPECT_FALSE(cache.takeGrown()) << "a fifth larger is not worth a decode";
+    EXPECT_EQ(cache.show(big, nullptr), first);
+
+    drawn.fitWidth = drawn.fitHeight = 80;
+    frames(1);
+    EXPECT_TRUE(cache.takeGrown());
+    EXPECT_FALSE(cache.takeGrown()) << "once per growth";
+    EXPECT_EQ(cache.show(big, nullptr), first) << "shown as it is until the sharper one comes";
+    EXPECT_EQ(cache.show(small, nullptr)->width, SIDE);
+    EXPECT_EQ(decodes(), 3u) << "only the picture that was scaled down is decoded again";
+    handOver();
+    const auto sharper = cache.show(big, nullptr);
+    ASSERT_TRUE(sharper);
+    EXPECT_EQ(sharper->width, 80);
+    EXPECT_EQ(cache.keptBytes(), 80u * 80 * 4 + PICTURE);
+    EXPECT_EQ(decodes(), 3u);
+}
+
 }  // namespace
 }  // namespace wf::test
