@@ -46,11 +46,10 @@ std::shared_ptr<const Texture> CoverCache::show(const std::string& path, UIMenuI
     if (entry.picture) {
         // Shown as it is until the sharper one comes.
         if (!entry.loading && m_loader && scaledDownTo(*entry.picture, entry.fit) &&
-            outgrows(fitNow(), entry.fit)) {
-            if (icon)
-                entry.waiting.emplace_back(icon);
+            outgrows(fitNow(), entry.fit))
             decode(path, entry);
-        }
+        if (entry.loading && icon)
+            entry.waiting.emplace_back(icon);
         return entry.picture;
     }
     if (icon)

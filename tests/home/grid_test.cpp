@@ -182,9 +182,10 @@ TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
     EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), 1u);
     auto cover = cell(0)->coverImage->texture;
     ASSERT_TRUE(cover);
-    EXPECT_EQ(cover->width, UIMenuIcon::COVER_WIDTH);
     EXPECT_EQ(cell(1)->coverImage->texture, cover);
-    EXPECT_EQ(cell(0)->coverImage->region, (Rect{0, 0, 637, 905}));
+    // At the size the largest cells draw it in a 1920 x 1080 window.
+    EXPECT_EQ(cover->height, 644);
+    EXPECT_EQ(cell(0)->coverImage->region, (Rect{0, 0, 453, 644}));
 
     // The reused cells must not go on showing A's and B's cover.
     menu->showMenuItems(level(1));
@@ -194,6 +195,28 @@ TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
     EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/missing.png").string()));
     EXPECT_TRUE(log->contains("Cover cannot be decoded: " + data("Covers/broken.png").string()));
     EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/../secret.png").string()));
+}
+
+TEST_F(GridTest, CoversShownAreDecodedAgainSharperWhenTheWindowGrows) {
+    facts.screen = {960, 540};
+    writeFile(data("Covers/c1.png"), pngBytes(UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 10, 20, 30));
+    useCatalogue({{"L/A", "c1.png"}, {"L/B", "c1.png"}});
+    menu->showMenuItems(level(0));
+    handOverCovers();
+    const auto small = cell(0)->coverImage->texture;
+    ASSERT_NE(small, UIMenuIcon::placeholderCover());
+    EXPECT_EQ(small->height, 322);
+
+    facts.screen = {1920, 1080};
+    frames(3);
+    EXPECT_EQ(cell(0)->coverImage->texture, small) << "shown as it was until the sharper one comes";
+    handOverCovers();
+    for (int i = 0; i < 2; ++i) {
+        const auto sharper = cell(i)->coverImage->texture;
+        EXPECT_EQ(sharper->height, 644) << i;
+        EXPECT_EQ(cell(i)->coverImage->region, (Rect{0, 0, 453, 644})) << i;
+    }
+    EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), 2u);
 }
 
 TEST_F(GridTest, ACellGetsTheCoverItWasLastAskedForAndAHiddenCellLetsGoOfItsCover) {

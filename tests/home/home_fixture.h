@@ -36,12 +36,13 @@ class TestAppFacts final : public AppFacts {
     std::string id = "org.wrenfold.readers";
     int sleep = 30;
     std::vector<std::string> opened;
+    ScreenSize screen{1920, 1080};
 
     std::string identifier() const override { return id; }
     std::string productName() const override { return "Wrenfold"; }
     std::string versionText() const override { return "1.0"; }
     AppPlatform platform() const override { return AppPlatform::LinuxPlayer; }
-    ScreenSize screenSize() const override { return {1920, 1080}; }
+    ScreenSize screenSize() const override { return screen; }
     int sleepTimeout() const override { return sleep; }
     void setSleepTimeout(int timeout) override { sleep = timeout; }
     void openUrl(const std::string& url) override { opened.push_back(url); }
