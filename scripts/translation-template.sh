@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The translations' template and catalogues under po/.
 #   write: makes po/wrenfold.pot from the texts the sources mark (tr, trFormat, trPlural,
-#          translatable) and merges it into every po/LANG.po;
+#          translatable) and those of the launcher entry and the metadata (data/*.in), and merges
+#          it into every po/LANG.po;
 #   check: fails when the template misses a marked text or keeps one no source marks, when a
 #          catalogue leaves a text untranslated or fuzzy, or when a translation drops or adds a
 #          {placeholder}.
@@ -14,6 +15,9 @@ extract() {
     xgettext --files-from=- --output="$1" --language=C++ --from-code=UTF-8 --add-location=file \
       --keyword= --keyword=tr --keyword=trFormat:1 --keyword=trPlural:1,2 --keyword=translatable \
       --add-comments=Translators: --package-name=wrenfold --msgid-bugs-address=https://www.wrenfold.example/bugs/
+  # The launcher entry's texts and the metadata's (read by the AppStream rules gettext finds) join in.
+  xgettext --join-existing --output="$1" --add-location=file --language=Desktop data/*.desktop.in
+  xgettext --join-existing --output="$1" --add-location=file data/*.metainfo.xml.in
 }
 
 languages() {
