@@ -6,6 +6,8 @@
 #include "../platform/temp_dir.h"
 #include "catalogue/data_tree.h"
 #include "catalogue/readers_manifest.h"
+#include "engine/input/button_focus.h"
+#include "engine/scroll_rect.h"
 #include "engine/text.h"
 #include "platform/thread_background_work.h"
 #include "settings/ui_library_page.h"
@@ -57,6 +59,54 @@ TEST_F(LibraryPageTest, TheDiskIsReadOnAWorkerAndShownAtTheNextFrameStart) {
     ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20)));
     background.poll();
     EXPECT_EQ(summary->text.rfind("Level 1: 2 of 2 readers installed", 0), 0u) << summary->text;
+}
+
+// Eight levels are more than the page shows: Down from the first level's button walks to the last
+// one's, each brought into the list's view, and Up walks back to the top.
+TEST_F(LibraryPageTest, ALongLibraryScrollsToTheLevelTheKeyboardFocusReaches) {
+    std::string readers;
+    for (int level = 1; level <= 8; ++level)
+        readers += std::string(readers.empty() ? "" : ",") + R"({"id":"Level )" + std::to_string(level) +
+                   R"(/Book"})";
+    auto manifest = ReadersManifest::fromJsonText(R"({"version":"1","readers":[)" + readers + "]}");
+    ASSERT_TRUE(manifest) << manifest.error();
+    menu->useCatalogue(*manifest, buildDataTree(*manifest));
+    services.backgroundWork = nullptr;
+    panel->Show();
+    panel->showPanel(4);
+    frames(20);
+    for (const char digit : std::to_string(panel->adultQn[0] / panel->adultQn[1]))
+        press("Settings/overlay/panel/pages/gate/keypad/" + std::string(1, digit));
+    press("Settings/overlay/panel/pages/gate/keypad/OK");
+    frames(20);
+    ASSERT_FALSE(gate()->activeSelf());
+
+    auto* scroll = find("Settings/overlay/panel/pages/library/levels")->getComponent<ScrollRect>();
+    auto button = [&](int level) {
+        return library->m_levelRows->findChild("level" + std::to_string(level) + "/downloadAll");
+    };
+    auto inView = [&](int level) {
+        return scroll->viewportCanvasRect().contains(button(level)->canvasRect().center());
+    };
+    ASSERT_NE(button(7), nullptr);
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1.f);
+    EXPECT_FALSE(inView(7));
+
+    ButtonFocus focus(engine);
+    focus.setFocused(button(0));
+    for (int level = 1; level < 8; ++level) {
+        focus.moveToward(FocusDirection::Down);
+        ASSERT_EQ(focus.focused(), button(level)) << "step " << level;
+    }
+    frames(2);
+    EXPECT_TRUE(inView(7));
+    EXPECT_FALSE(inView(0));
+    for (int level = 6; level >= 0; --level)
+        focus.moveToward(FocusDirection::Up);
+    frames(2);
+    EXPECT_EQ(focus.focused(), button(0));
+    EXPECT_TRUE(inView(0));
+    EXPECT_FALSE(inView(7));
 }
 
 }  // namespace
