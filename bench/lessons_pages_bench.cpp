@@ -1,8 +1,9 @@
-// The longest frame of a lesson package download with 2,000 pages below their lesson's top folder,
-// on the lesson package browser (real engine on the steady clock, curl reading the archive from a
-// file:// URL, libzip, SQLite preferences), from the tap to the package listed. Its reference is
-// the same pages made in one go, as one frame made them before they were spread over frames: the
-// same reading, rewriting and writing of every page. Both against the 16.7 ms frame budget too.
+// A lesson package download with 2,000 pages below their lesson's top folder, on the lesson package
+// browser (real engine on the steady clock, curl reading the archive from a file:// URL, libzip,
+// SQLite preferences): the longest of the frames that make its root-level pages, against the same
+// pages made in one go, as one frame made them before they were spread over frames (the same
+// reading, rewriting and writing of every page); both, and the longest frame from the tap to the
+// package listed, against the 16.7 ms frame budget.
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,6 +17,7 @@
 #include "catalogue/app_config.h"
 #include "engine/engine.h"
 #include "engine/input_field.h"
+#include "engine/log.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "paired.h"
@@ -78,6 +80,8 @@ struct Browser {
 
 struct DownloadFrames {
     double longest = 0;  // seconds; 0 when the guard ended it
+    // The longest of the frames that made root-level pages (logged "Write new file ").
+    double longestMakingPages = 0;
     int count = 0, overBudget = 0;
 };
 
@@ -87,6 +91,8 @@ DownloadFrames downloadFrames(Browser& browser, const std::string& url) {
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
     DownloadFrames frames;
+    static wf::MemorySink* const logged = wf::Log::addSink<wf::MemorySink>();
+    logged->clear();
     double dt = FRAME_BUDGET;
     bool started = false;
     while (browser.prefs.getString(wf::PACKAGES_PREF) != PACKAGE) {
@@ -101,6 +107,9 @@ DownloadFrames downloadFrames(Browser& browser, const std::string& url) {
         frames.longest = std::max(frames.longest, frame);
         ++frames.count;
         frames.overBudget += frame > FRAME_BUDGET;
+        if (logged->contains("Write new file "))
+            frames.longestMakingPages = std::max(frames.longestMakingPages, frame);
+        logged->clear();
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (std::chrono::duration<double>(now - start).count() > GUARD_SECONDS) {
@@ -125,45 +134,62 @@ double pagesInOneGo(const fs::path& data) {
     return wf::bench::timed([&] { wf::MainO::autoGenerateRootLevelHtmls(data.string(), entries, pages); });
 }
 
+// Five interleaved pairs with the data folder under `data` and the archive at `url`; false when a
+// download did not end. `where` names the folder in the rows.
+bool pairsIn(const fs::path& data, const std::string& url, const std::string& where) {
+    fs::create_directories(data);
+    std::vector<double> ratios, pagesFrame, longest, oneGo;
+    int frameCount = 0, overBudget = 0;
+    {
+        Browser browser(data);
+        for (int pair = 0; pair < 5; ++pair) {
+            const DownloadFrames frames = downloadFrames(browser, url);
+            if (frames.longest <= 0)
+                return false;
+            const double reference = pagesInOneGo(data);
+            ratios.push_back(frames.longestMakingPages / reference);
+            pagesFrame.push_back(frames.longestMakingPages / FRAME_BUDGET);
+            longest.push_back(frames.longest / FRAME_BUDGET);
+            oneGo.push_back(reference / FRAME_BUDGET);
+            frameCount += frames.count;
+            overBudget += frames.overBudget;
+            browser.lessons->removeLessonContents(PACKAGE);
+        }
+    }
+    const std::string making = "longest frame making the pages of a 2,000-page lesson package, " + where;
+    const std::string before = "the same pages made in one go (one frame before), " + where;
+    wf::bench::row(making, before, wf::bench::summarise(ratios), "< 1.0x");
+    wf::bench::row(making, "16.7 ms frame budget", wf::bench::summarise(pagesFrame), "<= 1.0x");
+    wf::bench::row(before, "16.7 ms frame budget", wf::bench::summarise(oneGo), "none set");
+    wf::bench::row("longest frame of the whole download, from the tap to the package listed, " + where,
+                   "16.7 ms frame budget", wf::bench::summarise(longest), "<= 1.0x");
+    std::printf("lesson download frames, %s: %d, %d of them over the budget\n", where.c_str(), frameCount,
+                overBudget);
+    return true;
+}
+
 }  // namespace
 
 int main() {
     const fs::path root = fs::temp_directory_path() / ("wf-lessons-bench-" + std::to_string(::getpid()));
     fs::remove_all(root);
-    fs::create_directories(root / "data");
+    fs::create_directories(root);
     if (!writeArchive(root / (PACKAGE + ".zip"))) {
         std::fprintf(stderr, "cannot write the archive\n");
         return 1;
     }
     const std::string url = "file://" + (root / (PACKAGE + ".zip")).string();
-    int status = 0;
-    std::vector<double> ratios, spread, oneGo;
-    {
-        Browser browser(root / "data");
-        for (int pair = 0; pair < 5; ++pair) {
-            const DownloadFrames frames = downloadFrames(browser, url);
-            const double longest = frames.longest;
-            if (longest <= 0) {
-                status = 1;
-                break;
-            }
-            const double reference = pagesInOneGo(root / "data");
-            ratios.push_back(longest / reference);
-            spread.push_back(longest / FRAME_BUDGET);
-            oneGo.push_back(reference / FRAME_BUDGET);
-            // Each frame writes at least one page, and a page lands durably (flushed to the disk), so
-            // on a busy disk one flush alone can outlast the budget.
-            std::printf("download frames: %d, %d of them over the budget\n", frames.count, frames.overBudget);
-            browser.lessons->removeLessonContents(PACKAGE);
-        }
+    // Every entry and page lands durably (flushed to the disk), and each frame writes at least one,
+    // so on a busy disk one flush alone can outlast the budget; in a memory-backed folder syncing
+    // costs nothing and the rows show the spread work itself.
+    bool ended = pairsIn(root / "data", url, "on disk");
+    const fs::path memory = "/dev/shm/wf-lessons-bench-" + std::to_string(::getpid());
+    if (fs::is_directory("/dev/shm")) {
+        ended = pairsIn(memory / "data", url, "memory-backed folder") && ended;
+        fs::remove_all(memory);
+    } else {
+        std::printf("lessons: no memory-backed folder at /dev/shm; its rows are left out\n");
     }
-    wf::bench::row("longest frame of a 2,000-page lesson download, pages over frames",
-                   "the same pages made in one go (one frame before)", wf::bench::summarise(ratios),
-                   "< 1.0x");
-    wf::bench::row("longest frame of a 2,000-page lesson download, pages over frames", "16.7 ms frame budget",
-                   wf::bench::summarise(spread), "<= 1.0x");
-    wf::bench::row("the same pages made in one go (one frame before)", "16.7 ms frame budget",
-                   wf::bench::summarise(oneGo), "none set");
     fs::remove_all(root);
-    return status;
+    return ended ? 0 : 1;
 }
