@@ -49,9 +49,28 @@ WindowState openingState(const AppOptions& options, Preferences& preferences, Sc
     return clampWindowState(wanted, screen);
 }
 
+// A session names its bus in the environment or by the socket in the user's runtime folder. When
+// neither does, GLib would fork dbus-launch to start a bus of its own, which costs a start tens of
+// milliseconds and gives a bus no screen reader listens on.
+bool sessionNamesABus() {
+    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+    const bool found = g_file_test(socket, G_FILE_TEST_EXISTS);
+    g_free(socket);
+    return found;
+}
+
 // Screen readers reach the window over the session bus. Without one GTK would warn at every start,
 // so it is told not to try, and the log says once what that means.
 void leaveAccessibilityOffWithoutABus() {
+    if (!sessionNamesABus()) {
+        Log::info(
+            "Accessibility: no session bus, so screen readers cannot reach the window: the session "
+            "names none");
+        g_setenv("GTK_A11Y", "none", FALSE);
+        return;
+    }
     GError* error = nullptr;
     if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
         g_object_unref(bus);
