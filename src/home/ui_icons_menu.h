@@ -11,9 +11,11 @@
 #include "catalogue/readers_manifest.h"
 #include "engine/ref.h"
 #include "home/catalogue_loader.h"
+#include "home/cover_taps.h"
 #include "home/exit_gate.h"
 #include "home/home_screen_parts.h"
 #include "home/home_screen_view.h"
+#include "home/install_badges.h"
 #include "home/reader_installs.h"
 #include "home/version_check.h"
 #include "services/app_services.h"
@@ -92,6 +94,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     std::string readerFolderOf(const DataTree& level, const DataTree& item) const;
     // Stops the grid's scrolling and puts it back at its start.
     void resetGridScroll();
+    // The grid container: the template cell's parent; null in a scene without a grid.
+    GameObject* gridContainer() const;
 
     // ---- left menu ----------------------------------------------------------------------------
     void showLeftMenu();
@@ -135,8 +139,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     // 4 s) and the cells' entrances.
     static constexpr double WARM_READER_VIEW_AFTER_SECONDS = 6.0;
 
-    // The figure a size question shows: whole megabytes, 0 below one and for a failed query.
-    static std::string megabyteFigure(int64_t size);
     // The cell of the grid that shows this reader (level name + "/" + reader name) now; null when
     // the level shown does not hold it.
     UIMenuIcon* iconShowingReader(const std::string& readerId) const;
@@ -172,11 +174,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void openCatalogueLink(const std::string& name, const std::optional<std::string>& url, bool showPrompt,
                            const std::string& body);
 
-    // After a refill: each cell shows the download progress of its own reader, or none.
-    void showDownloadProgressInCells();
-    // ReaderInstalls' changed signal: the cell of the reader shows its progress, and its badge and
-    // the Oops popup once the installation has ended.
-    void onInstallChanged(const std::string& readerId);
     // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
     int fillGridCells(const DataTree* parentItem, int from, double started);
     void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
@@ -189,8 +186,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void continueGridFill();
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
-    // The grid container: the template cell's parent; null in a scene without a grid.
-    GameObject* gridContainer() const;
 
     const AppServices* m_services = nullptr;
     HomeScreenParts m_parts;
@@ -220,6 +215,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     CatalogueLoader m_catalogueLoader;
     VersionCheck m_versionCheck;
     ExitGate m_exitGate;
+    CoverTaps m_coverTaps;
+    InstallBadges m_installBadges;
 };
 
 }  // namespace wf

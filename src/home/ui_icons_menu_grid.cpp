@@ -113,7 +113,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
     GridFill fill{parentItem, 0, time().time()};
     fill.next = fillGridCells(parentItem, 0, fill.started);
     if (fill.next >= count)
-        showDownloadProgressInCells();
+        m_installBadges.showAll(*this);
     else
         m_gridFill = fill;
 }
@@ -126,7 +126,7 @@ void UIIconsMenu::continueGridFill() {
     if (fill.next < static_cast<int>(fill.level->subItems.size()))
         return;
     m_gridFill.reset();
-    showDownloadProgressInCells();
+    m_installBadges.showAll(*this);
 }
 
 int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double started) {

@@ -1,174 +1,25 @@
-// What a tap on a cover does: open an installed, current reader by content kind, or ask before
-// downloading, updating or removing one. Every change is confirmed in the popup.
+// The installations the grid starts and removes, and delete mode.
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#include "catalogue/naming_rules.h"
-#include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
-#include "engine/log.h"
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
-#include "platform/preferences.h"
-#include "platform/translations.h"
 #include "services/gate_purpose.h"
-#include "widgets/ui_popup.h"
 
 namespace wf {
 
-namespace {
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+// The bounce is the grid's; what the tap then does is CoverTaps' decision.
+void UIIconsMenu::onMenuThumbnailClick(GameObject* obj) {
+    if (!obj)
+        return;
+    bounceFx(obj, 0, 1, 0.3f, [this, target = Ref<GameObject>(obj)] {
+        if (GameObject* o = target.get())
+            onMenuThumbnailClick(o, -1);
+    });
 }
-
-// What a question's actions need; the reader entry lives in the catalogue tree for the process.
-struct TappedReader {
-    Ref<GameObject> cell;
-    std::string levelName;
-    std::string readerName;
-    std::string folder;
-    const ReaderData* reader = nullptr;
-
-    ReaderInstalls::Reader installing() const { return {levelName, readerName, reader}; }
-    std::string id() const { return levelName + "/" + readerName; }
-};
-
-void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
-    const std::string fileUrl = "file://" + tapped.folder;
-    auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
-        menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
-    };
-    switch (menu.contentKind()) {
-        case UIIconsMenu::CONTENT_READERS:
-            launch(fileUrl + UIIconsMenu::READER_PAGE, tapped.reader->id);
-            return;
-        case UIIconsMenu::CONTENT_FLASHCARDS:
-            launch(fileUrl + UIIconsMenu::FLASHCARDS_PAGE, std::nullopt);
-            return;
-        case UIIconsMenu::CONTENT_SONGS:
-            if (songId == 0)
-                launch(fileUrl + UIIconsMenu::ABC_SONG_PAGE, std::nullopt);
-            else if (songId == 2)
-                launch(fileUrl + UIIconsMenu::GOODBYE_SONG_PAGE, std::nullopt);
-            else if (fileExists(tapped.folder + UIIconsMenu::OWN_SONG_PAGE))
-                launch(fileUrl + UIIconsMenu::OWN_SONG_PAGE, std::nullopt);
-            return;
-        default:
-            return;
-    }
-}
-
-void startDownload(UIIconsMenu& menu, const TappedReader& tapped) {
-    menu.installReader(tapped.installing());
-}
-
-// The archive's size for a question; nothing without the installations.
-void askSize(UIIconsMenu& menu, const TappedReader& tapped, SizeCallback answer) {
-    if (ReaderInstalls* installs = menu.readerInstalls())
-        installs->size(tapped.installing(), std::move(answer));
-}
-
-void askToRemove(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped) {
-    popup.show(
-        trFormat("Remove {reader}", {{"reader", tapped.readerName}}),
-        trFormat("Do you wish to uninstall {reader} from your device?", {{"reader", tapped.readerName}}),
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            UIIconsMenu* m = self.get();
-            if (!m)
-                return;
-            m->removeFilesInDir(tapped.folder, [m, id = tapped.id()] {
-                if (UIMenuIcon* icon = m->iconShowingReader(id))
-                    icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
-            });
-        },
-        tr("Ok"), [] {}, tr("Cancel"));
-}
-
-void askToDownload(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
-    const size_t running = menu.readerInstalls() ? menu.readerInstalls()->running() : 0;
-    std::string body;
-    if (running > 1)
-        body = trFormat("{count} readers are downloading.\n\n", {{"count", std::to_string(running)}});
-    else if (running == 1)
-        body = tr("Another reader is downloading.\n\n");
-    body += trFormat("Will you download and unzip\n{reader} now?\nDownload size is {size}MBs.",
-                     {{"reader", tapped.readerName}, {"size", UIIconsMenu::megabyteFigure(size)}});
-    popup.show(
-        trFormat("{reader} not downloaded", {{"reader", tapped.readerName}}), body,
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            if (UIIconsMenu* m = self.get())
-                startDownload(*m, tapped);
-        },
-        tr("Yes"), [] {}, tr("No"));
-}
-
-void askToUpdate(UIIconsMenu& menu, UIPopup& popup, const TappedReader& tapped, int64_t size) {
-    popup.show(
-        trFormat("Update {reader}", {{"reader", tapped.readerName}}),
-        trFormat("A newer version of {reader} is available!\n Update size is {size}MBs.\nDownload now?",
-                 {{"reader", tapped.readerName}, {"size", UIIconsMenu::megabyteFigure(size)}}),
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            UIIconsMenu* m = self.get();
-            if (!m)
-                return;
-            // The old files go first, so nothing of the old version is left among the new.
-            m->removeFilesInDir(tapped.folder, [m, tapped] {
-                m->setDeleteMode(false);
-                startDownload(*m, tapped);
-            });
-        },
-        tr("Ok"), [] {}, tr("Cancel"));
-}
-
-}  // namespace
 
 void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
-    const DataTree* level = m_shownLevel;
-    GameObject* container = gridContainer();
-    if (!obj || !level || !container || obj->parent() != container)
-        return;
-    const int position = obj->siblingIndex();
-    if (position < 0 || position >= static_cast<int>(level->subItems.size()))
-        return;
-    const DataTree& item = *level->subItems[static_cast<size_t>(position)];
-    if (!item.readerData)
-        return;
-
-    TappedReader tapped{obj, level->name, item.name, readerFolderOf(*level, item), &*item.readerData};
-    if (tapped.folder.empty()) {
-        Log::warning("onMenuThumbnailClick: no reader folder for " + level->name + "/" + item.name);
-        return;
-    }
-    UIPopup* popup = m_parts.popup.get();
-
-    if (isInstalled(tapped.folder)) {
-        if (m_deleteMode) {
-            if (popup)
-                askToRemove(*this, *popup, tapped);
-            return;
-        }
-        if (preferences() && matchStoredReaderVerWithManifest(*tapped.reader, *preferences())) {
-            openInstalled(*this, tapped, songId);
-            return;
-        }
-        askSize(*this, tapped, [this, tapped](int64_t size) {
-            if (UIPopup* p = m_parts.popup.get())
-                askToUpdate(*this, *p, tapped, size);
-        });
-        return;
-    }
-
-    if (installState(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
-        return;
-    askSize(*this, tapped, [this, tapped](int64_t size) {
-        if (UIPopup* p = m_parts.popup.get())
-            askToDownload(*this, *p, tapped, size);
-    });
+    m_coverTaps.decide(*this, obj, songId);
 }
 
 void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {

@@ -21,6 +21,8 @@ void UIIconsMenu::configure(const AppServices& services) {
     m_catalogueLoader.configure(services);
     m_versionCheck.configure(services);
     m_exitGate.configure(services);
+    m_coverTaps.configure(services);
+    m_installBadges.configure(services);
 }
 
 void UIIconsMenu::attach(HomeScreenParts parts) {
@@ -54,7 +56,7 @@ void UIIconsMenu::start() {
         };
         readers->changed = [self = Ref<UIIconsMenu>(this)](const std::string& readerId) {
             if (UIIconsMenu* menu = self.get())
-                menu->onInstallChanged(readerId);
+                menu->m_installBadges.changed(*menu, readerId);
         };
         readers->setLoadingScreen(m_parts.loadingScreen.get());
     }

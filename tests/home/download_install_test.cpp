@@ -18,7 +18,7 @@ TEST(DownloadSize, MegabyteFigureDropsTheRemainder) {
         const char* figure;
     } cases[] = {{0, "0"}, {900 * 1024, "0"}, {1048575, "0"}, {1048576, "1"}, {6186598, "5"}, {-1, "0"}};
     for (const auto& c : cases)
-        EXPECT_EQ(UIIconsMenu::megabyteFigure(c.bytes), c.figure) << c.bytes;
+        EXPECT_EQ(CoverTaps::megabyteFigure(c.bytes), c.figure) << c.bytes;
 }
 
 class DownloadSizeTest : public DownloadTest {
