@@ -12,6 +12,7 @@
 #include "engine/ref.h"
 #include "home/catalogue_loader.h"
 #include "home/cover_taps.h"
+#include "home/cover_viewport.h"
 #include "home/exit_gate.h"
 #include "home/home_screen_parts.h"
 #include "home/home_screen_view.h"
@@ -178,11 +179,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     int fillGridCells(const DataTree* parentItem, int from, double started);
     void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
                   const std::string& coversDir);
-    // How many cells, from the first, are near enough to the viewport to hold their covers while
-    // the grid is at its start.
-    int cellsOnFirstScreen() const;
-    // Cells near the viewport hold their covers, the others let go of them.
-    void updateCoversOnScreen();
     void continueGridFill();
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
@@ -206,9 +202,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
         double started;  // frame time of the showMenuItems
     };
     std::optional<GridFill> m_gridFill;
-    int64_t m_lastFillFrame = -1;
-    Rect m_coversView;  // the viewport as the cells' covers were last matched against it
-    float m_coversContentX = 0;
+    CoverViewport m_coverViewport;
     int m_deleteBounceRun = 0;
 
     ReaderWebView m_readerView;

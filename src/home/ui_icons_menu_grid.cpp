@@ -1,9 +1,7 @@
 // The icon grid: one level's readers as reused cover cells with their status badges.
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "catalogue/naming_rules.h"
@@ -30,9 +28,6 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The reader's own song page, relative to its folder; where it exists the icon offers it.
-constexpr const char* READER_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
-
 // A cover path from the catalogue stays inside the covers folder: one that is absolute or climbs
 // out would have the screen read any file on the device.
 bool coverPathInside(const std::string& cover) {
@@ -40,14 +35,6 @@ bool coverPathInside(const std::string& cover) {
     if (cover.empty() || p.is_absolute())
         return false;
     return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
-}
-
-// The viewport widened by its own width on either side: covers just out of view are decoded
-// before a scroll brings them in.
-Rect coversView(Rect viewport) {
-    viewport.x -= viewport.width;
-    viewport.width *= 3;
-    return viewport;
 }
 
 }  // namespace
@@ -135,10 +122,10 @@ int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double star
     if (!container)
         return count;
     const std::string coversDir = coversFolder(dataRoot());
-    const int onScreen = cellsOnFirstScreen();
+    const int onScreen =
+        CoverViewport::cellsOnFirstScreen(m_parts.gridLayout.get(), m_parts.gridScroll.get());
     const FrameBudget budget(time(), GRID_FILL_BUDGET);
-    m_lastFillFrame = time().frameCount();
-    m_coversView = {};  // matched again once the layout has placed the cells
+    m_coverViewport.filled(time().frameCount());
     int idx = from;
     while (idx < count) {
         const DataTree& item = *parentItem->subItems[static_cast<size_t>(idx)];
@@ -176,7 +163,7 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
 
     const std::string folder = readerFolderOf(level, item);
     const bool installed = !folder.empty() && isInstalled(folder);
-    icon.showReaderSongBtn(!folder.empty() && fileExists(folder + READER_SONG_PAGE));
+    icon.showReaderSongBtn(!folder.empty() && fileExists(folder + OWN_SONG_PAGE));
 
     int status = UIMenuIcon::STATUS_DOWNLOADED;
     if (reader && installState(level.name + "/" + item.name).phase == ReaderInstallState::Phase::Downloading)
@@ -192,59 +179,14 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
     icon.setStatus(status);
 }
 
-int UIIconsMenu::cellsOnFirstScreen() const {
-    const GridLayout* grid = m_parts.gridLayout.get();
-    const ScrollRect* scroll = m_parts.gridScroll.get();
-    if (!grid || !scroll)
-        return std::numeric_limits<int>::max();
-    const float pitch = grid->cellSize.x + grid->spacing.x;
-    const Rect viewport = scroll->gameObject()->canvasRect();
-    // The columns that updateCoversOnScreen will find in view once the layout has placed them, and
-    // no more: a cover asked for on a guess beyond them is decoded only to be let go of.
-    const float reach = coversView(viewport).xMax() - viewport.x - grid->padding.left;
-    const int columns = pitch > 0 ? std::max(1, static_cast<int>(std::ceil(reach / pitch))) : 1;
-    return columns * std::max(1, grid->constraintCount);
-}
-
 void UIIconsMenu::update() {
     // Before the step pass, not a step of it: the pop-ins the fill starts go to the front of the
     // list, which would make a pass under way skip the ones already running.
-    updateCoversOnScreen();
+    if (GameObject* container = gridContainer())
+        m_coverViewport.update(container, m_parts.gridScroll.get(), m_parts.coverCache.get(),
+                               time().frameCount());
     continueGridFill();
     BaseUtilsMono::update();
-}
-
-void UIIconsMenu::updateCoversOnScreen() {
-    GameObject* container = gridContainer();
-    const ScrollRect* scroll = m_parts.gridScroll.get();
-    // Cells filled lately may not have been placed by a layout pass yet (one that runs between
-    // frames is placed only at the end of the next one); until then their index decides.
-    if (!container || !scroll || time().frameCount() - m_lastFillFrame < 2)
-        return;
-    // The window grew: the covers in view are asked for again, to be decoded sharper.
-    if (CoverCache* covers = m_parts.coverCache.get(); covers && covers->takeGrown()) {
-        for (int i = 0; i < container->childCount(); ++i) {
-            if (UIMenuIcon* icon = container->child(i)->getComponent<UIMenuIcon>())
-                icon->askAgainForCover();
-        }
-    }
-    // Only when the grid has moved or changed since the last match.
-    const Rect viewport = scroll->gameObject()->canvasRect();
-    const float contentX = container->canvasRect().x;
-    if (viewport == m_coversView && contentX == m_coversContentX)
-        return;
-    m_coversView = viewport;
-    m_coversContentX = contentX;
-    const Rect view = coversView(viewport);
-    for (int i = 0; i < container->childCount(); ++i) {
-        GameObject* cell = container->child(i);
-        if (!cell->activeSelf())
-            continue;
-        if (UIMenuIcon* icon = cell->getComponent<UIMenuIcon>()) {
-            const Rect r = cell->canvasRect();
-            icon->setOnScreen(r.x < view.xMax() && r.xMax() > view.x);
-        }
-    }
 }
 
 void UIIconsMenu::singleRowDisplay() {
