@@ -66,7 +66,7 @@ void UIIconsMenuTabs::onBtnClick(GameObject* btnObj) {
 }
 
 void UIIconsMenuTabs::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    Effects::visitRefs(visitor);
     visitor(tabTemplate);
     visitor(iconsNav);
 }

@@ -5,7 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/ref.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -15,7 +15,7 @@ class UIIconsMenu;
 
 // The row of level tabs above the grid: one tab per level that has readers, the selected one in
 // its colour, the others dimmed. Tabs are copies of the template tab and are reused, never destroyed.
-class UIIconsMenuTabs : public Cloneable<UIIconsMenuTabs, BaseUtilsMono> {
+class UIIconsMenuTabs : public Cloneable<UIIconsMenuTabs, Effects> {
   public:
     // Colour of the selected tab by the level's position among its siblings, modulo 3.
     static const std::array<Color, 3> btnColors;

@@ -141,7 +141,7 @@ void UIMenuIcon::onThumbnailPressed() {
 }
 
 void UIMenuIcon::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    Effects::visitRefs(visitor);
     visitor(coverImage);
     visitor(iconState);
     visitor(txtLabel);

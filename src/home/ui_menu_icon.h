@@ -6,7 +6,7 @@
 
 #include "engine/image.h"
 #include "engine/ref.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -16,7 +16,7 @@ class Text;
 
 // One cover cell of the home screen's grid: the cover, a status badge, an (always empty) caption
 // and, in the songs kind, three song buttons. Its effects run on its own step list.
-class UIMenuIcon : public Cloneable<UIMenuIcon, BaseUtilsMono> {
+class UIMenuIcon : public Cloneable<UIMenuIcon, Effects> {
   public:
     static constexpr int STATUS_CANDOWNLOAD = 1;
     static constexpr int STATUS_CANUPDATE = 2;

@@ -1,4 +1,4 @@
-// The frame-stepped effects of BaseUtilsMono. Each is one closure registered as one step; the
+// The frame-stepped effects of Effects. Each is one closure registered as one step; the
 // closure owns its state, and the behaviour's step pass advances it by the frame's scaled time.
 // Curves are computed in float, left to right as written, with the 32-bit float PI. A target
 // destroyed under a running effect ends the effect as a halt would, without its callback.
@@ -9,7 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -24,9 +24,9 @@ enum class DelayRule { WaitWhileNotNegative, WaitWhilePositive };
 // order: final setting, removal of the step, callback.
 // The engine's Time is held directly: it outlives every behaviour, and so every step.
 template <DelayRule RULE, typename Apply, typename Final>
-BaseUtilsMono::StepPtr makeTimedStep(BaseUtilsMono& owner, GameObject* obj, float delay, float ttl,
-                                     Callback callBack, Apply apply, Final finalSetting) {
-    auto fn = std::make_shared<BaseUtilsMono::StepFn>();
+Effects::StepPtr makeTimedStep(Effects& owner, GameObject* obj, float delay, float ttl, Callback callBack,
+                               Apply apply, Final finalSetting) {
+    auto fn = std::make_shared<Effects::StepFn>();
     *fn = [&owner, &frameTime = owner.time(), self = fn.get(), target = Ref<GameObject>(obj), delay, ttl,
            t = 0.f, callBack = std::move(callBack), apply = std::move(apply),
            finalSetting = std::move(finalSetting)]() mutable {
@@ -55,7 +55,7 @@ void noFinalSetting(GameObject&) {}
 
 }  // namespace
 
-HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
+HaltFn Effects::delayedCall(float delay, Callback callBack) {
     auto fn = std::make_shared<StepFn>();
     *fn = [this, &frameTime = time(), self = fn.get(), delay, callBack = std::move(callBack)]() mutable {
         delay -= frameTime.deltaTime();
@@ -70,8 +70,8 @@ HaltFn BaseUtilsMono::delayedCall(float delay, Callback callBack) {
     return haltFnFor(fn);
 }
 
-HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale, Vec3 trans, float ttl,
-                                   Callback callBack) {
+HaltFn Effects::blinkInOutFx(GameObject* obj, float delay, float targScale, Vec3 trans, float ttl,
+                             Callback callBack) {
     const float rot = random().range(-720.f, 720.f);
     auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
         *this, obj, delay, ttl, std::move(callBack),
@@ -88,7 +88,7 @@ HaltFn BaseUtilsMono::blinkInOutFx(GameObject* obj, float delay, float targScale
     return haltFnFor(fn);
 }
 
-HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, Callback callBack) {
+HaltFn Effects::easeObjWidthToFx(GameObject* obj, int width, float delay, Callback callBack) {
     auto fn = std::make_shared<StepFn>();
     *fn = [this, &frameTime = time(), self = fn.get(), target = Ref<GameObject>(obj), width, delay,
            callBack = std::move(callBack)]() mutable {
@@ -118,7 +118,7 @@ HaltFn BaseUtilsMono::easeObjWidthToFx(GameObject* obj, int width, float delay, 
     return haltFnFor(fn);
 }
 
-HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
+HaltFn Effects::bounceFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (delay > 0 && obj)
         obj->setLocalScale({0, 0, 0});
     auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
@@ -133,7 +133,7 @@ HaltFn BaseUtilsMono::bounceFx(GameObject* obj, float delay, float targScale, fl
     return haltFnFor(fn);
 }
 
-HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
+HaltFn Effects::popInFx(GameObject* obj, float delay, float targScale, float ttl, Callback callBack) {
     if (obj)
         obj->setLocalScale({0, 0, 0});
     auto fn = makeTimedStep<DelayRule::WaitWhilePositive>(
@@ -152,7 +152,7 @@ HaltFn BaseUtilsMono::popInFx(GameObject* obj, float delay, float targScale, flo
     return haltFnFor(fn);
 }
 
-HaltFn BaseUtilsMono::popOutFx(GameObject* obj, float delay, float ttl, Callback callBack) {
+HaltFn Effects::popOutFx(GameObject* obj, float delay, float ttl, Callback callBack) {
     const Vec3 prevSc = obj ? obj->localScale() : Vec3{};
     auto fn = makeTimedStep<DelayRule::WaitWhileNotNegative>(
         *this, obj, delay, ttl, std::move(callBack),

@@ -6,13 +6,13 @@
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/random.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
 // Halting a burst also destroys the particles still alive: they are the burst's own copies, and a
 // halted blink would leave them frozen on screen for good.
-HaltFn BaseUtilsMono::starBurstFx(GameObject* obj, int num, float delay, float ttl, float scale) {
+HaltFn Effects::starBurstFx(GameObject* obj, int num, float delay, float ttl, float scale) {
     auto haltFns = std::make_shared<std::vector<HaltFn>>();
     auto parts = std::make_shared<std::vector<Ref<GameObject>>>();
     HaltFn fire = delayedCall(delay, [this, tmpl = Ref<GameObject>(obj), num, ttl, scale, haltFns, parts] {

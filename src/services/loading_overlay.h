@@ -1,12 +1,13 @@
 #pragma once
 
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
 // What work that reports progress sees of a loading overlay. The widget itself (UILoading) lives
-// with the other widgets; the services only push fractions to it.
-class LoadingOverlay : public BaseUtilsMono {
+// with the other widgets; the services only push fractions to it. A plain behaviour with its own
+// effects.
+class LoadingOverlay : public Effects {
   public:
     // `progress` is a fraction, normally 0 to 1; may be called every frame.
     virtual void show(float progress) = 0;

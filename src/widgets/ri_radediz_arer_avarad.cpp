@@ -34,7 +34,7 @@ void RIRadedizArerAvarad::start() {
 }
 
 void RIRadedizArerAvarad::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    Effects::visitRefs(visitor);
     visitor(m_logo);
     visitor(m_star);
     visitor(m_verText);

@@ -5,7 +5,7 @@
 
 #include "engine/ref.h"
 #include "platform/sound.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -15,7 +15,7 @@ class Text;
 // The splash: a second after its object becomes active the logo pops in with the jingle and a ring
 // of stars bursts out of it; then the logo pops out and the splash deactivates its own object,
 // about four seconds in. It loads nothing and waits for nothing: the home screen starts beside it.
-class RIRadedizArerAvarad : public Cloneable<RIRadedizArerAvarad, BaseUtilsMono> {
+class RIRadedizArerAvarad : public Cloneable<RIRadedizArerAvarad, Effects> {
   public:
     static constexpr float DELAY_SECONDS = 1;
     static constexpr float POP_IN_SECONDS = 2.5f;

@@ -70,7 +70,7 @@ void UILoading::lightDot() {
 }
 
 void UILoading::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    LoadingOverlay::visitRefs(visitor);
     visitor(overlay);
     visitor(dotTemplate);
     visitor(progressTxt);

@@ -92,7 +92,7 @@ void UIPopup::close(Action action) {
 }
 
 void UIPopup::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    PopupDialog::visitRefs(visitor);
     visitor(m_overlay);
     visitor(m_panel);
     visitor(m_okBtn);

@@ -28,7 +28,7 @@ class UILoadingTest : public ::testing::Test {
     size_t steps() const { return loading->stepFns ? loading->stepFns->size() : 0; }
     // The ring place of dot k: radius 150, dot 0 at the right, then clockwise on screen.
     static Vec3 ringPlace(int k) {
-        const float theta = 2 * BaseUtilsMono::PI * static_cast<float>(k) / 12;
+        const float theta = 2 * Effects::PI * static_cast<float>(k) / 12;
         return {150 * std::cos(theta), -150 * std::sin(theta), 0};
     }
 
@@ -77,7 +77,7 @@ TEST_F(UILoadingTest, ADotLightsAtOnceThenEveryTenthOfASecondPlusAFrame) {
         engine.tick(0.05);
         if (loading->idx != before) {
             litOnFrame.push_back(frame);
-            const float a = reference.range(0.f, 2 * BaseUtilsMono::PI);
+            const float a = reference.range(0.f, 2 * Effects::PI);
             reference.range(-720.f, 720.f);
             // Placed on the ring, then moved by one frame of its drift (-30 cos a, 30 sin a) per second.
             const Vec3 off =
