@@ -22,6 +22,7 @@
 #include "lessons/lesson_download.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
+#include "lessons_browser.h"
 #include "paired.h"
 #include "platform/curl_http_client.h"
 #include "platform/libzip_reader.h"
@@ -82,29 +83,8 @@ double peakGrowth(F&& work) {
     return static_cast<double>(statusBytes("VmHWM:") - before);
 }
 
-struct Browser {
-    explicit Browser(const fs::path& data) : prefs(data / "preferences.sqlite"), services(config) {
-        services.dataRoot = data.string();
-        services.http = &http;
-        services.zip = &zip;
-        services.preferences = &prefs;
-        engine = std::make_unique<wf::Engine>(nullptr, 1);
-        wf::attachPollHooks(*engine, &http, nullptr);
-        lessons = wf::buildLessonsScene(*engine, services);
-        engine->tick(FRAME);
-    }
-
-    wf::AppConfig config;
-    wf::CurlHttpClient http;
-    wf::LibzipReader zip;
-    wf::SqlitePreferences prefs;
-    wf::AppServices services;
-    std::unique_ptr<wf::Engine> engine;
-    wf::MainO* lessons = nullptr;
-};
-
 // The download from the tap to the package listed; then the package is removed again.
-bool download(Browser& browser, const std::string& url) {
+bool download(wf::bench::LessonsBrowser& browser, const std::string& url) {
     browser.lessons->m_zipUrl->setText(url);
     browser.lessons->startDownload();
     const auto start = std::chrono::steady_clock::now();
@@ -147,7 +127,7 @@ int main() {
     int status = 0;
     std::vector<double> ratios, measuredMB;
     {
-        Browser browser(root / "data");
+        wf::bench::LessonsBrowser browser(root / "data", FRAME);
         for (int pair = 0; pair < 5 && status == 0; ++pair) {
             const double measured = peakGrowth([&] { return download(browser, url); });
             if (!wf::removeLessonPackage(browser.services, PACKAGE, true))

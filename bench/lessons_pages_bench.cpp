@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
+#include "lessons_browser.h"
 #include "paired.h"
 #include "platform/curl_http_client.h"
 #include "platform/libzip_reader.h"
@@ -57,27 +58,6 @@ bool writeArchive(const fs::path& file) {
     return zip_close(archive) == 0;
 }
 
-struct Browser {
-    explicit Browser(const fs::path& data) : prefs(data / "preferences.sqlite"), services(config) {
-        services.dataRoot = data.string();
-        services.http = &http;
-        services.zip = &zip;
-        services.preferences = &prefs;
-        engine = std::make_unique<wf::Engine>(nullptr, 1);
-        wf::attachPollHooks(*engine, &http, nullptr);
-        lessons = wf::buildLessonsScene(*engine, services);
-        engine->tick(FRAME_BUDGET);
-    }
-
-    wf::AppConfig config;
-    wf::CurlHttpClient http;
-    wf::LibzipReader zip;
-    wf::SqlitePreferences prefs;
-    wf::AppServices services;
-    std::unique_ptr<wf::Engine> engine;
-    wf::MainO* lessons = nullptr;
-};
-
 struct DownloadFrames {
     double longest = 0;  // seconds; 0 when the guard ended it
     // The longest of the frames that made root-level pages (logged "Write new file ").
@@ -86,7 +66,7 @@ struct DownloadFrames {
 };
 
 // The frames from the download's start to the package listed.
-DownloadFrames downloadFrames(Browser& browser, const std::string& url) {
+DownloadFrames downloadFrames(wf::bench::LessonsBrowser& browser, const std::string& url) {
     browser.lessons->m_zipUrl->setText(url);
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
@@ -141,7 +121,7 @@ bool pairsIn(const fs::path& data, const std::string& url, const std::string& wh
     std::vector<double> ratios, pagesFrame, longest, oneGo;
     int frameCount = 0, overBudget = 0;
     {
-        Browser browser(data);
+        wf::bench::LessonsBrowser browser(data, FRAME_BUDGET);
         for (int pair = 0; pair < 5; ++pair) {
             const DownloadFrames frames = downloadFrames(browser, url);
             if (frames.longest <= 0)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 #include "../engine/stepping_clock.h"
 #include "lessons/lesson_changes.h"
@@ -80,95 +83,81 @@ void declareSize(const fs::path& archive, std::uint32_t declared) {
     writeFile(archive, bytes);
 }
 
-TEST_F(LessonBoundsTest, AnArchiveAskingForMoreThanTheLimitsIsRefusedBeforeAByteIsWritten) {
-    build();
-    writeZip(bucketDir / "lessons/bomb.zip", {{"bomb/page.html", "<p>tiny</p>"}});
-    // A gigabyte from an archive of a few hundred bytes, as a zip bomb declares.
-    declareSize(bucketDir / "lessons/bomb.zip", 1u << 30);
-    const std::vector<std::string> before = namesIn(dataRoot);
-    download(lessonUrl("bomb.zip"));
-
-    EXPECT_TRUE(popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
-                popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
-        << popupBody();
-    EXPECT_EQ(log->count("unzipped "), 0u);
-    EXPECT_EQ(namesIn(dataRoot), before);
-    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
-}
-
 // An archive of one stored entry whose header and central directory both declare, in their
 // ZIP64 fields, that it inflates to `declared` bytes: sizes past 4 GiB can only be said that way.
 std::string zip64ArchiveDeclaring(const std::string& name, const std::string& data, std::uint64_t declared) {
     std::string out;
-    auto put = [&out](std::uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    auto put = [&out](std::initializer_list<std::pair<std::uint64_t, int>> fields) {
+        for (const auto& [value, bytes] : fields)
+            for (int i = 0; i < bytes; ++i)
+                out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
     };
-    auto zip64Sizes = [&] {
-        put(0x0001, 2);
-        put(16, 2);
-        put(declared, 8);
-        put(data.size(), 8);
-    };
-    // Local header: version 4.5, stored, the 32-bit sizes saying "see ZIP64".
-    put(0x04034b50, 4);
-    put(45, 2);
-    put(0, 2);
-    put(0, 2);
-    put(0, 4);
-    put(0, 4);
-    put(0xffffffff, 4);
-    put(0xffffffff, 4);
-    put(name.size(), 2);
-    put(20, 2);
+    constexpr std::uint64_t SEE_ZIP64 = 0xffffffff;
+    // The ZIP64 extra field: its id and length, then the sizes the 32-bit fields left out.
+    auto zip64Sizes = [&] { put({{0x0001, 2}, {16, 2}, {declared, 8}, {data.size(), 8}}); };
+    // Local header: version 4.5, no flags, stored, no time, no CRC, the sizes in ZIP64.
+    put({{0x04034b50, 4},
+         {45, 2},
+         {0, 2},
+         {0, 2},
+         {0, 4},
+         {0, 4},
+         {SEE_ZIP64, 4},
+         {SEE_ZIP64, 4},
+         {name.size(), 2},
+         {20, 2}});
     out += name;
     zip64Sizes();
     out += data;
     const std::size_t directoryAt = out.size();
-    put(0x02014b50, 4);
-    put(45, 2);
-    put(45, 2);
-    put(0, 2);
-    put(0, 2);
-    put(0, 4);
-    put(0, 4);
-    put(0xffffffff, 4);
-    put(0xffffffff, 4);
-    put(name.size(), 2);
-    put(20, 2);
-    put(0, 2);
-    put(0, 2);
-    put(0, 2);
-    put(0, 4);
-    put(0, 4);
+    // Central directory: the same, then no comment, disk 0, no attributes, the header at 0.
+    put({{0x02014b50, 4},
+         {45, 2},
+         {45, 2},
+         {0, 2},
+         {0, 2},
+         {0, 4},
+         {0, 4},
+         {SEE_ZIP64, 4},
+         {SEE_ZIP64, 4},
+         {name.size(), 2},
+         {20, 2},
+         {0, 2},
+         {0, 2},
+         {0, 2},
+         {0, 4},
+         {0, 4}});
     out += name;
     zip64Sizes();
     const std::size_t directorySize = out.size() - directoryAt;
-    put(0x06054b50, 4);
-    put(0, 2);
-    put(0, 2);
-    put(1, 2);
-    put(1, 2);
-    put(directorySize, 4);
-    put(directoryAt, 4);
-    put(0, 2);
+    put({{0x06054b50, 4}, {0, 2}, {0, 2}, {1, 2}, {1, 2}, {directorySize, 4}, {directoryAt, 4}, {0, 2}});
     return out;
 }
 
-TEST_F(LessonBoundsTest, AnEntryDeclaringATebibyteIsRefusedAsTooLarge) {
+TEST_F(LessonBoundsTest, AnArchiveAskingForMoreThanTheLimitsIsRefusedBeforeAByteIsWritten) {
     build();
+    // A gigabyte from an archive of a few hundred bytes, as a zip bomb declares.
+    writeZip(bucketDir / "lessons/bomb.zip", {{"bomb/page.html", "<p>tiny</p>"}});
+    declareSize(bucketDir / "lessons/bomb.zip", 1u << 30);
+    // A tebibyte, which only the ZIP64 fields can declare.
     writeFile(bucketDir / "lessons/huge.zip",
               zip64ArchiveDeclaring("huge/page.html", "<p>tiny</p>", std::uint64_t{1} << 40));
-    const std::vector<std::string> before = namesIn(dataRoot);
-    download(lessonUrl("huge.zip"));
+    for (const auto& [file, declared] :
+         {std::pair{"bomb.zip", "1024.0 MB"}, std::pair{"huge.zip", "1048576.0 MB"}}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> before = namesIn(dataRoot);
+        download(lessonUrl(file));
 
-    EXPECT_TRUE(popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
-                popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
-        << popupBody();
-    EXPECT_NE(popupBody().find("1048576.0 MB"), std::string::npos) << popupBody();
-    EXPECT_EQ(log->count("unzipped "), 0u);
-    EXPECT_EQ(namesIn(dataRoot), before);
-    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+        EXPECT_TRUE(
+            popupBody().starts_with("The lesson package is damaged: Archive Error: ") ||
+            popupBody().starts_with("There is no room on the disk for the lesson package: Disk Error: "))
+            << popupBody();
+        EXPECT_NE(popupBody().find(declared), std::string::npos) << popupBody();
+        EXPECT_EQ(log->count("unzipped "), 0u);
+        EXPECT_EQ(namesIn(dataRoot), before);
+        EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+        closePopup();
+    }
 }
 
 TEST_F(LessonBoundsTest, ManyEntriesAreUnpackedOverFramesEachWithinTheBudget) {
