@@ -179,19 +179,9 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     }
 
     if (error.empty() && !run->cancelled) {
-        InstallPlan plan;
-        plan.folder = folder;
-        plan.limits = unpackLimits;
-        plan.archiveFile = archivePath;
-        plan.zipReader = zipReader.get();
-        plan.spreadOver = &time();
+        InstallPlan plan = folderArchivePlan(folder, record);
         // files.txt comes with the extra pictures, and the version before the record goes.
         plan.completes = false;
-        plan.record = &record;
-        plan.progress = [this](float progress) {
-            if (LoadingOverlay* o = loadingScreen.get())
-                o->show(progress);
-        };
         plan.cancelled = [run] { return run->cancelled; };
         Result<InstalledFiles> installed = InstalledFiles{};
         co_await wf::install(std::move(plan), installed);

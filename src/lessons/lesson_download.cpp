@@ -140,7 +140,6 @@ Error lessonFailure(InstallStep step, const Error& cause, const std::string& url
         case InstallStep::Unpack:
         case InstallStep::List: {
             const Error& worded = cause.kind == ErrorKind::Oversized ? damaged : noRoom;
-            // What it wrote goes again, since no list will name it.
             Log::error("UnZipToDestination: " + worded.text);
             return worded;
         }

@@ -18,6 +18,7 @@
 #include "services/callbacks.h"
 #include "services/effects.h"
 #include "services/fetch.h"
+#include "services/install_plan.h"
 #include "services/unpack_limits.h"
 
 namespace wf {
@@ -147,6 +148,10 @@ class BaseUtilsMono : public Effects {
     Routine _getFileSize(std::string url, SizeCallback result);
     Routine downloadAndInstall(std::string url, std::string destPath, Callback callBack, TextCallback onError,
                                Ref<LoadingOverlay> overlay);
+    // The plan of an archive downloaded into `folder` (readerArchive.zip) and installed there
+    // under `record`, over this behaviour's frames within `unpackLimits`, its progress on
+    // `loadingScreen`; it writes no list and completes, until the caller says otherwise.
+    InstallPlan folderArchivePlan(const std::string& folder, InstallRecord& record);
 
   private:
     // The step that deletes `entries` of `path` a batch per frame, then hides `loadingScreen` and

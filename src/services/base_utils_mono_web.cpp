@@ -366,19 +366,8 @@ Routine BaseUtilsMono::downloadAndInstall(std::string url, std::string destPath,
         co_return;
     }
 
-    InstallPlan plan;
-    plan.folder = destPath;
-    plan.limits = unpackLimits;
-    plan.archiveFile = readerArchiveDownloadPath(destPath);
-    plan.zipReader = zipReader.get();
-    plan.spreadOver = &time();
+    InstallPlan plan = folderArchivePlan(destPath, record);
     plan.filesList = filesListPath(destPath);
-    plan.record = &record;
-    plan.progress = [this](float progress) {
-        if (LoadingOverlay* o = loadingScreen.get()) {
-            o->show(progress);
-        }
-    };
     Result<InstalledFiles> installed = InstalledFiles{};
     co_await install(std::move(plan), installed);
     hideOverlay(loadingScreen);
@@ -389,6 +378,22 @@ Routine BaseUtilsMono::downloadAndInstall(std::string url, std::string destPath,
     if (callBack) {
         callBack();
     }
+}
+
+InstallPlan BaseUtilsMono::folderArchivePlan(const std::string& folder, InstallRecord& record) {
+    InstallPlan plan;
+    plan.folder = folder;
+    plan.limits = unpackLimits;
+    plan.archiveFile = readerArchiveDownloadPath(folder);
+    plan.zipReader = zipReader.get();
+    plan.spreadOver = &time();
+    plan.record = &record;
+    plan.progress = [this](float progress) {
+        if (LoadingOverlay* o = loadingScreen.get()) {
+            o->show(progress);
+        }
+    };
+    return plan;
 }
 
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,
