@@ -146,7 +146,9 @@ int main() {
         std::ofstream(dir / "wrenfold.json") << wf::bench::settingsFor(url);
 
         std::vector<double> start, longest, memory;
-        for (int i = 0; i < PAIRS; ++i) {
+        // The first pair is not counted: on it, a program just built and the libraries it loads
+        // come from the disk rather than the page cache, on one side more than on the other.
+        for (int i = -1; i < PAIRS; ++i) {
             fs::remove_all(dir / "data");
             prepareCachedStart(dir / "data", covers, catalogue, readers);
             const Run app = runProgram(dir, display, dir / "wrenfold.json");
@@ -155,6 +157,8 @@ int main() {
                 status = 1;
                 continue;
             }
+            if (i < 0)
+                continue;
             start.push_back(app.firstFrameMs / bare.firstFrameMs);
             longest.push_back(app.longestFrameMs / (FRAME_BUDGET * 1000));
             memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
