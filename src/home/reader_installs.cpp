@@ -7,6 +7,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "platform/app_facts.h"
+#include "platform/background_commit.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
 #include "services/fetch.h"
@@ -251,7 +252,19 @@ Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::st
         else
             Log::warning("copyExtraFiles: " + target + " is missing and not listed");
     }
-    if (Result<> written = writeToTextFile(archiveNames, filesListPath(folder)); !written) {
+    // files.txt marks the reader as installed; its sync goes to the disk thread, as the copies' do.
+    Result<std::unique_ptr<BackgroundCommit>> listing =
+        commitInBackground(filesListPath(folder), textOfLines(archiveNames));
+    Result<> written;
+    if (!listing) {
+        written = listing.failure();
+    } else {
+        const BackgroundCommit* commit = listing->get();
+        const std::function<bool()> landed = [commit] { return commit->finished(); };
+        co_await waitUntil(landed);
+        written = commit->outcome();
+    }
+    if (!written) {
         Log::error("copyExtraFiles: " + written.error());
         error = "Disk Error: " + written.error();
     }

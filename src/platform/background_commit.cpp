@@ -145,4 +145,14 @@ const Result<>& BackgroundCommit::outcome() const {
     return m_job->outcome;
 }
 
+Result<std::unique_ptr<BackgroundCommit>> commitInBackground(const std::filesystem::path& target,
+                                                             std::string_view content) {
+    auto writer = std::make_unique<AtomicFileWriter>();
+    if (Result<> opened = writer->open(target); !opened)
+        return opened.failure();
+    if (Result<> written = writer->write(content); !written)
+        return written.failure();
+    return std::make_unique<BackgroundCommit>(std::move(writer), AtomicFileWriter::Existing::Replace);
+}
+
 }  // namespace wf

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/atomic_file.h"
 
@@ -34,5 +36,11 @@ class BackgroundCommit {
   private:
     std::shared_ptr<Job> m_job;  // shared with the disk thread's queue until it has run
 };
+
+// A small file that something trusts by its name, written whole beside `target` and committed on
+// the disk thread: the write of writeFileAtomically without the frame waiting for the sync. Fails
+// as the writer's open or write would.
+Result<std::unique_ptr<BackgroundCommit>> commitInBackground(const std::filesystem::path& target,
+                                                             std::string_view content);
 
 }  // namespace wf

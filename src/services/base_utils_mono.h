@@ -116,8 +116,9 @@ class BaseUtilsMono : public Effects {
     void getUrl(const std::string& url, TextCallback callBack, TextCallback onError);
     // HEAD size query: the "Content-Length" (0 when absent), -1 on failure or a malformed length.
     void getFileSize(const std::string& url, SizeCallback result);
-    // GET into memory, then the body replaces `destPath` atomically (folders are created). A write
-    // that fails is reported through `onError`, after two logged warnings.
+    // GET into memory, then the body replaces `destPath` atomically (folders are created), synced
+    // on the disk thread. A write that fails is reported through `onError`, after two logged
+    // warnings.
     void downloadAndSaveFile(const std::string& url, const std::string& destPath, Callback callBack,
                              TextCallback onError, LoadingOverlay* loadingScr);
     // Streams the archive to `destPath`/readerArchive.zip and installs it there (install_plan.h):
@@ -146,6 +147,9 @@ class BaseUtilsMono : public Effects {
     Routine _handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
                               Ref<LoadingOverlay> loadingScr);
     Routine _getFileSize(std::string url, SizeCallback result);
+    // downloadAndSaveFile's write, once the body is in.
+    Routine saveBody(std::string body, std::string destPath, Callback callBack, TextCallback onError,
+                     Ref<LoadingOverlay> overlay);
     Routine downloadAndInstall(std::string url, std::string destPath, Callback callBack, TextCallback onError,
                                Ref<LoadingOverlay> overlay);
     // The plan of an archive downloaded into `folder` (readerArchive.zip) and installed there

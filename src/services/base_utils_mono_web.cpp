@@ -12,6 +12,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "platform/background_commit.h"
 #include "platform/base64.h"
 #include "platform/translations.h"
 #include "services/base_utils_mono.h"
@@ -304,30 +305,49 @@ void BaseUtilsMono::downloadAndSaveFile(const std::string& url, const std::strin
     Ref<LoadingOverlay> overlay(loadingScr);
     startRoutine(_handleWebRequest(
         HttpRequest::get(url),
-        [overlay, destPath, callBack = std::move(callBack), onError](const HttpRequestHandle& www) {
-            hideOverlay(overlay);
-            std::error_code ec;
-            const std::filesystem::path folder = std::filesystem::path(destPath).parent_path();
-            if (!folder.empty()) {
-                std::filesystem::create_directories(folder, ec);
-            }
-            // Atomic: an interrupted write leaves the old file or none, never a part.
-            const Result<> saved = ec ? systemError("Cannot create folder " + folder.string(), ec.value())
-                                      : wf::writeToTextFile(www.body(), destPath);
-            if (!saved) {
-                Log::warning("Failed To Save Data to: " + backslashed(destPath));
-                Log::warning("Error: " + saved.error());
-                if (onError) {
-                    onError("Failed To Save Data to: " + destPath + ": " + saved.error());
-                }
-                return;
-            }
-            Log::info("Saved Data to: " + backslashed(destPath));
-            if (callBack) {
-                callBack();
-            }
+        [this, overlay, destPath, callBack = std::move(callBack), onError](const HttpRequestHandle& www) {
+            startRoutine(saveBody(www.body(), destPath, callBack, onError, overlay));
         },
         hideOverlayThenReport(overlay, onError), overlay));
+}
+
+Routine BaseUtilsMono::saveBody(std::string body, std::string destPath, Callback callBack,
+                                TextCallback onError, Ref<LoadingOverlay> overlay) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(destPath).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    // Atomic: an interrupted write leaves the old file or none, never a part. The sync goes to the
+    // disk thread, and the overlay stays up until the file is in place.
+    Result<> saved = ec ? systemError("Cannot create folder " + folder.string(), ec.value()) : Result<>{};
+    if (saved) {
+        Result<std::unique_ptr<BackgroundCommit>> commit = commitInBackground(destPath, body);
+        if (!commit) {
+            saved = commit.failure();
+        } else {
+            const BackgroundCommit& landing = **commit;
+            while (!landing.finished()) {
+                co_await nextFrame();
+                if (LoadingOverlay* o = overlay.get())
+                    o->show(1.0f);
+            }
+            saved = landing.outcome();
+        }
+    }
+    hideOverlay(overlay);
+    if (!saved) {
+        Log::warning("Failed To Save Data to: " + backslashed(destPath));
+        Log::warning("Error: " + saved.error());
+        if (onError) {
+            onError("Failed To Save Data to: " + destPath + ": " + saved.error());
+        }
+        co_return;
+    }
+    Log::info("Saved Data to: " + backslashed(destPath));
+    if (callBack) {
+        callBack();
+    }
 }
 
 void BaseUtilsMono::downloadAndUnzipToDestination(const std::string& url, const std::string& destPath,

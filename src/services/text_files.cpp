@@ -148,13 +148,17 @@ Result<std::vector<std::string>> readTextFileToList(const std::string& fileName)
     return splitTextLines(*text);
 }
 
-Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) {
+std::string textOfLines(const std::vector<std::string>& L) {
     std::string content;
     for (const std::string& line : L) {
         content += line;
         content += '\n';
     }
-    return writeFileAtomically(fileName, content);
+    return content;
+}
+
+Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName) {
+    return writeFileAtomically(fileName, textOfLines(L));
 }
 
 Result<> writeToTextFile(std::string_view txt, const std::string& fileName) {

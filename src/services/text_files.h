@@ -24,6 +24,8 @@ Result<std::vector<std::string>> readTextFileToList(const std::string& fileName)
 // target holds either its old or its new content, never a part: `files.txt` marks a reader as
 // installed. The folder must exist; when it does not, nothing is created and the write fails.
 Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& fileName);
+// What writeToTextFile writes for the lines.
+std::string textOfLines(const std::vector<std::string>& L);
 Result<> writeToTextFile(std::string_view txt, const std::string& fileName);
 
 // The decoding and line rules above, for text already in memory.

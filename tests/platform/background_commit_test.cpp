@@ -57,6 +57,31 @@ TEST(BackgroundCommit, LandsTheWholeFileInTheOrderHandedOverAndKeepRefusesAnExis
         << "no temporary file is left";
 }
 
+// What a headless frame and a write of files.txt rely on: waiting for all ends once every commit
+// handed over has, and a small file handed over whole replaces its target or fails at once.
+TEST(BackgroundCommit, WaitingForAllSeesEveryCommitEndAndASmallFileReplacesItsTarget) {
+    TempDir dir;
+    test::writeFile(dir / "files.txt", "old\n");
+    std::vector<std::unique_ptr<BackgroundCommit>> commits;
+    commits.push_back(std::make_unique<BackgroundCommit>(written(dir / "big.bin", std::string(3 << 20, 'b')),
+                                                         AtomicFileWriter::Existing::Replace));
+    Result<std::unique_ptr<BackgroundCommit>> listing = commitInBackground(dir / "files.txt", "index.html\n");
+    ASSERT_TRUE(listing) << listing.error();
+    commits.push_back(std::move(*listing));
+
+    ASSERT_TRUE(BackgroundCommit::waitAllFinished(20)) << "the disk thread never finished";
+    for (const auto& commit : commits) {
+        EXPECT_TRUE(commit->finished());
+        EXPECT_TRUE(commit->outcome()) << commit->outcome().error();
+    }
+    EXPECT_EQ(test::readFile(dir / "files.txt"), "index.html\n");
+
+    const Result<std::unique_ptr<BackgroundCommit>> nowhere =
+        commitInBackground(dir / "missing/files.txt", "x");
+    EXPECT_FALSE(nowhere);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"big.bin", "files.txt"}));
+}
+
 TEST(BackgroundCommit, ADroppedCommitLandsWholeOrNotAtAllAndNothingChangesAfterwards) {
     TempDir dir;
     const std::string big(2 << 20, 'x');
