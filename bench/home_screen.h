@@ -107,10 +107,10 @@ struct HomeScreen {
         : prefs(root / "prefs.sqlite"), loader(decoder), services(config) {
         services.dataRoot = (root / "data").string();
         services.assetsRoot = (root / "assets").string();
-        services.preferences = &prefs;
-        services.imageDecoder = &decoder;
-        services.pictureLoader = &loader;
-        services.backgroundWork = &background;
+        services.preferences = prefs;
+        services.imageDecoder = decoder;
+        services.pictureLoader = loader;
+        services.backgroundWork = background;
         engine = std::make_unique<Engine>(nullptr, 1);
         attachPollHooks(*engine, nullptr, &background);
         engine->setTextMeasurer(renderer.textMeasurer());

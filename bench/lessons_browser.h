@@ -21,9 +21,9 @@ struct LessonsBrowser {
     LessonsBrowser(const std::filesystem::path& data, double frameSeconds)
         : prefs(data / "preferences.sqlite"), services(config) {
         services.dataRoot = data.string();
-        services.http = &http;
-        services.zip = &zip;
-        services.preferences = &prefs;
+        services.http = http;
+        services.zip = zip;
+        services.preferences = prefs;
         engine = std::make_unique<Engine>(nullptr, 1);
         attachPollHooks(*engine, &http, nullptr);
         lessons = buildLessonsScene(*engine, services);

@@ -6,10 +6,6 @@
 namespace wf {
 
 void AnalyticsManager::start() {
-    if (!events) {
-        Log::error("AnalyticsManager: no analytics service");
-        return;
-    }
     // The answer comes later; the manager may be gone by then.
     Ref<AnalyticsManager> self(this);
     events->checkAndFixDependencies([self](DependencyStatus status) {
@@ -26,8 +22,6 @@ void AnalyticsManager::start() {
 }
 
 void AnalyticsManager::LogEvent(const std::string& eventId, const std::vector<std::string>& para) {
-    if (!events)
-        return;
     std::vector<AnalyticsParameter> parameters;
     for (size_t i = 0; i + 1 < para.size(); i += 2)
         parameters.push_back({para[i], para[i + 1]});

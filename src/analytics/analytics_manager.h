@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/not_null.h"
 #include "platform/analytics_events.h"
 
 namespace wf {
@@ -12,13 +13,12 @@ namespace wf {
 // Starts the platform's analytics event service with its screen and hands named events to it.
 class AnalyticsManager : public Cloneable<AnalyticsManager, Behaviour> {
   public:
-    AnalyticsManager() = default;
-    explicit AnalyticsManager(AnalyticsEvents* events) : events(events) {}
+    explicit AnalyticsManager(AnalyticsEvents& events) : events(events) {}
     // A copy waits for its own initialisation.
     AnalyticsManager(const AnalyticsManager& other) : Cloneable(other), events(other.events) {}
 
     // Not owned; the app keeps the service alive longer than the scene.
-    AnalyticsEvents* events = nullptr;
+    NotNull<AnalyticsEvents> events;
     // The service's default application object, once its dependencies are known to be available.
     std::shared_ptr<AnalyticsApp> app;
 

@@ -18,6 +18,13 @@ std::unique_ptr<Engine> makeEngine(const RuntimeSetup& setup) {
     return engine;
 }
 
+// A facility the shell has no adapter for stays the services' null object.
+template <typename Facility, typename Adapter>
+void use(NotNull<Facility>& slot, const std::unique_ptr<Adapter>& adapter) {
+    if (adapter)
+        slot = *adapter;
+}
+
 }  // namespace
 
 AppRuntime::AppRuntime(const RuntimeSetup& setup, const AdapterMaker& makeAdapters)
@@ -34,18 +41,18 @@ AppRuntime::AppRuntime(const RuntimeSetup& setup, const AdapterMaker& makeAdapte
     m_services.dataRoot = setup.dataRoot.string();
     m_services.assetsRoot = setup.assetsRoot.string();
     m_services.pictureFolders = setup.pictureFolders;
-    m_services.http = m_adapters.http.get();
-    m_services.zip = m_adapters.zip.get();
-    m_services.preferences = m_adapters.preferences.get();
-    m_services.appFacts = m_adapters.appFacts.get();
-    m_services.webViews = m_adapters.webViews.get();
-    m_services.nativeViews = m_adapters.nativeViews.get();
-    m_services.imageDecoder = m_adapters.imageDecoder.get();
-    m_services.pictureLoader = m_adapters.pictureLoader.get();
-    m_services.backgroundWork = m_adapters.backgroundWork.get();
-    m_services.sound = m_adapters.sound.get();
-    m_services.analytics = m_adapters.analytics.get();
-    attachPollHooks(*m_engine, m_adapters.http.get(), m_adapters.backgroundWork.get());
+    use(m_services.http, m_adapters.http);
+    use(m_services.zip, m_adapters.zip);
+    use(m_services.preferences, m_adapters.preferences);
+    use(m_services.appFacts, m_adapters.appFacts);
+    use(m_services.webViews, m_adapters.webViews);
+    use(m_services.nativeViews, m_adapters.nativeViews);
+    use(m_services.imageDecoder, m_adapters.imageDecoder);
+    use(m_services.pictureLoader, m_adapters.pictureLoader);
+    use(m_services.backgroundWork, m_adapters.backgroundWork);
+    use(m_services.sound, m_adapters.sound);
+    use(m_services.analytics, m_adapters.analytics);
+    attachPollHooks(*m_engine, &m_services.http.get(), &m_services.backgroundWork.get());
 }
 
 AppRuntime::~AppRuntime() {

@@ -47,7 +47,8 @@ class AppRuntime {
   public:
     // Adapters that hand events to the frame loop (web views, analytics answers) post them to the
     // engine, so the shell makes its adapters in `makeAdapters`, once, against the runtime's
-    // engine. Every adapter but the background work must be there.
+    // engine. A facility left without an adapter is the null object (platform/null_facilities.h):
+    // without background work, say, the work runs in the frame that asks for it.
     // The registry defaults to the program's own screens.
     using AdapterMaker = std::function<PlatformAdapters(Engine& engine, const RuntimeSetup& setup)>;
     AppRuntime(const RuntimeSetup& setup, const AdapterMaker& makeAdapters);

@@ -19,15 +19,15 @@ namespace wf {
 // What a shell hands the runtime: one adapter per platform facility, each made once by the shell
 // and owned by the runtime from then on. A shell that needs to speak to one of its own adapters
 // later (the window's web views, its URL opener) keeps a plain pointer to it before handing it
-// over. The picture loader may use the image decoder, so the decoder is declared (and outlives
-// it) first.
+// over. One left empty is the facility's null object (platform/null_facilities.h). The picture loader may use
+// the image decoder, so the decoder is declared (and outlives it) first.
 struct PlatformAdapters {
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<ZipReader> zip;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<ImageDecoder> imageDecoder;
     std::unique_ptr<PictureLoader> pictureLoader;
-    // Null: self-contained work (reading the catalogue) runs in the frame that asks for it, which
+    // Empty: self-contained work (reading the catalogue) runs in the frame that asks for it, which
     // scripted headless runs want so that their frames do the same thing on every machine.
     std::unique_ptr<BackgroundWork> backgroundWork;
     std::unique_ptr<AppFacts> appFacts;

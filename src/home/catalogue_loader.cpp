@@ -80,10 +80,8 @@ bool cachedCatalogueShowsReaders(const std::string& file) {
 }
 
 // Which covers are unpacked; without it the next start unpacks them again, which costs time only.
-void storeCoversSet(Preferences* preferences, const std::string& set) {
-    if (!preferences)
-        return;
-    if (Result<> stored = preferences->setString(std::string(PREF_COVERS), set); !stored)
+void storeCoversSet(Preferences& preferences, const std::string& set) {
+    if (Result<> stored = preferences.setString(std::string(PREF_COVERS), set); !stored)
         Log::warning("The covers will be unpacked again at the next start: " + stored.error());
 }
 
@@ -162,21 +160,16 @@ std::string sizeAndVersion(std::size_t bytes, const std::optional<std::string>& 
 }
 
 // Work on a catalogue, on a worker where the program has one: a catalogue of thousands of readers
-// takes longer to read than a frame lasts. Without one it runs at once. `work` shares only what it
-// owns with the routine that waits for it.
-UntilCalled<bool> offTheFrame(BackgroundWork* background, std::function<void()> work) {
-    return UntilCalled<bool>([background, work = std::move(work)](UntilCalled<bool>::Report done) {
-        if (!background) {
-            work();
-            done(true);
-            return;
-        }
-        background->run(work, [done] { done(true); });
+// takes longer to read than a frame lasts. Without one (InlineBackgroundWork) it runs at once.
+// `work` shares only what it owns with the routine that waits for it.
+UntilCalled<bool> offTheFrame(BackgroundWork& background, std::function<void()> work) {
+    return UntilCalled<bool>([&background, work = std::move(work)](UntilCalled<bool>::Report done) {
+        background.run(work, [done] { done(true); });
     });
 }
 
 // Parses the text and builds its tree.
-UntilCalled<bool> readOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueReading> reading) {
+UntilCalled<bool> readOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueReading> reading) {
     return offTheFrame(background, [reading] {
         reading->parsed = ReadersManifest::fromJsonText(reading->text);
         if (*reading->parsed)
@@ -204,25 +197,24 @@ Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
 
 // (A named function, not a lambda in the co_await: GCC 12 frees a coroutine's local that such a
 // lambda captures.)
-UntilCalled<bool> refreshOffTheFrame(BackgroundWork* background, std::shared_ptr<CatalogueRefresh> refresh) {
+UntilCalled<bool> refreshOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueRefresh> refresh) {
     return offTheFrame(background, [refresh] { refreshCatalogue(*refresh); });
 }
 
 }  // namespace
 
 bool CatalogueLoader::isChinaEdition() const {
-    return m_services && m_services->appFacts &&
-           m_services->appFacts->identifier().find(".cn") != std::string::npos;
+    return m_services->appFacts->identifier().find(".cn") != std::string::npos;
 }
 
 bool CatalogueLoader::isStaging() const {
-    return m_services && m_services->config.apiURL.find("stg-") != std::string::npos;
+    return m_services->config.apiURL.find("stg-") != std::string::npos;
 }
 
 std::string CatalogueLoader::globalBucketURL() const {
     if (!m_globalBucketFromService.empty())
         return m_globalBucketFromService;
-    return m_services ? m_services->config.globalBucketURL : std::string();
+    return m_services->config.globalBucketURL;
 }
 
 std::string CatalogueLoader::bucketURL() const {
@@ -234,15 +226,17 @@ std::string CatalogueLoader::bucketURL() const {
 }
 
 std::string CatalogueLoader::builtInAssetLocation(const std::string& relativePath) const {
-    const bool android = m_services->appFacts && m_services->appFacts->platform() == AppPlatform::Android;
+    const bool android = m_services->appFacts->platform() == AppPlatform::Android;
     return builtInAssetURL(m_services->assetsRoot, relativePath, android);
 }
 
 Routine CatalogueLoader::run(UIIconsMenu& menu) {
-    if (!m_services)
+    // Without the program's services there is no data folder, and a relative name would land in
+    // the working folder.
+    if (m_services->dataRoot.empty())
         co_return;
     const std::string& dataRoot = m_services->dataRoot;
-    Preferences* preferences = m_services->preferences;
+    Preferences& preferences = m_services->preferences;
     // A removal or installation that a crash cut short is finished or undone first, so the grid
     // never shows a reader installed with files missing.
     co_await untilDone([&](Callback done, TextCallback) { menu.finishInterruptedChanges(dataRoot, done); });
@@ -345,7 +339,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
                       });
 
     const std::string version = menu.manifest().version.value_or(std::string());
-    const bool coversMatch = preferences && storedCoversSet(*preferences) == version;
+    const bool coversMatch = storedCoversSet(preferences) == version;
     if (coversMatch)
         menu.showFirstLevel();
     // Covers unpacked from the bucket's archive are asked about with its validators: unchanged,

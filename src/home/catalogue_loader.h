@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/routine.h"
+#include "services/app_services.h"
 #include "services/cache_validators.h"
 
 namespace wf {
 
-struct AppServices;
 struct CatalogueReading;
 class UIIconsMenu;
 
@@ -22,7 +22,7 @@ class CatalogueLoader {
     static constexpr const char* BUCKET_APP_NAME = "duduziv";
 
     // `services` outlives the screen (the program owns it).
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     Routine run(UIIconsMenu& menu);
 
@@ -50,7 +50,7 @@ class CatalogueLoader {
     Routine checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out);
     std::string globalBucketURL() const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     // The bucket-URL service's answer; until then the settings' global bucket.
     std::string m_globalBucketFromService;
     std::shared_ptr<CatalogueReading> m_refreshed;

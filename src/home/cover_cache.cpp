@@ -28,11 +28,10 @@ bool scaledDownTo(const Texture& picture, const PictureFit& fit) {
 
 }  // namespace
 
-CoverCache::CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes,
+CoverCache::CoverCache(Engine& engine, PictureLoader& loader, std::size_t limitBytes,
                        std::function<PictureFit()> drawnFit)
     : m_engine(engine), m_loader(loader), m_limitBytes(limitBytes), m_drawnFit(std::move(drawnFit)) {
-    if (m_loader)
-        m_hook = m_engine.addPollHook([this] { handOver(); }, Engine::HookStage::FrameStart);
+    m_hook = m_engine.addPollHook([this] { handOver(); }, Engine::HookStage::FrameStart);
 }
 
 CoverCache::~CoverCache() {
@@ -45,8 +44,7 @@ std::shared_ptr<const Texture> CoverCache::show(const std::string& path, UIMenuI
     entry.lastShown = ++m_showCount;
     if (entry.picture) {
         // Shown as it is until the sharper one comes.
-        if (!entry.loading && m_loader && scaledDownTo(*entry.picture, entry.fit) &&
-            outgrows(fitNow(), entry.fit))
+        if (!entry.loading && scaledDownTo(*entry.picture, entry.fit) && outgrows(fitNow(), entry.fit))
             decode(path, entry);
         if (entry.loading && icon)
             entry.waiting.emplace_back(icon);
@@ -54,7 +52,7 @@ std::shared_ptr<const Texture> CoverCache::show(const std::string& path, UIMenuI
     }
     if (icon)
         entry.waiting.emplace_back(icon);
-    if (!entry.loading && m_loader)
+    if (!entry.loading)
         decode(path, entry);
     return nullptr;
 }
@@ -65,7 +63,7 @@ void CoverCache::decode(const std::string& path, Entry& entry) {
     entry.loading = true;
     entry.fit = fitNow();
     m_decodedFit = entry.fit;
-    m_loader->request(path, entry.fit);
+    m_loader.request(path, entry.fit);
 }
 
 bool CoverCache::takeGrown() {
@@ -89,13 +87,11 @@ void CoverCache::dropUnder(const std::string& folder) {
 }
 
 void CoverCache::handOver() {
-    if (!m_loader)
-        return;
     if (!m_grown && outgrows(fitNow(), m_decodedFit)) {
         m_grown = true;
         m_decodedFit = fitNow();
     }
-    std::vector<LoadedPicture> finished = m_loader->takeFinished();
+    std::vector<LoadedPicture> finished = m_loader.takeFinished();
     if (finished.empty())
         return;
     for (LoadedPicture& loaded : finished) {

@@ -28,10 +28,9 @@ class UIMenuIcon;
 // picture they show and a sharper one when it is decoded.
 class CoverCache {
   public:
-    // Registers its hand-over at the start of every frame of `engine`; `loader` may be null (then
-    // every cover stays a placeholder). Both outlive the cache. Without `drawnFit` pictures are
-    // kept whole.
-    CoverCache(Engine& engine, PictureLoader* loader, std::size_t limitBytes,
+    // Registers its hand-over at the start of every frame of `engine`. Both outlive the cache.
+    // Without `drawnFit` pictures are kept whole.
+    CoverCache(Engine& engine, PictureLoader& loader, std::size_t limitBytes,
                std::function<PictureFit()> drawnFit = {});
     ~CoverCache();
     CoverCache(const CoverCache&) = delete;
@@ -70,7 +69,7 @@ class CoverCache {
     PictureFit fitNow() const { return m_drawnFit ? m_drawnFit() : PictureFit{}; }
 
     Engine& m_engine;
-    PictureLoader* m_loader;
+    PictureLoader& m_loader;
     std::size_t m_limitBytes;
     std::function<PictureFit()> m_drawnFit;
     // The fit of the latest decode; a quarter larger is a growth.

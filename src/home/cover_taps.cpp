@@ -148,7 +148,7 @@ void CoverTaps::decide(UIIconsMenu& menu, GameObject* obj, int songId) const {
         return;
     }
     PopupDialog* popup = menu.popup();
-    Preferences* preferences = m_services ? m_services->preferences : nullptr;
+    Preferences& preferences = m_services->preferences;
 
     if (isInstalled(tapped.folder)) {
         if (menu.inDeleteMode()) {
@@ -156,7 +156,7 @@ void CoverTaps::decide(UIIconsMenu& menu, GameObject* obj, int songId) const {
                 askToRemove(menu, *popup, tapped);
             return;
         }
-        if (preferences && matchStoredReaderVerWithManifest(*tapped.reader, *preferences)) {
+        if (matchStoredReaderVerWithManifest(*tapped.reader, preferences)) {
             openInstalled(menu, tapped, songId);
             return;
         }

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "services/app_services.h"
+
 namespace wf {
 
-struct AppServices;
 class GameObject;
 class UIIconsMenu;
 
@@ -15,7 +16,7 @@ class UIIconsMenu;
 class CoverTaps {
   public:
     // `services` outlives the screen (the program owns it).
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     // The decision for a tap on `cell` of the grid `menu` shows: its cover (songId -1) or a song
     // button (0, 1, 2). A cell that shows no reader of the level is ignored.
@@ -25,7 +26,7 @@ class CoverTaps {
     static std::string megabyteFigure(int64_t size);
 
   private:
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
 };
 
 }  // namespace wf

@@ -13,7 +13,7 @@
 namespace wf {
 
 bool ExitGate::gatesEveryExit() const {
-    return m_services && m_services->config.gateEveryExit;
+    return m_services->config.gateEveryExit;
 }
 
 Callback ExitGate::setPageAside(WebViewObject* page) {
@@ -75,10 +75,7 @@ void ExitGate::askToOpenFromPage(PopupDialog* popup, SettingsPanelView* question
 void ExitGate::leaveAppTo(SettingsPanelView* question, WebViewObject* page, const std::string& url) const {
     const bool mail = url.starts_with("mailto:");
     guard(question, page, mail ? GATE_FOR_EMAIL : GATE_FOR_WEB_PAGE,
-          [facts = m_services ? m_services->appFacts : nullptr, url] {
-              if (facts)
-                  facts->openUrl(url);
-          });
+          [&facts = m_services->appFacts.get(), url] { facts.openUrl(url); });
 }
 
 }  // namespace wf

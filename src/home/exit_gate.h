@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "services/app_services.h"
 #include "services/callbacks.h"
 
 namespace wf {
 
-struct AppServices;
 class PopupDialog;
 class SettingsPanelView;
 class WebViewObject;
@@ -16,7 +16,7 @@ class WebViewObject;
 class ExitGate {
   public:
     // `services` outlives the screen (the program owns it).
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
     bool gatesEveryExit() const;
 
     // Runs `goOut` at once, or, with gateEveryExit, after a correct answer to `question`, which
@@ -38,7 +38,7 @@ class ExitGate {
     static Callback setPageAside(WebViewObject* page);
 
   private:
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
 };
 
 }  // namespace wf

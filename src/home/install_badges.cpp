@@ -50,8 +50,7 @@ void InstallBadges::showAll(const UIIconsMenu& menu) const {
 void InstallBadges::changed(const UIIconsMenu& menu, const std::string& readerId) const {
     const ReaderInstallState state = menu.installState(readerId);
     UIMenuIcon* icon = menu.iconShowingReader(readerId);
-    const std::string folder =
-        readerFolder(m_services ? m_services->dataRoot : std::string(), readerId).value_or(std::string());
+    const std::string folder = readerFolder(m_services->dataRoot, readerId).value_or(std::string());
     if (icon)
         if (LoadingOverlay* overlay = icon->gameObject()->getComponentInChildren<LoadingOverlay>(true))
             showProgress(*overlay, state);

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "services/app_services.h"
+
 namespace wf {
 
-struct AppServices;
 class UIIconsMenu;
 
 // How the home screen's cells show the installations that ReaderInstalls runs: the progress on the
@@ -12,7 +13,7 @@ class UIIconsMenu;
 class InstallBadges {
   public:
     // `services` outlives the screen (the program owns it).
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     // After a refill: each cell of `menu` shows the download progress of its own reader, or none.
     void showAll(const UIIconsMenu& menu) const;
@@ -20,7 +21,7 @@ class InstallBadges {
     void changed(const UIIconsMenu& menu, const std::string& readerId) const;
 
   private:
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
 };
 
 }  // namespace wf

@@ -36,8 +36,8 @@ const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_TARGETS = {
     "assets/pages/goodbye/song_as_sent/U01/P28/2/close.png"};
 
 void ReaderInstalls::configure(const AppServices& services) {
-    m_services = &services;
-    setWebServices(borrowed(services.http), borrowed(services.zip));
+    m_services = services;
+    setWebServices(services.http, services.zip);
     unpackLimits = UnpackLimits::fromConfig(services.config);
 }
 
@@ -60,14 +60,12 @@ void ReaderInstalls::setState(const std::string& id, State state) {
 }
 
 void ReaderInstalls::holdAwake(bool running) {
-    AppFacts* facts = m_services ? m_services->appFacts : nullptr;
-    if (!facts)
-        return;
+    AppFacts& facts = m_services->appFacts;
     if (running && !m_sleepBefore) {
-        m_sleepBefore = facts->sleepTimeout();
-        facts->setSleepTimeout(SLEEP_TIMEOUT_NEVER_SLEEP);
+        m_sleepBefore = facts.sleepTimeout();
+        facts.setSleepTimeout(SLEEP_TIMEOUT_NEVER_SLEEP);
     } else if (!running && m_sleepBefore) {
-        facts->setSleepTimeout(*m_sleepBefore);
+        facts.setSleepTimeout(*m_sleepBefore);
         m_sleepBefore.reset();
     }
 }
@@ -77,9 +75,8 @@ std::string ReaderInstalls::archiveURL(const Reader& reader) const {
 }
 
 std::string ReaderInstalls::builtInAssetLocation(const std::string& relativePath) const {
-    const AppFacts* facts = m_services ? m_services->appFacts : nullptr;
-    const bool android = facts && facts->platform() == AppPlatform::Android;
-    return builtInAssetURL(m_services ? m_services->assetsRoot : std::string(), relativePath, android);
+    const bool android = m_services->appFacts->platform() == AppPlatform::Android;
+    return builtInAssetURL(m_services->assetsRoot, relativePath, android);
 }
 
 void ReaderInstalls::size(const Reader& reader, SizeCallback callBack) {
@@ -113,8 +110,9 @@ void ReaderInstalls::start(const Reader& reader) {
         Log::warning("doDownloadReaderProcess: " + id + " is already downloading");
         return;
     }
+    // Without a data folder a relative name would land in the working folder.
     const std::optional<std::string> folder =
-        readerFolder(m_services ? m_services->dataRoot : std::string(), id);
+        m_services->dataRoot.empty() ? std::nullopt : readerFolder(m_services->dataRoot, id);
     if (!folder) {
         Log::error("doDownloadReaderProcess: no reader folder for " + id);
         return;
@@ -160,7 +158,7 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         setState(id, State{Phase::Downloading, 0.0f, {}});
         FetchWatch watch;
         watch.eachFrame = [this, id, run, archivePath, wanted](HttpRequestHandle& handle) {
-            if (run->cancelled && httpClient) {
+            if (run->cancelled) {
                 httpClient->abort(handle);
                 return;
             }
@@ -202,9 +200,9 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         // place and listed and the version is stored: a crash before leaves it to be undone.
         const std::string version = reader.data->version.value_or(std::string());
         Log::info("Installed " + readerVersionKey(*reader.data) + ", storing version " + version);
-        if (Preferences* prefs = m_services ? m_services->preferences : nullptr; prefs && reader.data->id) {
+        if (reader.data->id) {
             // The files are in place and listed; the next start offers the update again.
-            if (Result<> stored = prefs->setString(*reader.data->id, version); !stored)
+            if (Result<> stored = m_services->preferences->setString(*reader.data->id, version); !stored)
                 Log::warning("Installed " + readerVersionKey(*reader.data) +
                              " without its version: " + stored.error());
         }

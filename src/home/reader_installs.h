@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "services/app_services.h"
 #include "services/base_utils_mono.h"
 
 namespace wf {
 
-struct AppServices;
 struct ReaderData;
 
 // Where one reader's installation stands. A cell shows it by reader id; what the grid shows as
@@ -94,7 +94,7 @@ class ReaderInstalls : public Cloneable<ReaderInstalls, BaseUtilsMono> {
     void holdAwake(bool running);
     std::string builtInAssetLocation(const std::string& relativePath) const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     std::map<std::string, int64_t> m_sizes;  // by archive URL
     std::map<std::string, State> m_states;
     std::map<std::string, std::shared_ptr<Run>> m_runs;

@@ -164,7 +164,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   private:
     // Read through the services each time: the screen keeps no copy of a setting.
     const std::string& dataRoot() const;
-    Preferences* preferences() const;
+    Preferences& preferences() const;
     void storeDisplayRows(int rows);
     std::string builtInAssetLocation(const std::string& relativePath) const {
         return m_catalogueLoader.builtInAssetLocation(relativePath);
@@ -183,7 +183,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     HomeScreenParts m_parts;
     ReadersManifest m_manifest;
     std::shared_ptr<DataTree> m_tree;

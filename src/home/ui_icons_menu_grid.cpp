@@ -64,7 +64,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         return;
     }
 
-    const int rows = preferences() ? displayRows(*preferences()) : 1;
+    const int rows = displayRows(preferences());
     if (GridLayout* grid = m_parts.gridLayout.get()) {
         grid->constraintCount = rows;
         grid->cellSize = rows == 1 ? Vec2{510, 680} : Vec2{400, 500};
@@ -172,7 +172,7 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
         status = UIMenuIcon::STATUS_CANDOWNLOAD;
     else if (m_deleteMode)
         status = UIMenuIcon::STATUS_CANDELETE;
-    else if (!preferences() || !matchStoredReaderVerWithManifest(*reader, *preferences()))
+    else if (!matchStoredReaderVerWithManifest(*reader, preferences()))
         status = UIMenuIcon::STATUS_CANUPDATE;
     else if (m_contentKind == CONTENT_SONGS)
         status = UIMenuIcon::STATUS_SHOWSONGBTNS;
@@ -200,10 +200,8 @@ void UIIconsMenu::doubleRowsDisplay() {
 }
 
 void UIIconsMenu::storeDisplayRows(int rows) {
-    if (!preferences())
-        return;
     // The grid reads the rows from the store: one that could not keep them keeps its old layout.
-    if (Result<> stored = preferences()->setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
+    if (Result<> stored = preferences().setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
         Log::warning("The grid stays as it was: " + stored.error());
 }
 

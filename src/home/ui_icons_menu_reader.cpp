@@ -10,7 +10,7 @@ namespace wf {
 ReaderViewHost UIIconsMenu::readerViewHost() {
     ReaderViewHost host;
     host.owner = this;
-    host.apiURL = m_services ? m_services->config.apiURL : std::string();
+    host.apiURL = m_services->config.apiURL;
     host.readersManifest = &m_manifest;
     host.popupPanel = m_parts.popup.get();
     host.m_ViewBase = m_parts.viewBase;

@@ -14,8 +14,8 @@
 namespace wf {
 
 void UIIconsMenu::configure(const AppServices& services) {
-    m_services = &services;
-    setWebServices(borrowed(services.http), borrowed(services.zip));
+    m_services = services;
+    setWebServices(services.http, services.zip);
     unpackLimits = UnpackLimits::fromConfig(services.config);
     m_readerView.configure(services);
     m_catalogueLoader.configure(services);
@@ -30,12 +30,11 @@ void UIIconsMenu::attach(HomeScreenParts parts) {
 }
 
 const std::string& UIIconsMenu::dataRoot() const {
-    static const std::string none;
-    return m_services ? m_services->dataRoot : none;
+    return m_services->dataRoot;
 }
 
-Preferences* UIIconsMenu::preferences() const {
-    return m_services ? m_services->preferences : nullptr;
+Preferences& UIIconsMenu::preferences() const {
+    return m_services->preferences;
 }
 
 std::string UIIconsMenu::bucketURL() const {
@@ -80,8 +79,6 @@ void UIIconsMenu::showCatalogue(ReadersManifest manifest, DataTree tree) {
 
 Routine UIIconsMenu::warmReaderView() {
     co_await waitRealtime(WARM_READER_VIEW_AFTER_SECONDS);
-    if (!m_services || !m_services->webViews)
-        co_return;
     while (!m_services->webViews->warmUp())
         co_await nextFrame();
     // Scripted runs that measure the tap on a reader wait for this line.

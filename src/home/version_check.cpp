@@ -49,12 +49,12 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
     }
     const AppCheckAppVersions& versions = *parsed->app->app_versions;
     Log::info("App Vers:" + toJsonText(versions));
-    const AppFacts* facts = m_services->appFacts;
-    const AppPlatform platform = facts ? facts->platform() : AppPlatform::LinuxPlayer;
+    const AppFacts& facts = m_services->appFacts;
+    const AppPlatform platform = facts.platform();
     Log::info("Application.platform : " + std::string(appPlatformName(platform)));
 
     const AppConfig& config = m_services->config;
-    const std::string identifier = facts ? facts->identifier() : std::string();
+    const std::string identifier = facts.identifier();
     std::string body;
     std::string storeLink;
     if (platform == AppPlatform::Android) {
@@ -90,8 +90,6 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
 
 Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {
     Log::info("appVersionCheck()!!!");
-    if (!m_services)
-        co_return;
     const AppConfig& config = m_services->config;
     const Result<std::string> tokenReply =
         co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
@@ -113,8 +111,7 @@ Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {
         co_return;
     }
     const Result<std::string> info = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-        const std::string identifier =
-            m_services->appFacts ? m_services->appFacts->identifier() : std::string();
+        const std::string identifier = m_services->appFacts->identifier();
         const std::vector<std::string> headers{"Authorization", "Bearer " + token->access_token,
                                                "Content-Type", FORM_CONTENT_TYPE};
         const std::vector<std::string> form{"app_id",

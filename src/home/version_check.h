@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/routine.h"
+#include "services/app_services.h"
 #include "services/callbacks.h"
 
 namespace wf {
 
-struct AppServices;
 class UIIconsMenu;
 
 // The app-version check: once per start the app-info service says which version is published for
@@ -14,7 +14,7 @@ class UIIconsMenu;
 class VersionCheck {
   public:
     // `services` outlives the screen (the program owns it).
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     // Asks for the published versions and offers a store update when this build is older;
     // `callBack` runs when no update is offered. A routine of the screen, so it ends with it.
@@ -24,7 +24,7 @@ class VersionCheck {
     // The app-info reply: offers the store when the running platform has a newer version published.
     void offerUpdate(UIIconsMenu& menu, const std::string& info, const Callback& callBack) const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
 };
 
 }  // namespace wf

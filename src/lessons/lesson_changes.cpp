@@ -37,9 +37,7 @@ void removeWithPart(const fs::path& path) {
 }
 
 bool isListed(const AppServices& services, const std::string& name) {
-    if (!services.preferences)
-        return false;
-    const std::vector<std::string> listed = readPackageList(*services.preferences);
+    const std::vector<std::string> listed = readPackageList(services.preferences);
     return std::find(listed.begin(), listed.end(), name) != listed.end();
 }
 
@@ -108,6 +106,8 @@ void deleteLessonFiles(const std::string& root, const std::vector<std::string>& 
 
 void undoLessonInstalling(const AppServices& services, const std::string& name) {
     const std::string& root = services.dataRoot;
+    if (root.empty())
+        return;
     const std::string record = lessonInstallingRecord(root, name);
     Log::info("Undoing the unfinished download of lesson package " + name);
     deleteLessonFiles(root, readTextFileToList(record).valueOr({}));
@@ -121,6 +121,9 @@ void undoLessonInstalling(const AppServices& services, const std::string& name) 
 
 void finishInterruptedLessonChanges(const AppServices& services) {
     const std::string& root = services.dataRoot;
+    // Without a data folder the records' names would be read in the working folder.
+    if (root.empty())
+        return;
     std::error_code ec;
     std::vector<fs::path> records;
     for (const auto& file : fs::directory_iterator(changesFolder(root), ec))
@@ -138,8 +141,8 @@ void finishInterruptedLessonChanges(const AppServices& services) {
         } else if (fileName.ends_with(REMOVING_SUFFIX)) {
             const std::string name = fileName.substr(0, fileName.size() - REMOVING_SUFFIX.size());
             Log::info("Finishing the removal of lesson package " + name);
-            if (services.preferences && isListed(services, name))
-                if (Result<> unlisted = removePackage(*services.preferences, name); !unlisted) {
+            if (isListed(services, name))
+                if (Result<> unlisted = removePackage(services.preferences, name); !unlisted) {
                     // Still listed: its files stay with it and the next start tries again.
                     Log::error("Finishing the removal of lesson package " + name + ": " + unlisted.error());
                     continue;

@@ -152,7 +152,7 @@ Error lessonFailure(InstallStep step, const Error& cause, const std::string& url
 
 }  // namespace
 
-Routine downloadLessonPackage(const AppServices* services, std::string url, LessonDownloadWatch watch,
+Routine downloadLessonPackage(const AppServices& services, std::string url, LessonDownloadWatch watch,
                               std::function<void(Result<std::vector<std::string>> files)> ended) {
     auto end = [&](Result<std::vector<std::string>> result) {
         if (ended)
@@ -165,8 +165,8 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         co_return;
     }
     Log::info("SendingWebRequest: " + url);
-    HttpClient* client = services ? services->http : nullptr;
-    const int megabytes = services ? services->config.lessonPackageMaxMegabytes : 0;
+    HttpClient& client = services.http;
+    const int megabytes = services.config.lessonPackageMaxMegabytes;
     const int64_t limit = static_cast<int64_t>(megabytes) * 1024 * 1024;
     bool refused = false;
     auto tooLarge = [&](int64_t bytes) {
@@ -188,8 +188,8 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         const bool stop =
             tooLarge(std::max<int64_t>(announced, static_cast<int64_t>(handle.bytesReceived()))) ||
             cancelled();
-        if (stop && client) {
-            client->abort(handle);
+        if (stop) {
+            client.abort(handle);
             return;
         }
         if (watch.progress)
@@ -228,13 +228,18 @@ Routine downloadLessonPackage(const AppServices* services, std::string url, Less
         co_return;
     }
 
-    LessonInstall record(*services, name);
+    // A relative name would land in the working folder.
+    if (services.dataRoot.empty()) {
+        end(Error{"There is no data folder to put the lesson package in."});
+        co_return;
+    }
+    LessonInstall record(services, name);
     InstallPlan plan;
-    plan.folder = services->dataRoot;
-    plan.limits = UnpackLimits::fromConfig(services->config);
+    plan.folder = services.dataRoot;
+    plan.limits = UnpackLimits::fromConfig(services.config);
     plan.archiveBytes = std::move(*body);
     body.reset();
-    plan.zipReader = services->zip;
+    plan.zipReader = services.zip;
     plan.spreadOver = watch.time;
     // The screen lists the package in its own lists, then completes the record.
     plan.completes = false;
@@ -264,7 +269,7 @@ Result<> listLessonPackage(const AppServices& services, const std::string& url,
         written = writeToTextFile(*pages, joinPath(root, packageIndexList(name)));
     if (!written)
         Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
-    else if (services.preferences && !(written = appendPackage(*services.preferences, name)))
+    else if (!(written = appendPackage(services.preferences, name)))
         Log::error("Download of " + url + " not listed: " + written.error());
     if (!written) {
         undoLessonInstalling(services, name);
@@ -276,10 +281,10 @@ Result<> listLessonPackage(const AppServices& services, const std::string& url,
 }
 
 bool removeLessonPackage(const AppServices& services, const std::string& lessonId, bool withIndexList) {
-    Preferences* prefs = services.preferences;
-    if (!prefs || !prefs->hasKey(PACKAGES_PREF))
-        return false;
+    Preferences& prefs = services.preferences;
     const std::string& root = services.dataRoot;
+    if (root.empty() || !prefs.hasKey(PACKAGES_PREF))
+        return false;
     const std::string filesList = joinPath(root, packageFilesList(lessonId));
     const std::string record = lessonRemovingRecord(root, lessonId);
     // The list moves into the record before anything goes, so a kill leaves a removal the next
@@ -295,7 +300,7 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
                          ec.message());
     }
     // A package still listed keeps its files, so the list never names one whose files are gone.
-    if (Result<> unlisted = removePackage(*prefs, lessonId); !unlisted) {
+    if (Result<> unlisted = removePackage(prefs, lessonId); !unlisted) {
         Log::error("removeLessonContents: " + lessonId + " stays: " + unlisted.error());
         if (recorded)
             fs::rename(record, filesList, ec);

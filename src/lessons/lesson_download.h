@@ -38,7 +38,7 @@ struct LessonDownloadWatch {
 // screen lists the package, then calls completeLessonInstalling (or undoLessonInstalling when it
 // cannot list it). A failure or cancel has undone what was written. Runs as a routine of the
 // screen that awaits it.
-Routine downloadLessonPackage(const AppServices* services, std::string url, LessonDownloadWatch watch,
+Routine downloadLessonPackage(const AppServices& services, std::string url, LessonDownloadWatch watch,
                               std::function<void(Result<std::vector<std::string>> files)> ended);
 
 // Once a download's entries (and with `pages`, its root-level pages) are on disk: writes the

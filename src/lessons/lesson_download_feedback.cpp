@@ -40,7 +40,7 @@ LessonDownloadFeedback::Running::~Running() {
     m_feedback.showStatus(std::nullopt);
 }
 
-Routine LessonDownloadFeedback::Running::download(const AppServices* services, std::string url,
+Routine LessonDownloadFeedback::Running::download(const AppServices& services, std::string url,
                                                   const Time& time, const bool& pageUp,
                                                   std::optional<std::vector<std::string>>& files) {
     LessonDownloadWatch watch;
@@ -57,8 +57,8 @@ Routine LessonDownloadFeedback::Running::download(const AppServices* services, s
         co_return;
     // A cancel that came as the unpacking ended still keeps nothing of it.
     if (cancelled()) {
-        if (*unpacked && services)
-            undoLessonInstalling(*services, packageNameFromUrl(url));
+        if (*unpacked)
+            undoLessonInstalling(services, packageNameFromUrl(url));
         co_return;
     }
     if (!*unpacked) {

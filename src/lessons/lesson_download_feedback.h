@@ -37,7 +37,7 @@ class LessonDownloadFeedback {
         // work spread over frames on `time`. `files` ends with the entries this package wrote; it
         // stays empty after a cancel, which keeps nothing, and after a failure, which the popup
         // tells (held back while `pageUp`). The installation stays recorded as under way.
-        Routine download(const AppServices* services, std::string url, const Time& time, const bool& pageUp,
+        Routine download(const AppServices& services, std::string url, const Time& time, const bool& pageUp,
                          std::optional<std::vector<std::string>>& files);
         // Cancel was pressed since it began.
         bool cancelled() const { return *m_cancelled; }

@@ -65,13 +65,12 @@ GameObject* reuseOrClone(GameObject* container, GameObject* templ, int index) {
 }  // namespace
 
 void MainO::configure(const AppServices& services) {
-    m_services = &services;
+    m_services = services;
     m_exitGate.configure(services);
 }
 
 void MainO::start() {
-    if (m_services)
-        finishInterruptedLessonChanges(*m_services);
+    finishInterruptedLessonChanges(m_services);
     siteNavStk.push_back(ROOT_TITLE);
     showLessonsThumbs();
 }
@@ -96,7 +95,7 @@ void MainO::visitRefs(RefVisitor& visitor) {
 }
 
 std::string MainO::dataRoot() const {
-    return m_services ? m_services->dataRoot : std::string();
+    return m_services->dataRoot;
 }
 
 GameObject* MainO::lessonList() const {
@@ -120,8 +119,7 @@ void MainO::setBackShown(bool shown) {
 }
 
 void MainO::onHomeBtnPressed() {
-    if (m_services)
-        m_services->navigator.show("home");
+    m_services->navigator.show("home");
 }
 
 void MainO::setThumb(GameObject* thumb, const std::string& label, std::function<void()> onClick) {
@@ -160,9 +158,7 @@ void MainO::showLessonsThumbs() {
     setShown(m_downloadBtn, true);
     setShown(m_removeBtn, false);
 
-    const std::vector<std::string> packages = m_services && m_services->preferences
-                                                  ? readPackageList(*m_services->preferences)
-                                                  : std::vector<std::string>();
+    const std::vector<std::string> packages = readPackageList(m_services->preferences);
     GameObject* container = lessonList();
     GameObject* templ = lessonThumbTemplate.get();
     if (!container || !templ)
@@ -240,14 +236,10 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
     printSiteNavStk();
     setShown(m_removeBtn, false);
 
-    WebViewPlatform* platform = m_services ? m_services->webViews : nullptr;
+    WebViewPlatform& platform = m_services->webViews;
     if (isInPersistentData) {
-        url = platform ? platform->persistentDataUrl(url) : url;
+        url = platform.persistentDataUrl(url);
         Log::info("FULL URL : " + url);
-    }
-    if (!platform) {
-        Log::error("Launch: this run has no web views");
-        return;
     }
 
     WebViewObject* holder = webView.get();
@@ -256,7 +248,7 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
         if (holder)
             engine().destroy(holder->gameObject());
         GameObject* obj = engine().createObject("webView", gameObject());
-        holder = obj->addComponent<WebViewObject>(platform->create());
+        holder = obj->addComponent<WebViewObject>(platform.create());
         webView = holder;
         WebView* view = holder->view();
         if (!view) {
@@ -266,10 +258,9 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
         view->setReferenceRect([self = Ref<MainO>(this)]() -> std::optional<ScreenRect> {
             MainO* s = self.get();
             GameObject* frame = s ? s->m_webViewRefRect.get() : nullptr;
-            AppFacts* facts = s && s->m_services ? s->m_services->appFacts : nullptr;
-            if (!frame || !facts)
+            if (!frame)
                 return std::nullopt;
-            const ScreenSize screen = facts->screenSize();
+            const ScreenSize screen = s->m_services->appFacts->screenSize();
             const PixelRect r = CanvasFit::fit(s->engine().canvasSize(), screen.width, screen.height)
                                     .toWindowRect(frame->canvasRect());
             return ScreenRect{static_cast<int>(std::lround(r.left)), static_cast<int>(std::lround(r.top)),

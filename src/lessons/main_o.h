@@ -11,6 +11,7 @@
 #include "engine/result.h"
 #include "home/exit_gate.h"
 #include "lessons/lesson_download_feedback.h"
+#include "services/app_services.h"
 
 namespace wf {
 
@@ -21,7 +22,6 @@ class PopupDialog;
 class SettingsPanelView;
 class Text;
 class WebViewObject;
-struct AppServices;
 
 // The lesson package browser: lesson packages are ZIP archives of HTML lessons that the user
 // downloads by typing or pasting an archive URL. Three views: the lesson list (a text thumbnail per
@@ -138,7 +138,7 @@ class MainO : public Cloneable<MainO, Behaviour> {
     GameObject* pageList() const;
     std::string dataRoot() const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
 };
 
 }  // namespace wf

@@ -45,7 +45,7 @@ Routine MainO::_startDownload(std::string url) {
     LessonDownloadFeedback::Running running(downloads, name);
     std::optional<std::vector<std::string>> files;
     co_await running.download(m_services, url, time(), webViewShowing, files);
-    if (!files || !m_services)
+    if (!files)
         co_return;
 
     // A package of thousands of pages is read and copied over frames, within each one's budget;
@@ -61,12 +61,12 @@ Routine MainO::_startDownload(std::string url) {
         co_await nextFrame();
         if (running.cancelled()) {
             Log::info("Webrequest cancelled: " + url);
-            undoLessonInstalling(*m_services, name);
+            undoLessonInstalling(m_services, name);
             co_return;
         }
     }
     const std::vector<std::string> pages = generation.takePages();
-    if (Result<> listed = listLessonPackage(*m_services, url, std::move(*files), &pages); !listed) {
+    if (Result<> listed = listLessonPackage(m_services, url, std::move(*files), &pages); !listed) {
         downloads.fail(listed.error(), webViewShowing);
         co_return;
     }
@@ -103,7 +103,7 @@ void MainO::onRemoveBtnPressed() {
             },
             tr("Remove"), [] {}, tr("Keep"));
     };
-    const bool gated = m_services && m_services->config.gateEveryExit;
+    const bool gated = m_services->config.gateEveryExit;
     SettingsPanelView* gate = m_grownUpGate.get();
     if (!gated) {
         ask();
@@ -131,8 +131,7 @@ void MainO::removeOpenLesson() {
 }
 
 void MainO::removeLessonContents(const std::string& lessonId) {
-    if (m_services)
-        removeLessonPackage(*m_services, lessonId, true);
+    removeLessonPackage(m_services, lessonId, true);
 }
 
 // Without the program's services there is no data folder; a relative name would land in the

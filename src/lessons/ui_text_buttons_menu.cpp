@@ -61,8 +61,7 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
 }
 
 void UITextButtonsMenu::start() {
-    if (m_services)
-        finishInterruptedLessonChanges(*m_services);
+    finishInterruptedLessonChanges(m_services);
     rootMenuItem = std::make_unique<MenuItem>("Wrenfold");
     for (const std::string& path : paths)
         rootMenuItem->add(path, path);
@@ -178,8 +177,7 @@ void UITextButtonsMenu::entryClicked(UIMenuEntry* entry) {
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const char* page = lowered.find("flashcards") != std::string::npos ? FLASHCARDS_PAGE : LESSON_PAGE;
-    WebViewPlatform* webViews = m_services ? m_services->webViews : nullptr;
-    Launch(webViews ? webViews->assetUrl(page) : std::string(page));
+    Launch(m_services->webViews->assetUrl(page));
     setTitle(node->toString());
 }
 
@@ -243,8 +241,7 @@ void UITextButtonsMenu::setBackShown(bool shown) {
 }
 
 void UITextButtonsMenu::onHomeBtnPressed() {
-    if (m_services)
-        m_services->navigator.show("home");
+    m_services->navigator.show("home");
 }
 
 void UITextButtonsMenu::showBackForLevel() {

@@ -11,6 +11,7 @@
 #include "lessons/lesson_download_feedback.h"
 #include "lessons/menu_item.h"
 #include "lessons/ui_menu_entry.h"
+#include "services/app_services.h"
 #include "viewer/web_view_object.h"
 
 namespace wf {
@@ -22,7 +23,6 @@ class NativeObject;
 class PopupDialog;
 class Text;
 class UIHorizontalTabs;
-struct AppServices;
 
 // The text-menu lesson browser: the built-in lesson list as a tree of text entries, one level on
 // show at a time, with a title line holding the path, a back control and the sibling tabs. A leaf
@@ -42,7 +42,7 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
 
     // The program's services; it outlives the screen. Without a web view platform (or native
     // bridge on a phone) pages do not open, and the menu stays as it is.
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     Ref<GameObject> m_loadZipUrlPanel;
     Ref<InputField> m_zipUrl;
@@ -112,7 +112,7 @@ class UITextButtonsMenu : public Cloneable<UITextButtonsMenu, Behaviour> {
     // Where `obj`'s rectangle lies on the screen, for framing the web view over it.
     std::optional<ScreenRect> screenRectOf(const GameObject* obj) const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     Ref<UIMenuEntry> m_rootEntry;
 };
 

@@ -16,28 +16,27 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
     LessonDownloadFeedback::Running running(downloads, packageNameFromUrl(url));
     std::optional<std::vector<std::string>> files;
     co_await running.download(m_services, url, time(), webViewShowing, files);
-    if (!files || !m_services)
+    if (!files)
         co_return;
-    if (Result<> listed = listLessonPackage(*m_services, url, std::move(*files), nullptr); !listed)
+    if (Result<> listed = listLessonPackage(m_services, url, std::move(*files), nullptr); !listed)
         downloads.fail(listed.error(), webViewShowing);
 }
 
 void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {
-    if (m_services)
-        removeLessonPackage(*m_services, lessonId);
+    removeLessonPackage(m_services, lessonId);
 }
 
 // Without the program's services there is no data folder; a relative name would land in the
 // working folder instead.
 Result<std::vector<std::string>> UITextButtonsMenu::readTextFileToList(const std::string& fileName) const {
-    if (!m_services || m_services->dataRoot.empty())
+    if (m_services->dataRoot.empty())
         return Error{"no data folder to read " + fileName + " from"};
     return wf::readTextFileToList(joinPath(m_services->dataRoot, fileName));
 }
 
 Result<> UITextButtonsMenu::writeToTextFile(const std::vector<std::string>& L,
                                             const std::string& fileName) const {
-    if (!m_services || m_services->dataRoot.empty())
+    if (m_services->dataRoot.empty())
         return Error{"no data folder to write " + fileName + " in"};
     return wf::writeToTextFile(L, joinPath(m_services->dataRoot, fileName));
 }

@@ -20,11 +20,9 @@ namespace wf {
 
 void UITextButtonsMenu::Launch(const std::string& url) {
     Log::info("Launch(" + url + ")");
-    AppFacts* appFacts = m_services ? m_services->appFacts : nullptr;
-    NativeViewBridge* nativeViews = m_services ? m_services->nativeViews : nullptr;
-    if (appFacts && appFacts->platform() == AppPlatform::Android && nativeViews) {
+    if (m_services->appFacts->platform() == AppPlatform::Android) {
         Log::info("Launch: handing " + url + " to " + ANDROID_WEBVIEW_CLASS);
-        androidWebView = nativeViews->create(ANDROID_WEBVIEW_CLASS);
+        androidWebView = m_services->nativeViews->create(ANDROID_WEBVIEW_CLASS);
         if (androidWebView) {
             androidWebView->call("startWebview", {url, gameObject()->name()});
             setBackShown(true);
@@ -41,16 +39,12 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
     WebViewObject* holder = webView.get();
     WebView* view = holder ? holder->view() : nullptr;
     if (!view) {
-        WebViewPlatform* webViews = m_services ? m_services->webViews : nullptr;
-        if (!webViews) {
-            Log::error("Launch: no web view platform");
-            return;
-        }
+        WebViewPlatform& webViews = m_services->webViews;
         // Content debugging takes effect on the views made while it is on, so it is on for this
         // screen's view of the built-in pages and off again before any other screen makes one.
-        webViews->setWebContentsDebuggingEnabled(true);
-        std::unique_ptr<WebView> created = webViews->create();
-        webViews->setWebContentsDebuggingEnabled(false);
+        webViews.setWebContentsDebuggingEnabled(true);
+        std::unique_ptr<WebView> created = webViews.create();
+        webViews.setWebContentsDebuggingEnabled(false);
         if (!created) {
             Log::error("Launch: no web view could be created");
             return;
@@ -99,10 +93,9 @@ void UITextButtonsMenu::launchEmbedded(const std::string& url) {
 }
 
 std::optional<ScreenRect> UITextButtonsMenu::screenRectOf(const GameObject* obj) const {
-    AppFacts* appFacts = m_services ? m_services->appFacts : nullptr;
-    if (!obj || !appFacts)
+    if (!obj)
         return std::nullopt;
-    const ScreenSize screen = appFacts->screenSize();
+    const ScreenSize screen = m_services->appFacts->screenSize();
     const PixelRect r =
         CanvasFit::fit(engine().canvasSize(), screen.width, screen.height).toWindowRect(obj->canvasRect());
     if (r.width <= 0 || r.height <= 0)

@@ -40,10 +40,10 @@ constexpr Vec2 LARGEST_COVER = {510 - 2 * 18, 680 - 2 * 18};
 
 // What of a cover file the grid draws, and at most how large in the window as it is now: the
 // cover's part of the file, fitted into the largest cells' cover rectangle.
-std::function<PictureFit()> coverDrawnFit(const Engine& engine, const AppFacts* facts) {
-    return [&engine, facts] {
+std::function<PictureFit()> coverDrawnFit(const Engine& engine, const AppFacts& facts) {
+    return [&engine, &facts] {
         PictureFit fit{UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 0, 0};
-        const ScreenSize screen = facts ? facts->screenSize() : ScreenSize{};
+        const ScreenSize screen = facts.screenSize();
         if (screen.width <= 0 || screen.height <= 0)
             return fit;
         const float scale = CanvasFit::fit(engine.canvasSize(), screen.width, screen.height).scale;
@@ -164,8 +164,7 @@ UIIconsMenu* buildHomeScene(Engine& engine, const AppServices& services) {
     parts.loadingScreen = buildLoadingOverlay(home);
     menu->attach(std::move(parts));
     // The event service starts with the screen, as the home screen is the app's first.
-    if (services.analytics)
-        home->createChild("analytics")->addComponent<AnalyticsManager>(services.analytics);
+    home->createChild("analytics")->addComponent<AnalyticsManager>(services.analytics);
     // Last, so it covers the whole screen while the start-up runs beside it.
     buildSplash(home, services, pictures);
     return menu;

@@ -21,12 +21,12 @@ class UIMenuIcon;
 // The home scene's pictures, looked up once when the scene is built.
 class HomePictures {
   public:
-    HomePictures(const ImageDecoder* decoder, std::vector<std::string> folders);
+    HomePictures(const ImageDecoder& decoder, std::vector<std::string> folders);
     // Null (after a warning) when no folder holds a picture of that name that decodes.
     std::shared_ptr<const Texture> get(const std::string& fileName) const;
 
   private:
-    const ImageDecoder* m_decoder;
+    const ImageDecoder& m_decoder;
     std::vector<std::string> m_folders;
 };
 

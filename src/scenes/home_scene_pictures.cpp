@@ -12,7 +12,7 @@
 
 namespace wf {
 
-HomePictures::HomePictures(const ImageDecoder* decoder, std::vector<std::string> folders)
+HomePictures::HomePictures(const ImageDecoder& decoder, std::vector<std::string> folders)
     : m_decoder(decoder), m_folders(std::move(folders)) {}
 
 std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) const {
@@ -24,9 +24,7 @@ std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) co
         std::ifstream in(file, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};
-        if (!m_decoder)
-            break;
-        Result<std::shared_ptr<Texture>> decoded = m_decoder->decode(bytes);
+        Result<std::shared_ptr<Texture>> decoded = m_decoder.decode(bytes);
         if (decoded)
             return std::move(*decoded);
         Log::warning("Home: picture " + file.string() + " cannot be decoded (" + decoded.error() + ")");

@@ -256,7 +256,7 @@ UISettingsPanel* buildSettingsPanel(GameObject* parent, HomeScreenView* home, co
     library->configure(services);
     settings->m_library = library;
     settings->configure(services);
-    const std::string version = services.appFacts ? services.appFacts->versionText() : std::string();
+    const std::string version = services.appFacts->versionText();
 
     GameObject* overlay = root->createChild("overlay");
     overlay->rect().stretchToParent();

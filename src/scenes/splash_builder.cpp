@@ -59,7 +59,7 @@ RIRadedizArerAvarad* buildSplash(GameObject* parent, const AppServices& services
     splash->m_verText = version;
     splash->m_logoAudio = findJingle(services);
     splash->soundPlayer = services.sound;
-    splash->versionText = services.appFacts ? services.appFacts->versionText() : std::string();
+    splash->versionText = services.appFacts->versionText();
     root->setActive(true);
     return splash;
 }

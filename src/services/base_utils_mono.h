@@ -15,6 +15,7 @@
 #include "engine/result.h"
 #include "platform/http_client.h"
 #include "platform/zip_reader.h"
+#include "services/app_services.h"
 #include "services/callbacks.h"
 #include "services/effects.h"
 #include "services/fetch.h"
@@ -83,10 +84,11 @@ class BaseUtilsMono : public Effects {
     // "Network Error: " and the client's description, or the server's error body.
 
     // The facilities the network half talks through, set by the app on every screen that makes
-    // requests; copies share them. Without a client every request ends as a network error.
-    std::shared_ptr<HttpClient> httpClient;
-    std::shared_ptr<ZipReader> zipReader;
-    void setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip);
+    // requests; copies share them. Until then they are the null ones: every request ends as a
+    // network error, every archive fails to open.
+    NotNull<HttpClient> httpClient{noServices().http};
+    NotNull<ZipReader> zipReader{noServices().zip};
+    void setWebServices(HttpClient& http, ZipReader& zip);
 
     // The finished request: status, headers, body.
     using RequestCallback = std::function<void(const HttpRequestHandle& www)>;

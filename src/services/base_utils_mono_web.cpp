@@ -91,9 +91,9 @@ Routine reportLater(std::string error, TextCallback onError) {
 
 }  // namespace
 
-void BaseUtilsMono::setWebServices(std::shared_ptr<HttpClient> http, std::shared_ptr<ZipReader> zip) {
-    httpClient = std::move(http);
-    zipReader = std::move(zip);
+void BaseUtilsMono::setWebServices(HttpClient& http, ZipReader& zip) {
+    httpClient = http;
+    zipReader = zip;
 }
 
 Routine BaseUtilsMono::_handleWebRequest(HttpRequest www, RequestCallback callBack, TextCallback onError,
@@ -274,9 +274,6 @@ void BaseUtilsMono::getFileSize(const std::string& url, SizeCallback result) {
 }
 
 Routine BaseUtilsMono::_getFileSize(std::string url, SizeCallback result) {
-    if (!httpClient) {
-        co_await nextFrame();
-    }
     // The size query logs its own line, with the client's description.
     Fetch query(httpClient.get(), HttpRequest::head(url), FetchWatch{.logged = false});
     co_await query;
@@ -419,9 +416,7 @@ InstallPlan BaseUtilsMono::folderArchivePlan(const std::string& folder, InstallR
 bool BaseUtilsMono::UnZipToDestination(std::istream& dataStream, const std::string& dest,
                                        ListCallback callBack) {
     std::string bytes{std::istreambuf_iterator<char>(dataStream), std::istreambuf_iterator<char>()};
-    Result<std::unique_ptr<ZipArchive>> opened =
-        zipReader ? zipReader->openBytes(std::move(bytes))
-                  : Result<std::unique_ptr<ZipArchive>>(Error{"No ZIP reader"});
+    Result<std::unique_ptr<ZipArchive>> opened = zipReader->openBytes(std::move(bytes));
     if (!opened) {
         Log::error("UnZipToDestination: " + opened.error());
         return false;

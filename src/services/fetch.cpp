@@ -18,22 +18,17 @@ std::string urlPathOf(const std::string& url) {
 
 }  // namespace
 
-Fetch::Fetch(HttpClient* client, HttpRequest request, FetchWatch watch)
+Fetch::Fetch(HttpClient& client, HttpRequest request, FetchWatch watch)
     : m_client(client), m_request(std::move(request)), m_watch(std::move(watch)) {}
 
 Fetch::~Fetch() {
-    if (m_handle && !m_handle->done() && m_client)
-        m_client->abort(*m_handle);
+    if (m_handle && !m_handle->done())
+        m_client.abort(*m_handle);
 }
 
 bool Fetch::await_ready() {
     WF_ASSERT_MAIN_THREAD();
-    if (m_client) {
-        m_handle = m_client->send(std::move(*m_request));
-    } else {
-        m_handle = std::make_shared<HttpRequestHandle>(std::move(*m_request));
-        m_handle->finish(HttpOutcome::NetworkError, 0, "No HTTP client");
-    }
+    m_handle = m_client.send(std::move(*m_request));
     m_request.reset();
     return m_handle->done();
 }

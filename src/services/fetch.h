@@ -39,13 +39,13 @@ struct FetchWatch {
 //   network error: "Network Error: " + the description, logged as "Webrequest Network Error: ...";
 //   disk error: "Disk Error: " + the description, logged as "Webrequest Disk Error: ...";
 //   success: logged as "Webrequest Received bytes:" + the byte count.
-// Without a client the request ends at once as the network error "No HTTP client". Header values
+// Header values
 // and bodies never reach the log. The request is bound to its owner: when the routine is
 // destroyed while it waits (its behaviour destroyed, its object deactivated, the scene changed),
 // the request is aborted and nothing of it is reported.
 class [[nodiscard]] Fetch {
   public:
-    Fetch(HttpClient* client, HttpRequest request, FetchWatch watch);
+    Fetch(HttpClient& client, HttpRequest request, FetchWatch watch);
     Fetch(const Fetch&) = delete;
     Fetch& operator=(const Fetch&) = delete;
     ~Fetch();
@@ -57,13 +57,13 @@ class [[nodiscard]] Fetch {
     const HttpRequestHandle* handle() const { return m_handle.get(); }
 
   private:
-    HttpClient* m_client;
+    HttpClient& m_client;
     std::optional<HttpRequest> m_request;  // until sent
     FetchWatch m_watch;
     std::shared_ptr<HttpRequestHandle> m_handle;
 };
 
-inline Fetch fetch(HttpClient* client, HttpRequest request, FetchWatch watch = {}) {
+inline Fetch fetch(HttpClient& client, HttpRequest request, FetchWatch watch = {}) {
     return Fetch(client, std::move(request), std::move(watch));
 }
 

@@ -75,9 +75,7 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
         plan.failure ? plan.failure : readerFailure;
     std::optional<Error> failed;
 
-    Result<std::unique_ptr<ZipArchive>> opened = Error{"No ZIP reader"};
-    if (ZipReader* zip = plan.zipReader)
-        opened = openArchive(*zip, plan);
+    Result<std::unique_ptr<ZipArchive>> opened = openArchive(plan.zipReader, plan);
     plan.archiveBytes = {};
     if (!opened) {
         failed = failure(InstallStep::Open, opened.failure());

@@ -7,6 +7,7 @@
 #include "engine/result.h"
 #include "engine/routine.h"
 #include "platform/zip_reader.h"
+#include "services/app_services.h"
 #include "services/unpack_limits.h"
 #include "services/zip_unpacker.h"
 
@@ -59,8 +60,8 @@ struct InstallPlan {
     // bytes in memory, handed over to the archive.
     std::string archiveFile;
     std::string archiveBytes;
-    // Opens it; without one the installation fails at its first step.
-    ZipReader* zipReader = nullptr;
+    // Opens it; until set, the null reader, and the installation fails at its first step.
+    NotNull<ZipReader> zipReader{noServices().zip};
     // Spread over the frames of this time, a batch per frame within the frame budget; null: all of
     // it in the frame it starts.
     const Time* spreadOver = nullptr;

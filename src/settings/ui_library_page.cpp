@@ -92,7 +92,7 @@ GameObject* UILibraryPage::downloadRowAt(std::size_t index) {
 }
 
 void UILibraryPage::configure(const AppServices& services) {
-    m_services = &services;
+    m_services = services;
 }
 
 void UILibraryPage::refresh(Callback then) {
@@ -108,7 +108,7 @@ void UILibraryPage::refresh(Callback then) {
             free->text = tr("Reading what is on this device\xE2\x80\xA6");
     // The tree is walked here, in the frame; the worker reads the disk for the folders alone.
     auto reading = std::make_shared<Reading>();
-    const std::string dataRoot = m_services ? m_services->dataRoot : std::string();
+    const std::string dataRoot = m_services->dataRoot;
     if (const DataTree* tree = home ? home->catalogueTree() : nullptr)
         reading->levels = catalogueLevels(*tree, dataRoot);
     m_reading = true;
@@ -132,12 +132,7 @@ void UILibraryPage::refresh(Callback then) {
         for (const Callback& after : std::exchange(page->m_afterReading, {}))
             after();
     };
-    if (BackgroundWork* background = m_services ? m_services->backgroundWork : nullptr) {
-        background->run(std::move(work), std::move(done));
-    } else {
-        work();
-        done();
-    }
+    m_services->backgroundWork->run(std::move(work), std::move(done));
 }
 
 void UILibraryPage::showReading(const Reading& reading) {

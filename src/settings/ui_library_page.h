@@ -14,7 +14,6 @@ namespace wf {
 
 class GameObject;
 class Text;
-struct AppServices;
 class HomeScreenView;
 
 // The settings panel's Library page, for the grown-ups who look after a device: per level the
@@ -88,7 +87,7 @@ class UILibraryPage : public Cloneable<UILibraryPage, BaseUtilsMono> {
     void showCheckResult();
     void downloadAgain(std::vector<LibraryReader> readers);
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     std::vector<LibraryLevel> m_levels;
     bool m_haveRead = false;
     bool m_reading = false;

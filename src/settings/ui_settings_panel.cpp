@@ -29,23 +29,7 @@ void setShown(const Ref<GameObject>& obj, bool shown) {
 }  // namespace
 
 void UISettingsPanel::configure(const AppServices& services) {
-    m_services = &services;
-}
-
-Navigator& UISettingsPanel::navigator() const {
-    return m_services ? m_services->navigator : noNavigation();
-}
-
-AppFacts* UISettingsPanel::appFacts() const {
-    return m_services ? m_services->appFacts : nullptr;
-}
-
-Preferences* UISettingsPanel::preferences() const {
-    return m_services ? m_services->preferences : nullptr;
-}
-
-bool UISettingsPanel::gatesEveryExit() const {
-    return m_services && m_services->config.gateEveryExit;
+    m_services = services;
 }
 
 void UISettingsPanel::setTabBarShown(bool shown) {
@@ -97,7 +81,7 @@ void UISettingsPanel::showPanel(int idx) {
 }
 
 void UISettingsPanel::colourLayoutButtons() {
-    const bool single = !preferences() || displayRows(*preferences()) == 1;
+    const bool single = displayRows(preferences()) == 1;
     setColour(m_displaySingleRowBtn.get(), single ? SELECTED_COLOR : UNSELECTED_COLOR);
     setColour(m_displayDoubleRowBtn.get(), single ? UNSELECTED_COLOR : SELECTED_COLOR);
 }

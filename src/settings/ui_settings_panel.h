@@ -9,16 +9,13 @@
 #include "home/home_screen_view.h"
 #include "home/settings_panel_view.h"
 #include "platform/translations.h"
+#include "services/app_services.h"
 #include "services/callbacks.h"
-#include "services/navigator.h"
 
 namespace wf {
 
-struct AppServices;
-class AppFacts;
 class GameObject;
 class InputField;
-class Preferences;
 class Text;
 class UILibraryPage;
 
@@ -118,12 +115,12 @@ class UISettingsPanel : public Cloneable<UISettingsPanel, SettingsPanelView> {
     void visitRefs(RefVisitor& visitor) override;
 
   private:
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     // Opens the lesson screens from the about page.
-    Navigator& navigator() const;
-    AppFacts* appFacts() const;
-    Preferences* preferences() const;
-    bool gatesEveryExit() const;
+    Navigator& navigator() const { return m_services->navigator; }
+    AppFacts& appFacts() const { return m_services->appFacts; }
+    Preferences& preferences() const { return m_services->preferences; }
+    bool gatesEveryExit() const { return m_services->config.gateEveryExit; }
     // What closing the panel unanswered means while askGrownUp's question is up.
     Callback m_exitDeclined;
     // A correct answer has been given: the keypad does nothing more until the question is asked

@@ -44,7 +44,7 @@ void UISettingsPanel::onContactUsInputValuesChanged() {
 }
 
 void UISettingsPanel::contactUsBtnPressed() {
-    const std::string url = "mailto:" + (m_services ? m_services->config.supportEmail : std::string()) +
+    const std::string url = "mailto:" + m_services->config.supportEmail +
                             "?subject=" + MyEscapeURL(CONTACT_SUBJECT + textOf(m_contactUsName)) +
                             "&body=" + MyEscapeURL(textOf(m_contactUsMsg));
     if (gatesEveryExit()) {
@@ -93,12 +93,12 @@ void UISettingsPanel::lessonMenuPressed() {
 }
 
 void UISettingsPanel::SendEmail(const std::string& email) {
-    const std::string product = appFacts() ? appFacts()->productName() : std::string();
+    const std::string product = appFacts().productName();
     openUrl("mailto:" + email + "?subject=" + MyEscapeURL(product + " Customer "));
 }
 
 std::string UISettingsPanel::MyEscapeURL(const std::string& url) const {
-    std::string escaped = appFacts() ? appFacts()->escapeUrl(url) : url;
+    std::string escaped = appFacts().escapeUrl(url);
     std::string out;
     out.reserve(escaped.size());
     for (char c : escaped) {
@@ -111,10 +111,7 @@ std::string UISettingsPanel::MyEscapeURL(const std::string& url) const {
 }
 
 void UISettingsPanel::openUrl(const std::string& url) {
-    if (AppFacts* facts = appFacts())
-        facts->openUrl(url);
-    else
-        Log::warning("UISettingsPanel: no URL opener for " + url);
+    appFacts().openUrl(url);
 }
 
 }  // namespace wf

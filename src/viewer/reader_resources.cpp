@@ -12,7 +12,7 @@
 namespace wf {
 
 bool ReaderWebView::isChinaEdition() const {
-    return m_services->appFacts && m_services->appFacts->identifier().find(".cn") != std::string::npos;
+    return m_services->appFacts->identifier().find(".cn") != std::string::npos;
 }
 
 std::string ReaderWebView::_AppId() const {
@@ -28,8 +28,6 @@ std::string ReaderWebView::_ClientSecret() const {
 }
 
 std::optional<std::string> ReaderWebView::storedEmail() const {
-    if (!m_services->preferences)
-        return std::nullopt;
     return m_services->preferences->getString(std::string(PREF_EMAIL));
 }
 
@@ -58,11 +56,11 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
         return;
     }
     TextMap tokenBody = {
-        {"Application_id", m_services->appFacts ? m_services->appFacts->identifier() : std::string()},
+        {"Application_id", m_services->appFacts->identifier()},
         {"clientId", _ClientId()},
         {"clientSecret", _ClientSecret()},
         {"appId", _AppId()},
-        {"appName", m_services->appFacts ? m_services->appFacts->productName() : std::string()},
+        {"appName", m_services->appFacts->productName()},
     };
     if (!givenDeviceId.empty())
         tokenBody.emplace_back("deviceId", givenDeviceId);

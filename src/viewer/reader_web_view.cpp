@@ -61,20 +61,20 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     Log::info("Launch(" + url + ")");
 
     BaseUtilsMono* owner = m_host.owner.get();
-    WebViewPlatform* platform = m_services ? m_services->webViews : nullptr;
-    if (!owner || !platform || !m_services->appFacts) {
-        Log::error("Launch: the viewer has no screen or no web view platform");
+    WebViewPlatform& platform = m_services->webViews;
+    if (!owner) {
+        Log::error("Launch: the viewer has no screen");
         return;
     }
 
     if (!liveView()) {
-        platform->setWebContentsDebuggingEnabled(true);
-        platform->setAllowAutoPlay(true);
-        platform->setAllowInlinePlay(true);
-        if (!platform->isWebViewSupported())
+        platform.setWebContentsDebuggingEnabled(true);
+        platform.setAllowAutoPlay(true);
+        platform.setAllowInlinePlay(true);
+        if (!platform.isWebViewSupported())
             showPopup("!!!", tr("Webview Not Supported on this device."));
 
-        std::unique_ptr<WebView> created = platform->create();
+        std::unique_ptr<WebView> created = platform.create();
         if (!created) {
             // Without a view there is nothing to show or close, so the home screen stays as it is.
             Log::error("Launch: no web view could be created");
@@ -124,9 +124,8 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     confineTo(*view, url);
     view->setBackgroundColor(OPAQUE_BLACK);
     // The frame follows the window when the desktop window is resized; on a phone it never changes.
-    AppFacts* facts = m_services->appFacts;
-    view->setReferenceRect([facts, aspectR]() -> std::optional<ScreenRect> {
-        return webViewFrame(facts->screenSize(), aspectR);
+    view->setReferenceRect([&facts = m_services->appFacts.get(), aspectR]() -> std::optional<ScreenRect> {
+        return webViewFrame(facts.screenSize(), aspectR);
     });
 
     setShown(m_host.m_ViewBase, true);
@@ -181,7 +180,7 @@ void ReaderWebView::onPageFinished(WebView& view, int statusCode, const std::str
 }
 
 Result<> ReaderWebView::adaptLoadedPage() {
-    const bool android = m_services->appFacts && m_services->appFacts->platform() == AppPlatform::Android;
+    const bool android = m_services->appFacts->platform() == AppPlatform::Android;
     evaluate(pageFinishedScript(android));
 
     if (!m_host.readersManifest)
@@ -236,11 +235,9 @@ void ReaderWebView::onMessageReceived(WebView& view, const WebViewMessage& messa
                         (void)error;
                         // The address is asked for again next time; one that cannot be forgotten
                         // is offered again, which the page lets the user change.
-                        if (m_services->preferences)
-                            if (Result<> forgotten =
-                                    m_services->preferences->deleteKey(std::string(PREF_EMAIL));
-                                !forgotten)
-                                Log::warning("The e-mail address stays stored: " + forgotten.error());
+                        if (Result<> forgotten = m_services->preferences->deleteKey(std::string(PREF_EMAIL));
+                            !forgotten)
+                            Log::warning("The e-mail address stays stored: " + forgotten.error());
                         evaluate(resourceFailedScript(email));
                     });
             };

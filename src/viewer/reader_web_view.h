@@ -60,7 +60,7 @@ class ReaderWebView {
 
     // The program's services, which outlive the screen; the viewer reads the settings, the facts,
     // the preferences and the web views through them.
-    void configure(const AppServices& services) { m_services = &services; }
+    void configure(const AppServices& services) { m_services = services; }
 
     // The one view, or empty; a destroyed or self-closed view reads as empty.
     Ref<WebViewObject> webView;
@@ -108,7 +108,7 @@ class ReaderWebView {
     Result<> adaptLoadedPage();
     bool isChinaEdition() const;
 
-    const AppServices* m_services = nullptr;
+    NotNull<const AppServices> m_services{noServices()};
     ReaderViewHost m_host;
     std::string m_url;
     std::optional<std::string> m_readerId;

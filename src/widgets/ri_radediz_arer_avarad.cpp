@@ -11,7 +11,7 @@ void RIRadedizArerAvarad::onEnable() {
     // Registered in this order so that, in the pass where the delays run out, the jingle starts
     // first, then the logo's pop-in, then the burst.
     delayedCall(DELAY_SECONDS, [this] {
-        if (m_logoAudio && soundPlayer)
+        if (m_logoAudio)
             soundPlayer->playOneShot(*m_logoAudio);
     });
     popInFx(m_logo.get(), DELAY_SECONDS, 1.5f, POP_IN_SECONDS, [this] {

@@ -5,6 +5,7 @@
 
 #include "engine/ref.h"
 #include "platform/sound.h"
+#include "services/app_services.h"
 #include "services/effects.h"
 
 namespace wf {
@@ -29,8 +30,8 @@ class RIRadedizArerAvarad : public Cloneable<RIRadedizArerAvarad, Effects> {
     std::optional<SoundClip> m_logoAudio;
     Ref<Text> m_verText;
 
-    // Not owned; null where the run has no sound.
-    SoundPlayer* soundPlayer = nullptr;
+    // Not owned; silent until the builder hands over the program's.
+    NotNull<SoundPlayer> soundPlayer{noServices().sound};
     // The installed build's version name.
     std::string versionText;
 

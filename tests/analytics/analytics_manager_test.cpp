@@ -36,7 +36,7 @@ class AnalyticsManagerTest : public ::testing::Test {
   protected:
     AnalyticsManagerTest() : engine(std::make_shared<ManualClock>(0.0)) {
         obj = engine.createObject("analytics");
-        manager = obj->addComponent<AnalyticsManager>(&events);
+        manager = obj->addComponent<AnalyticsManager>(events);
         engine.tick(1.0 / 60);
     }
     RecordingEvents events;

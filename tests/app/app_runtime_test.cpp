@@ -23,7 +23,7 @@ namespace {
 // A screen that fetches one URL when it starts and keeps what came back.
 class Fetcher : public Cloneable<Fetcher, Behaviour> {
   public:
-    const AppServices* services = nullptr;
+    NotNull<const AppServices> services{noServices()};
     std::string url;
     std::string body;
     bool finished = false;
@@ -55,7 +55,7 @@ struct RuntimeTest : ::testing::Test {
         fetchUrl = server.url("/hello");
         screens.add("fetch", [this](Engine& engine, const AppServices& services) {
             fetcher = engine.createObject("fetch")->addComponent<Fetcher>();
-            fetcher->services = &services;
+            fetcher->services = services;
             fetcher->url = fetchUrl;
         });
         screens.add("quiet", [](Engine& engine, const AppServices&) { engine.createObject("quiet"); });
@@ -85,7 +85,7 @@ struct RuntimeTest : ::testing::Test {
 // The runtime polls its own HTTP client: a screen's request finishes with nothing added by hand.
 TEST_F(RuntimeTest, AScreensRequestFinishesWithTheRuntimesOwnPolling) {
     ASSERT_TRUE(runtime->start("fetch"));
-    EXPECT_EQ(runtime->services().http, runtime->adapters().http.get());
+    EXPECT_EQ(&runtime->services().http.get(), runtime->adapters().http.get());
     ASSERT_TRUE(test::waitFor(
         "the request's end", [&] { return fetcher->finished; }, [&] { frame(); }));
     EXPECT_EQ(fetcher->body, "hello from the server");
@@ -106,6 +106,24 @@ TEST_F(RuntimeTest, TheNavigatorSwitchesAtTheFramesEndAndRefusesUnknownNames) {
     EXPECT_EQ(firstObjectName(), "fetch");
     ASSERT_TRUE(test::waitFor(
         "the request's end", [&] { return fetcher->finished; }, [&] { frame(); }));
+}
+
+// The shell above gives only an HTTP client: every other facility is there all the same, as its
+// null object, so no screen has to ask.
+TEST_F(RuntimeTest, FacilitiesTheShellLeavesOutAreTheNullOnes) {
+    const AppServices& services = runtime->services();
+    bool worked = false;
+    bool done = false;
+    services.backgroundWork->run([&] { worked = true; }, [&] { done = worked; });
+    EXPECT_TRUE(done) << "without a worker the work and its end run at once, in order";
+
+    ASSERT_TRUE(services.preferences->setString("key", "kept"));
+    EXPECT_EQ(services.preferences->getString("key"), "kept");
+
+    Result<std::unique_ptr<ZipArchive>> opened = services.zip->openBytes({});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "No ZIP reader");
+    EXPECT_NE(services.webViews->create(), nullptr);
 }
 
 TEST_F(RuntimeTest, StartingOnAnUnknownScreenNamesTheScreensAndBuildsNothing) {

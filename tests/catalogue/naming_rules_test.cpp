@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_preferences.h"
+#include "platform/null_facilities.h"
 
 namespace wf {
 namespace {
@@ -48,7 +48,7 @@ TEST(NamingRules, UrlEncode) {
 }
 
 TEST(NamingRules, MatchStoredReaderVerWithManifest) {
-    test::MemoryPreferences prefs;
+    MemoryPreferences prefs;
     ASSERT_TRUE(prefs.setString("L/A", "2"));
     ASSERT_TRUE(prefs.setString("L/Empty", ""));
     ASSERT_TRUE(prefs.setInt("L/Number", 2));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_preferences.h"
+#include "platform/null_facilities.h"
 
 namespace wf {
 namespace {
@@ -86,7 +86,7 @@ TEST(StorageLayout, BuiltInAssetUrls) {
 }
 
 TEST(StorageLayout, PreferenceValues) {
-    test::MemoryPreferences prefs;
+    MemoryPreferences prefs;
     EXPECT_EQ(storedCoversSet(prefs), "");
     ASSERT_TRUE(prefs.setString("Covers", "1"));
     EXPECT_EQ(storedCoversSet(prefs), "1");

@@ -43,7 +43,7 @@ class CoverCacheTest : public HomeTest {
 };
 
 TEST_F(CoverCacheTest, PicturesAreHandedOverAtAFrameStartInThePremultipliedLayout) {
-    CoverCache cache(*engine, &loader, 1 << 20);
+    CoverCache cache(*engine, loader, 1 << 20);
     const std::string a = cover("a.png");
     EXPECT_EQ(cache.show(a, nullptr), nullptr);
     EXPECT_EQ(cache.show(a, nullptr), nullptr) << "still decoding";
@@ -60,7 +60,7 @@ TEST_F(CoverCacheTest, PicturesAreHandedOverAtAFrameStartInThePremultipliedLayou
 }
 
 TEST_F(CoverCacheTest, AboveTheLimitPicturesNoCellShowsGoLeastRecentlyShownFirst) {
-    CoverCache cache(*engine, &loader, PICTURE * 5 / 2);  // room for two and a half
+    CoverCache cache(*engine, loader, PICTURE * 5 / 2);  // room for two and a half
     const std::string a = cover("a.png"), b = cover("b.png"), c = cover("c.png"), d = cover("d.png"),
                       e = cover("e.png");
     shown(cache, a);
@@ -85,7 +85,7 @@ TEST_F(CoverCacheTest, AboveTheLimitPicturesNoCellShowsGoLeastRecentlyShownFirst
 }
 
 TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
-    CoverCache cache(*engine, &loader, 1 << 20);
+    CoverCache cache(*engine, loader, 1 << 20);
     const std::string a = cover("a.png", 200);
     const std::string other = (dataRoot / "Elsewhere/x.png").string();
     writeFile(other, pngBytes(SIDE, SIDE, 1, 2, 3));
@@ -121,7 +121,7 @@ TEST_F(CoverCacheTest, ARefreshedFolderIsDecodedAgainAndBadFilesAreNotKept) {
 
 TEST_F(CoverCacheTest, PicturesAreKeptAtTheDrawnSizeAndDecodedSharperOnceTheWindowGrowsByAQuarter) {
     PictureFit drawn{UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 40, 40};
-    CoverCache cache(*engine, &loader, 1 << 20, [&drawn] { return drawn; });
+    CoverCache cache(*engine, loader, 1 << 20, [&drawn] { return drawn; });
     writeFile(data("Covers/big.png"), pngBytes(100, 100, 200, 10, 20));
     const std::string big = data("Covers/big.png").string(), small = cover("small.png");
     const auto first = shown(cache, big);

@@ -84,7 +84,7 @@ class ExitGateTest : public HomeTest {
     void start(bool gateEveryExit) {
         withNetwork = false;
         build([this, gateEveryExit](AppConfig& c, AppServices& s) {
-            s.webViews = &pages;
+            s.webViews = pages;
             c.gateEveryExit = gateEveryExit;
             c.supportEmail = "help@example.org";
         });

@@ -128,18 +128,18 @@ void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak)
     AppServices& s = *services;
     s.dataRoot = dataRoot.string();
     s.assetsRoot = assetsRoot.string();
-    s.preferences = prefs.get();
-    s.appFacts = &facts;
-    s.imageDecoder = &decoder;
-    s.pictureLoader = &pictureLoader;
+    s.preferences = *prefs;
+    s.appFacts = facts;
+    s.imageDecoder = decoder;
+    s.pictureLoader = pictureLoader;
     if (withNetwork)
-        s.http = http.get();
-    s.zip = zip.get();
+        s.http = *http;
+    s.zip = *zip;
     s.pictureFolders = {picturesDir.string()};
     if (tweak)
         tweak(config, s);
     // The fixture's client is polled even for a screen that has no network, as a run's would be.
-    attachPollHooks(*engine, http.get(), s.backgroundWork);
+    attachPollHooks(*engine, http.get(), &s.backgroundWork.get());
     menu = buildHomeScene(*engine, s);
     popup = menu->parts().popup.get();
 }

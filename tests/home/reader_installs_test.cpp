@@ -8,12 +8,12 @@
 #include <atomic>
 #include <mutex>
 
-#include "../catalogue/memory_preferences.h"
 #include "../services/web_fixture.h"
 #include "catalogue/app_config.h"
 #include "catalogue/reader_data.h"
 #include "catalogue/storage_layout.h"
 #include "home_fixture.h"
+#include "platform/null_facilities.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
 #include "services/partial_download.h"
@@ -35,10 +35,10 @@ class ReaderInstallsTest : public WebTest {
                       std::string("built-in ") + picture);
         services.dataRoot = (dir / "data").string();
         services.assetsRoot = (dir / "assets").string();
-        services.http = http.get();
-        services.zip = zip.get();
-        services.preferences = &prefs;
-        services.appFacts = &facts;
+        services.http = *http;
+        services.zip = *zip;
+        services.preferences = prefs;
+        services.appFacts = facts;
     }
 
     // Serves `archive` as the reader's archive (GET and HEAD) once the test has set its routes.
@@ -66,7 +66,7 @@ class ReaderInstallsTest : public WebTest {
 
     AppConfig config;
     AppServices services;
-    test::MemoryPreferences prefs;
+    MemoryPreferences prefs;
     test::TestAppFacts facts;
     ReaderData reader;
     ReaderInstalls::Reader book{"L", "Book", &reader};
@@ -165,7 +165,7 @@ TEST_F(ReaderInstallsTest, ACancelWhileFetchingOrUnpackingUndoesEverything) {
     start();
     // Each entry costs 4 ms of the budget clock, so the unpacking spans many frames.
     ClockedZipReader clocked(*clock, 0.004);
-    services.zip = &clocked;
+    services.zip = clocked;
     installs->configure(services);
 
     for (const char* stage : {"fetching", "unpacking"}) {

@@ -65,7 +65,7 @@ class CountingAnalytics final : public AnalyticsEvents {
 TEST_F(StartupTest, TheAnalyticsServiceStartsWithTheHomeScreen) {
     CountingAnalytics analytics;
     withNetwork = false;
-    build([&](AppConfig&, AppServices& s) { s.analytics = &analytics; });
+    build([&](AppConfig&, AppServices& s) { s.analytics = analytics; });
     EXPECT_EQ(analytics.checks, 0) << "nothing starts before the first frame";
     frames(2);
     EXPECT_EQ(analytics.checks, 1);
@@ -222,7 +222,7 @@ TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAw
     seedCache("5", "5");
     withNetwork = false;
     ThreadBackgroundWork background;
-    auto withBackground = [&](AppConfig&, AppServices& s) { s.backgroundWork = &background; };
+    auto withBackground = [&](AppConfig&, AppServices& s) { s.backgroundWork = background; };
     auto catalogueRead = [&] { return log->contains("Reading Manifest.json: "); };
     build(withBackground);
     ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read"));

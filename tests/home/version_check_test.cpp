@@ -67,7 +67,7 @@ class VersionCheckTest : public HomeTest {
         platformFacts.running = platform;
         platformFacts.id = id;
         build([&](AppConfig& c, AppServices& s) {
-            s.appFacts = &platformFacts;
+            s.appFacts = platformFacts;
             c.appInfoURL = infoUrl.empty() ? cloud->baseUrl() : infoUrl;
             c.appInfoCredential = credential();
         });
@@ -168,7 +168,7 @@ TEST_F(VersionCheckTest, WithEveryExitGatedTheStorePageWaitsForTheGrownUpsAnswer
     startInfoService(5, 1);
     platformFacts.running = AppPlatform::Android;
     build([&](AppConfig& c, AppServices& s) {
-        s.appFacts = &platformFacts;
+        s.appFacts = platformFacts;
         c.appInfoURL = cloud->baseUrl();
         c.appInfoCredential = credential();
         c.gateEveryExit = true;
@@ -214,7 +214,7 @@ TEST_F(VersionCheckTest, FailedRequestsAreSilentAndRunTheCallback) {
     // A credential the service refuses ends at the token request, logged.
     dropScreen();
     build([&](AppConfig& c, AppServices& s) {
-        s.appFacts = &platformFacts;
+        s.appFacts = platformFacts;
         c.appInfoURL = cloud->baseUrl();
         c.appInfoCredential = "Basic " + BaseUtilsMono::ConvertToBase64("someone:else");
     });

@@ -169,7 +169,7 @@ TEST_F(LessonBoundsTest, ManyEntriesAreUnpackedOverFramesEachWithinTheBudget) {
     writeZip(bucketDir / "lessons/many.zip", entries);
     // A millisecond of the budget clock per entry: ten entries fill a frame's batch.
     ClockedZipReader clocked(*clock, 0.001);
-    services->zip = &clocked;
+    services->zip = clocked;
 
     startDownload(lessonUrl("many.zip"));
     int frames = 0;

@@ -51,11 +51,11 @@ void LessonsTest::build() {
     attachPollHooks(*engine, http.get(), nullptr);
     services = std::make_unique<AppServices>(config, navigator);
     services->dataRoot = dataRoot.string();
-    services->http = http.get();
-    services->zip = &zip;
-    services->preferences = prefs.get();
-    services->appFacts = &facts;
-    services->webViews = &webViews;
+    services->http = *http;
+    services->zip = zip;
+    services->preferences = *prefs;
+    services->appFacts = facts;
+    services->webViews = webViews;
     lessons = buildLessonsScene(*engine, *services);
     frames(1);
 }

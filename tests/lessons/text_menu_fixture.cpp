@@ -47,9 +47,9 @@ TextMenuTest::TextMenuTest() = default;
 TextMenuTest::~TextMenuTest() = default;
 
 void TextMenuTest::build() {
-    services.appFacts = &facts;
-    services.webViews = &webViews;
-    services.nativeViews = &native;
+    services.appFacts = facts;
+    services.webViews = webViews;
+    services.nativeViews = native;
     menu = buildTextMenuScene(engine, services);
     if (!customPaths.empty())
         menu->paths = customPaths;

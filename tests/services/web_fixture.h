@@ -224,7 +224,7 @@ class WebTest : public ::testing::Test {
         attachPollHooks(engine, http.get(), nullptr);
         hostObj = engine.createObject("host");
         host = hostObj->addComponent<WebHost>();
-        host->setWebServices(http, zip);
+        host->setWebServices(*http, *zip);
     }
     ~WebTest() override { server.stop(); }
 

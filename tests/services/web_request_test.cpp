@@ -294,7 +294,7 @@ TEST_F(WebRequestTest, ARequestEndsWithItsOwner) {
         log->clear();
         hostObj = engine.createObject("owner");
         host = hostObj->addComponent<WebHost>();
-        host->setWebServices(http, zip);
+        host->setWebServices(*http, *zip);
         Outcome out;
         const std::string target = (dir / (std::string(row.how) + ".bin")).string();
         host->downloadAndSaveFile(

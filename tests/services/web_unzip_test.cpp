@@ -143,9 +143,12 @@ TEST_F(WebUnzipTest, BatchesStopAfterTenMillisecondsOfRealTimeWithAtLeastOneEntr
         items.push_back({"page" + std::to_string(i) + ".html", "p"});
     const std::string bytes = zipBytes(items);
 
+    // Each row's reader outlives the loop: the host keeps the last one.
+    std::vector<std::unique_ptr<ClockedZipReader>> readers;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.perEntry);
-        host->setWebServices(http, std::make_shared<ClockedZipReader>(*clock, row.perEntry));
+        readers.push_back(std::make_unique<ClockedZipReader>(*clock, row.perEntry));
+        host->setWebServices(*http, *readers.back());
         shared->calls.clear();
         const fs::path dest = dir / ("batch" + std::to_string(row.perFrame.size()));
         std::optional<std::vector<std::string>> list;

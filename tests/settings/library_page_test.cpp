@@ -24,7 +24,7 @@ class LibraryPageTest : public SettingsTest {
         EXPECT_TRUE(manifest) << manifest.error();
         menu->useCatalogue(*manifest, buildDataTree(*manifest));
         services.dataRoot = dir.path().string();
-        services.backgroundWork = &background;
+        services.backgroundWork = background;
         writeFile(dir / "Level 1/Whole/files.txt", "index.html\n");
         writeFile(dir / "Level 1/Whole/index.html", std::string(2000, 'h'));
         library = panel->m_library.get();
@@ -71,7 +71,9 @@ TEST_F(LibraryPageTest, ALongLibraryScrollsToTheLevelTheKeyboardFocusReaches) {
     auto manifest = ReadersManifest::fromJsonText(R"({"version":"1","readers":[)" + readers + "]}");
     ASSERT_TRUE(manifest) << manifest.error();
     menu->useCatalogue(*manifest, buildDataTree(*manifest));
-    services.backgroundWork = nullptr;
+    // The reading runs in the frame that asks for it.
+    InlineBackgroundWork inFrame;
+    services.backgroundWork = inFrame;
     panel->Show();
     panel->showPanel(4);
     frames(20);

@@ -14,9 +14,9 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "home/ui_icons_menu.h"
-#include "memory_preferences.h"
 #include "platform/app_facts.h"
 #include "platform/http_client.h"
+#include "platform/null_facilities.h"
 #include "scenes/settings_builder.h"
 #include "services/app_services.h"
 #include "settings/ui_settings_panel.h"
@@ -50,8 +50,8 @@ class SettingsTest : public ::testing::Test {
         GameObject* homeObj = engine.createObject("HomeStub");
         homeObj->setActive(false);
         menu = homeObj->addComponent<UIIconsMenu>();
-        services.appFacts = &facts;
-        services.preferences = &prefs;
+        services.appFacts = facts;
+        services.preferences = prefs;
         menu->configure(services);
         ReadersManifest manifest;
         manifest.queriesEmail = "books@example.org";

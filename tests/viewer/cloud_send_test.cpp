@@ -57,7 +57,7 @@ class CloudSendTest : public ViewerTest {
         if (const Result<> started = cloud->start(); !started)
             throw std::runtime_error("cloud: " + started.error());
         attachPollHooks(engine, http.get(), nullptr);
-        screen->setWebServices(http, nullptr);
+        screen->setWebServices(*http, noZip);
         screen->apiURL = cloud->baseUrl();
 
         config.globalAppId = APP_ID;
@@ -69,9 +69,9 @@ class CloudSendTest : public ViewerTest {
         config.analyticsClientId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
         config.analyticsDocumentHost = "org.wrenfold.readers";
         config.analyticsDocumentLocation = "https://readers.wrenfold.org/app home?x!";
-        services.appFacts = &facts;
-        services.preferences = &prefs;
-        services.webViews = &webViews;
+        services.appFacts = facts;
+        services.preferences = prefs;
+        services.webViews = webViews;
         screen->viewer.configure(services);
     }
 
@@ -93,6 +93,7 @@ class CloudSendTest : public ViewerTest {
     }
 
     std::shared_ptr<RecordingHttpClient> http;
+    NoZipReader noZip;
     std::unique_ptr<CloudServer> cloud;
 };
 
@@ -234,7 +235,6 @@ TEST_F(CloudSendTest, TheResourceMailGoesOutOnlyWhenTheScreenLetsIt) {
 
 TEST_F(CloudSendTest, FailedTokenRequestShowsThePopupAndCallsNeitherCallback) {
     config.globalClientSecret = "wrong";
-    services.preferences = nullptr;
     screen->viewer.Launch(screen->host(), "file:///x.html", 1.67f, std::nullopt);
     int calls = 0;
     screen->viewer.doSendReaderResourceProcess(

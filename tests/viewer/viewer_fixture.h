@@ -171,9 +171,9 @@ class ViewerTest : public ::testing::Test {
         screen->backdrop->setActive(false);
         screen->tabs = engine.createObject("tabs");
         screen->leftMenu = engine.createObject("leftPanel");
-        services.appFacts = &facts;
-        services.preferences = &prefs;
-        services.webViews = &webViews;
+        services.appFacts = facts;
+        services.preferences = prefs;
+        services.webViews = webViews;
         screen->viewer.configure(services);
         engine.tick(FRAME_DT);
     }

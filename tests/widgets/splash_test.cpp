@@ -56,21 +56,19 @@ struct Timeline {
 class SplashTest : public ::testing::Test {
   protected:
     SplashTest() {
-        services.appFacts = &facts;
+        services.appFacts = facts;
         services.pictureFolders = {folder.string()};
     }
-    ~SplashTest() override {
-        engine.reset();
-    }
+    ~SplashTest() override { engine.reset(); }
 
     void build(bool withJingle) {
         std::filesystem::remove(folder / "jingle.wav");
         if (withJingle)
             std::ofstream(folder / "jingle.wav") << "RIFF";
         engine = std::make_unique<Engine>(clock, 5);
-        const HomePictures pictures(nullptr, {});
+        const HomePictures pictures(noDecoder, {});
         player.owner = this;
-        services.sound = &player;
+        services.sound = player;
         splash = buildSplash(engine->root(), services, pictures);
     }
     GameObject* splashObj() const { return splash->gameObject(); }
@@ -124,6 +122,7 @@ class SplashTest : public ::testing::Test {
     AppServices services{config};
     VersionFacts facts;
     Player player;
+    NoImageDecoder noDecoder;
     std::vector<PlayRecord> plays;
     double now = 0;
     std::unique_ptr<Engine> engine;

@@ -35,8 +35,8 @@ class CloseControlWebTest : public ::testing::Test {
         const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
         window = w.window;
         webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, ASSETS, ASSETS);
-        services.appFacts = &facts;
-        services.webViews = webViews.get();
+        services.appFacts = facts;
+        services.webViews = *webViews;
         services.assetsRoot = ASSETS.string();
         menu = buildTextMenuScene(engine, services);
         engine.tick(1.0 / 60);

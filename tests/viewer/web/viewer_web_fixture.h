@@ -47,9 +47,9 @@ class ViewerWebTest : public ::testing::Test {
         screen->backdrop = engine.createObject("ViewBase");
         screen->tabs = engine.createObject("tabs");
         screen->leftMenu = engine.createObject("leftPanel");
-        services.appFacts = &facts;
-        services.preferences = &prefs;
-        services.webViews = webViews.get();
+        services.appFacts = facts;
+        services.preferences = prefs;
+        services.webViews = *webViews;
         screen->viewer.configure(services);
         engine.tick(1.0 / 60);
     }
