@@ -23,6 +23,9 @@
 #include "services/app_services.h"
 #include "services/cache_validators.h"
 #include "services/fetch.h"
+#include "services/folder_changes.h"
+#include "services/folder_install_record.h"
+#include "services/install_plan.h"
 #include "services/loading_overlay.h"
 #include "services/partial_download.h"
 #include "services/text_files.h"
@@ -195,6 +198,35 @@ Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
     return menu.textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
 }
 
+// The installation of a covers archive over the covers it replaces: its record names the old
+// files too, and once it is written they are deleted (unpacking keeps a file that exists), so a
+// crash at any point leaves the folder either replaced whole or undone, never a mix.
+class CoversReplacementRecord : public FolderInstallRecord {
+  public:
+    CoversReplacementRecord(BaseUtilsMono& owner, std::string folder, std::vector<std::string> old)
+        : FolderInstallRecord(owner, folder), m_folder(std::move(folder)), m_old(std::move(old)) {}
+
+    std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
+        std::vector<std::string> names = FolderInstallRecord::namesToRecord(entries);
+        names.insert(names.end(), m_old.begin(), m_old.end());
+        names.emplace_back(READER_ARCHIVE_NAME);
+        return names;
+    }
+
+  protected:
+    Result<> write(const std::vector<std::string>& names) override {
+        Result<> written = FolderInstallRecord::write(names);
+        if (written)
+            for (const std::string& name : std::exchange(m_old, {}))
+                removeListedFile(m_folder, name);
+        return written;
+    }
+
+  private:
+    std::string m_folder;
+    std::vector<std::string> m_old;
+};
+
 // (A named function, not a lambda in the co_await: GCC 12 frees a coroutine's local that such a
 // lambda captures.)
 UntilCalled<bool> refreshOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueRefresh> refresh) {
@@ -355,6 +387,10 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     }
     if (coversMatch && !check.changed)
         co_return;
+    if (coversMatch) {
+        co_await replaceShownCovers(menu, check.validators);
+        co_return;
+    }
 
     const std::string covers = coversFolder(dataRoot);
     // From here the covers on disk are no longer the ones the validators describe.
@@ -459,6 +495,51 @@ Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
     if (!refresh->error.empty())
         Log::error(refresh->error);
     m_refreshed = std::move(refresh->stored);
+}
+
+Routine CatalogueLoader::replaceShownCovers(UIIconsMenu& menu, const CacheValidators& validators) {
+    const std::string& dataRoot = m_services->dataRoot;
+    const std::string covers = coversFolder(dataRoot);
+    const std::string archive = readerArchiveDownloadPath(covers);
+    Log::info("Downloading Covers.zip from bucket");
+    HttpRequest request = HttpRequest::get(coversArchiveURL(bucketURL()));
+    request.bodyFile = archive;
+    const Result<Reply> fetched = co_await fetch(menu.httpClient.get(), std::move(request));
+    if (!fetched) {
+        // The old covers are still whole and listed; their validators stay, so the next start asks
+        // again.
+        Log::warning("Covers.zip not updated; the covers on disk are kept: " + fetched.error());
+        co_return;
+    }
+    Result<std::vector<std::string>> old = readListFile(filesListPath(covers));
+    if (!old) {
+        Log::warning("Covers.zip not updated; the covers' list cannot be read: " + old.error());
+        removeListedFile(covers, READER_ARCHIVE_NAME);
+        co_return;
+    }
+    CoversReplacementRecord record(menu, covers, std::move(old).value());
+    InstallPlan plan = menu.folderArchivePlan(covers, record);
+    plan.filesList = filesListPath(covers);
+    // Unpacked beside the grid the child is using, not behind the loading screen.
+    plan.progress = nullptr;
+    Result<InstalledFiles> installed = InstalledFiles{};
+    co_await install(std::move(plan), installed);
+    if (installed) {
+        if (Result<> kept = validators.store(coversValidatorsPath(dataRoot)); !kept)
+            Log::warning("Covers.zip validators not kept: " + kept.error());
+    } else if (isInstalled(covers)) {
+        // Refused before a file was touched (not an archive, too large): the old covers stay.
+        Log::warning("Covers.zip not updated; the covers on disk are kept: " + installed.error());
+        removeListedFile(covers, READER_ARCHIVE_NAME);
+    } else {
+        // Undone: the next start finds the folder without covers and unpacks the built-in ones.
+        Log::warning("Unable to update Covers! " + installed.error());
+        if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
+            Log::warning("Covers.zip validators not cleared: " + cleared.error());
+    }
+    if (CoverCache* cache = menu.parts().coverCache.get())
+        cache->dropUnder(covers);
+    menu.askAgainForCovers();
 }
 
 Routine CatalogueLoader::checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out) {

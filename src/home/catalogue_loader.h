@@ -48,6 +48,9 @@ class CatalogueLoader {
         CacheValidators validators;
     };
     Routine checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out);
+    // The bucket's changed covers for the ones the grid shows: the old ones stay until the new
+    // archive is here whole, then are replaced by it in one recorded installation.
+    Routine replaceShownCovers(UIIconsMenu& menu, const CacheValidators& validators);
     std::string globalBucketURL() const;
 
     NotNull<const AppServices> m_services{noServices()};

@@ -41,6 +41,15 @@ void CoverViewport::filled(int64_t frame) {
     m_view = {};
 }
 
+void CoverViewport::askAgainForCovers(GameObject* container) {
+    if (!container)
+        return;
+    for (int i = 0; i < container->childCount(); ++i) {
+        if (UIMenuIcon* icon = container->child(i)->getComponent<UIMenuIcon>())
+            icon->askAgainForCover();
+    }
+}
+
 void CoverViewport::update(GameObject* container, const ScrollRect* scroll, CoverCache* covers,
                            int64_t frame) {
     // Cells filled lately may not have been placed by a layout pass yet (one that runs between
@@ -48,12 +57,8 @@ void CoverViewport::update(GameObject* container, const ScrollRect* scroll, Cove
     if (!container || !scroll || frame - m_lastFillFrame < 2)
         return;
     // The window grew: the covers in view are asked for again, to be decoded sharper.
-    if (covers && covers->takeGrown()) {
-        for (int i = 0; i < container->childCount(); ++i) {
-            if (UIMenuIcon* icon = container->child(i)->getComponent<UIMenuIcon>())
-                icon->askAgainForCover();
-        }
-    }
+    if (covers && covers->takeGrown())
+        askAgainForCovers(container);
     const Rect viewport = scroll->gameObject()->canvasRect();
     const float contentX = container->canvasRect().x;
     if (viewport == m_view && contentX == m_contentX)

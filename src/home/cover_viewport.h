@@ -25,6 +25,8 @@ class CoverViewport {
     // them; only when the grid has moved or changed since the last match. When `covers` says the
     // window grew, every cell asks for its cover again, to be decoded sharper.
     void update(GameObject* container, const ScrollRect* scroll, CoverCache* covers, int64_t frame);
+    // Every cell of `container` that holds its cover asks the cache for it again.
+    static void askAgainForCovers(GameObject* container);
 
   private:
     int64_t m_lastFillFrame = -1;

@@ -89,6 +89,9 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     // Delete mode on or off without a refill: the next fill shows it.
     void setDeleteMode(bool on) { m_deleteMode = on; }
     void refillGrid() override { showMenuItems(m_shownLevel); }
+    // The cells ask the cover cache again for the covers they show (after it dropped them, or
+    // the window grew), keeping their pictures until the new ones are decoded.
+    void askAgainForCovers();
     void singleRowDisplay() override;
     void doubleRowsDisplay() override;
     // The reader folder of a child of a level; empty when the names give no safe folder.

@@ -189,6 +189,10 @@ void UIIconsMenu::update() {
     BaseUtilsMono::update();
 }
 
+void UIIconsMenu::askAgainForCovers() {
+    CoverViewport::askAgainForCovers(gridContainer());
+}
+
 void UIIconsMenu::singleRowDisplay() {
     storeDisplayRows(1);
     showMenuItems(m_shownLevel);

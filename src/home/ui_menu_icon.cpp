@@ -85,8 +85,12 @@ void UIMenuIcon::setOnScreen(bool onScreen) {
 }
 
 void UIMenuIcon::askAgainForCover() {
-    if (m_onScreen && !m_shownCover.empty())
-        askForCover();
+    if (!m_onScreen || m_shownCover.empty() || !spritesCache)
+        return;
+    // The picture shown stays until the one asked for is ready (coverReady): no placeholder flashes
+    // in between.
+    if (std::shared_ptr<const Texture> picture = spritesCache->show(m_shownCover, this))
+        showPicture(picture);
 }
 
 void UIMenuIcon::coverReady(const std::string& localFileLoc, const std::shared_ptr<const Texture>& picture) {

@@ -134,6 +134,10 @@ class BaseUtilsMono : public Effects {
                                        TextCallback onError, LoadingOverlay* loadingScr);
     // What an archive may ask of the disk (settings); copies share them.
     UnpackLimits unpackLimits;
+    // The plan of an archive downloaded into `folder` (readerArchive.zip) and installed there
+    // under `record`, over this behaviour's frames within `unpackLimits`, its progress on
+    // `loadingScreen`; it writes no list and completes, until the caller says otherwise.
+    InstallPlan folderArchivePlan(const std::string& folder, InstallRecord& record);
     // Unpacks over the following frames, each batch FRAME_BATCH_SECONDS of real time, progress on
     // `loadingScreen`; `callBack(fileNames)` in the frame after the last entry (unzipOverFrames). The stream
     // form returns false, logged, when the bytes are no ZIP archive; nothing is started then.
@@ -154,10 +158,6 @@ class BaseUtilsMono : public Effects {
                      Ref<LoadingOverlay> overlay);
     Routine downloadAndInstall(std::string url, std::string destPath, Callback callBack, TextCallback onError,
                                Ref<LoadingOverlay> overlay);
-    // The plan of an archive downloaded into `folder` (readerArchive.zip) and installed there
-    // under `record`, over this behaviour's frames within `unpackLimits`, its progress on
-    // `loadingScreen`; it writes no list and completes, until the caller says otherwise.
-    InstallPlan folderArchivePlan(const std::string& folder, InstallRecord& record);
 
   private:
     // The step that deletes `entries` of `path` a batch per frame, then hides `loadingScreen` and
