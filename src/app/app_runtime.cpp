@@ -64,8 +64,8 @@ AppRuntime::~AppRuntime() {
 }
 
 Result<> AppRuntime::start(const std::string& screen) {
-    if (!buildScene(m_registry, screen, *m_engine, m_services))
-        return Error{unknownSceneMessage(m_registry, screen)};
+    if (Result<> built = buildScene(m_registry, screen, *m_engine, m_services); !built)
+        return built;
     Log::info("Scene: " + screen);
     return {};
 }

@@ -47,13 +47,13 @@ std::string unknownSceneMessage(const SceneRegistry& registry, const std::string
     return "no screen named \"" + name + "\"; the screens are: " + registry.namesText();
 }
 
-bool buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
-                const AppServices& services) {
+Result<> buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
+                    const AppServices& services) {
     const SceneBuilder* builder = registry.find(name);
     if (!builder)
-        return false;
+        return Error{unknownSceneMessage(registry, name)};
     (*builder)(engine, services);
-    return true;
+    return {};
 }
 
 }  // namespace wf

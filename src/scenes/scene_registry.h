@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace wf {
 
 class Engine;
@@ -39,9 +41,9 @@ const SceneRegistry& defaultSceneRegistry();
 // The one message for a name no screen has.
 std::string unknownSceneMessage(const SceneRegistry& registry, const std::string& name);
 
-// Builds the named screen on an empty canvas now (the first screen of a run). False, with
-// nothing built, for a name the registry does not have.
-bool buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
-                const AppServices& services);
+// Builds the named screen on an empty canvas now (the first screen of a run). Fails with
+// unknownSceneMessage, with nothing built, for a name the registry does not have.
+Result<> buildScene(const SceneRegistry& registry, const std::string& name, Engine& engine,
+                    const AppServices& services);
 
 }  // namespace wf

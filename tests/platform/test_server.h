@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "guarded_wait.h"
+
 namespace wf::test {
 
 // Runs an httplib server on 127.0.0.1 on a port the system picks, on a thread of the test.
@@ -33,12 +35,10 @@ class TestServer {
         }
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
         // A stop() before the loop runs would be lost and leave join() waiting forever.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_server->is_running()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("test server did not start");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!waitFor(
+                "the test server's loop", [this] { return m_server->is_running(); },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }, 10))
+            throw std::runtime_error("test server did not start");
     }
     void stop() {
         if (m_thread.joinable()) {

@@ -13,8 +13,6 @@ extern char** environ;
 namespace wf::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Runs wrenfold-cloud as a child process with its standard output and error in pipes.
 class CloudProcess {
   public:
@@ -52,11 +50,11 @@ class CloudProcess {
 
     // The next line of standard output, or empty when none came within the guard.
     std::string readLine(std::chrono::seconds guard = std::chrono::seconds(20)) {
-        const auto deadline = Clock::now() + guard;
-        while (m_outText.find('\n') == std::string::npos && Clock::now() < deadline) {
-            if (!readSome(m_out, m_outText, 50))
-                break;
-        }
+        bool open = true;
+        // A line that never comes shows as the empty line the caller checks.
+        (void)test::waitFor(
+            "a line from wrenfold-cloud", [&] { return !open || m_outText.find('\n') != std::string::npos; },
+            [&] { open = readSome(m_out, m_outText, 50); }, static_cast<double>(guard.count()));
         size_t end = m_outText.find('\n');
         if (end == std::string::npos)
             return {};
@@ -69,15 +67,17 @@ class CloudProcess {
     int finish(int signal = 0, std::chrono::seconds guard = std::chrono::seconds(20)) {
         if (signal != 0)
             kill(m_pid, signal);
-        const auto deadline = Clock::now() + guard;
         int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ADD_FAILURE() << "wrenfold-cloud did not exit";
-                return -1;
-            }
-            readSome(m_out, m_outText, 10);
-            readSome(m_err, m_errText, 10);
+        const ::testing::AssertionResult exited = test::waitFor(
+            "wrenfold-cloud's exit", [&] { return waitpid(m_pid, &status, WNOHANG) != 0; },
+            [&] {
+                readSome(m_out, m_outText, 10);
+                readSome(m_err, m_errText, 10);
+            },
+            static_cast<double>(guard.count()));
+        if (!exited) {
+            ADD_FAILURE() << exited.message();
+            return -1;
         }
         m_pid = -1;
         while (readSome(m_out, m_outText, 0)) {
