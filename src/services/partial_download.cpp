@@ -147,6 +147,10 @@ int dropStalePartials(const std::string& root, int days, std::int64_t now,
         if (!level.is_directory(ec))
             continue;
         for (const auto& reader : fs::directory_iterator(level.path(), ec)) {
+            // Kept bytes live inside a reader's folder. The covers folder's thousands of pictures
+            // sit at this depth too, and asking the disk about each of them cost a whole frame.
+            if (!reader.is_directory(ec))
+                continue;
             const std::string archive = readerArchiveDownloadPath(reader.path().string());
             if (!fs::exists(PartialDownload::bytesPathFor(archive), ec) &&
                 !fs::exists(PartialDownload::recordPathFor(archive), ec))
