@@ -143,12 +143,14 @@ int dropStalePartials(const std::string& root, int days, std::int64_t now,
                       const std::function<bool(const PartialDownload&)>& stillWanted) {
     int dropped = 0;
     std::error_code ec;
+    // The covers folder holds no reader, only a picture for each: reading its thousands of names
+    // cost the cached start a frame.
+    const fs::path covers = coversFolder(root);
     for (const auto& level : fs::directory_iterator(root, ec)) {
-        if (!level.is_directory(ec))
+        if (!level.is_directory(ec) || level.path() == covers)
             continue;
         for (const auto& reader : fs::directory_iterator(level.path(), ec)) {
-            // Kept bytes live inside a reader's folder. The covers folder's thousands of pictures
-            // sit at this depth too, and asking the disk about each of them cost a whole frame.
+            // Kept bytes live inside a reader's folder.
             if (!reader.is_directory(ec))
                 continue;
             const std::string archive = readerArchiveDownloadPath(reader.path().string());
