@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "../engine/stepping_clock.h"
+#include "../platform/clocked_zip_reader.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "lessons_fixture.h"
-#include "platform/libzip_reader.h"
 #include "services/frame_budget.h"
 #include "services/text_files.h"
 
@@ -23,47 +23,6 @@ namespace wf::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Real time moves only while entries are written, by a fixed amount per entry, so how many
-// frames an unpacking takes follows from the numbers alone.
-class ClockedZipReader final : public ZipReader {
-  public:
-    ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}
-    Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
-        return wrap(m_real.openFile(file));
-    }
-    Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) override {
-        return wrap(m_real.openBytes(std::move(bytes)));
-    }
-    int extracted = 0;
-
-  private:
-    class Archive final : public ZipArchive {
-      public:
-        Archive(std::unique_ptr<ZipArchive> inner, ClockedZipReader& reader)
-            : m_inner(std::move(inner)), m_reader(reader) {}
-        const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
-        std::uint64_t byteSize() const override { return m_inner->byteSize(); }
-        Result<std::filesystem::path> extract(std::size_t index,
-                                              const std::filesystem::path& folder) override {
-            m_reader.m_clock.advance(m_reader.m_perEntry);
-            ++m_reader.extracted;
-            return m_inner->extract(index, folder);
-        }
-
-      private:
-        std::unique_ptr<ZipArchive> m_inner;
-        ClockedZipReader& m_reader;
-    };
-    Result<std::unique_ptr<ZipArchive>> wrap(Result<std::unique_ptr<ZipArchive>> opened) {
-        if (opened)
-            *opened = std::make_unique<Archive>(std::move(*opened), *this);
-        return opened;
-    }
-    LibzipReader m_real;
-    ManualClock& m_clock;
-    double m_perEntry;
-};
 
 class LessonBoundsTest : public LessonsTest {};
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "../platform/clocked_zip_reader.h"
 #include "../platform/guarded_wait.h"
 #include "../platform/temp_dir.h"
 #include "../platform/test_server.h"
@@ -39,6 +40,7 @@
 
 namespace wf::webtest {
 
+using test::ClockedZipReader;
 using test::readFile;
 using test::TestServer;
 using test::writeFile;
@@ -124,25 +126,6 @@ inline std::string zipBytes(const std::vector<ZipItem>& items) {
     return bytes;
 }
 
-// Real time moves only while entries are written, by a fixed amount per entry, so a frame's
-// batch size follows from the numbers alone.
-class ClockedArchive final : public ZipArchive {
-  public:
-    ClockedArchive(std::unique_ptr<ZipArchive> inner, ManualClock& clock, double perEntry)
-        : m_inner(std::move(inner)), m_clock(clock), m_perEntry(perEntry) {}
-    const std::vector<ZipEntry>& entries() const override { return m_inner->entries(); }
-    std::uint64_t byteSize() const override { return m_inner->byteSize(); }
-    Result<std::filesystem::path> extract(std::size_t index, const std::filesystem::path& folder) override {
-        m_clock.advance(m_perEntry);
-        return m_inner->extract(index, folder);
-    }
-
-  private:
-    std::unique_ptr<ZipArchive> m_inner;
-    ManualClock& m_clock;
-    double m_perEntry;
-};
-
 // Moves the clock on by `perPiece` for every piece an extraction writes, so the unpacker's frame
 // budget runs out inside one large entry.
 class PieceClockedArchive final : public ZipArchive {
@@ -187,27 +170,6 @@ class PieceClockedArchive final : public ZipArchive {
     ManualClock& m_clock;
     double m_perPiece;
     int& m_pieces;
-};
-
-class ClockedZipReader final : public ZipReader {
-  public:
-    ClockedZipReader(ManualClock& clock, double perEntry) : m_clock(clock), m_perEntry(perEntry) {}
-    Result<std::unique_ptr<ZipArchive>> openFile(const std::filesystem::path& file) override {
-        return wrap(m_real.openFile(file));
-    }
-    Result<std::unique_ptr<ZipArchive>> openBytes(std::string bytes) override {
-        return wrap(m_real.openBytes(std::move(bytes)));
-    }
-
-  private:
-    Result<std::unique_ptr<ZipArchive>> wrap(Result<std::unique_ptr<ZipArchive>> opened) {
-        if (opened)
-            *opened = std::make_unique<ClockedArchive>(std::move(*opened), m_clock, m_perEntry);
-        return opened;
-    }
-    LibzipReader m_real;
-    ManualClock& m_clock;
-    double m_perEntry;
 };
 
 // An engine on a manual clock with the real curl client polled at step 4 of every frame, the
