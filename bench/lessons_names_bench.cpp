@@ -1,0 +1,149 @@
+// The frame that opens a lesson package of 4,000 and of 20,000 empty pages (below their lesson's
+// top folder, so each also gives a root-level page name) on the lesson package browser and
+// records every name it may write, before a byte of it is written (real engine on the steady
+// clock, curl reading the archive from a file:// URL, libzip, SQLite preferences, a data folder on
+// disk): against the 16.7 ms frame budget, and against the same names resolved one by one against
+// the data folder, a query of the disk per name, as that frame once did. Interleaved pairs; each
+// download is cancelled once its names are recorded.
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/input_field.h"
+#include "lessons/lesson_changes.h"
+#include "lessons/lesson_paths.h"
+#include "lessons/main_o.h"
+#include "lessons_browser.h"
+#include "paired.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double FRAME_BUDGET = 1.0 / 60;
+constexpr double GUARD_SECONDS = 120;
+const std::string PACKAGE = "many-names";
+
+std::vector<std::string> entryNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("lesson/level_" + std::to_string(i / 100) + "/page" + std::to_string(i) + ".html");
+    return names;
+}
+
+bool writeArchive(const fs::path& file, const std::vector<std::string>& names) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const std::string& name : names) {
+        zip_source_t* source = zip_source_buffer(archive, nullptr, 0, 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, 0) < 0)
+            return false;
+    }
+    return zip_close(archive) == 0;
+}
+
+// The frame from the download's start in which the installation record appears, in seconds; the
+// download is then cancelled and its frames run until the record is gone. 0 when the guard ended it.
+double namesFrame(wf::bench::LessonsBrowser& browser, const std::string& url) {
+    const fs::path record = wf::lessonInstallingRecord(browser.services.dataRoot, PACKAGE);
+    browser.lessons->m_zipUrl->setText(url);
+    browser.lessons->startDownload();
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    double dt = FRAME_BUDGET;
+    double recording = 0;
+    auto guarded = [&] {
+        if (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(GUARD_SECONDS))
+            return true;
+        std::fprintf(stderr, "lesson package names not recorded and undone within %.0f s\n", GUARD_SECONDS);
+        return false;
+    };
+    while (recording == 0) {
+        const auto before = std::chrono::steady_clock::now();
+        browser.engine->tick(dt);
+        const auto now = std::chrono::steady_clock::now();
+        if (fs::exists(record))
+            recording = std::chrono::duration<double>(now - before).count();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!guarded())
+            return 0;
+    }
+    browser.lessons->cancelDownload();
+    while (fs::exists(record)) {
+        browser.engine->tick(FRAME_BUDGET);
+        if (!guarded())
+            return 0;
+    }
+    return recording;
+}
+
+// Seconds the names take resolved one by one: every entry and the page it gives joined to the
+// data folder through its links, and looked up on the disk.
+double resolvedOneByOne(const std::string& root, const std::vector<std::string>& entries) {
+    std::size_t fresh = 0;
+    const double seconds = wf::bench::timed([&] {
+        auto resolve = [&](const std::string& name) {
+            std::error_code ec;
+            const std::optional<std::string> path = wf::pathInsideRoot(root, name);
+            fresh += path && !fs::exists(fs::symlink_status(*path, ec));
+        };
+        for (const std::string& entry : entries) {
+            resolve(entry);
+            if (const std::optional<std::string> page = wf::rootLevelPageName(entry))
+                resolve(*page);
+        }
+    });
+    return fresh == 2 * entries.size() ? seconds : 0;
+}
+
+bool pairsFor(const fs::path& root, int count) {
+    const std::vector<std::string> entries = entryNames(count);
+    const fs::path archive = root / std::to_string(count) / (PACKAGE + ".zip");
+    fs::create_directories(archive.parent_path());
+    if (!writeArchive(archive, entries)) {
+        std::fprintf(stderr, "cannot write the archive\n");
+        return false;
+    }
+    const std::string url = "file://" + archive.string();
+    const fs::path data = root / ("data" + std::to_string(count));
+    fs::create_directories(data);
+    std::vector<double> toBudget, toOneByOne;
+    {
+        wf::bench::LessonsBrowser browser(data, FRAME_BUDGET);
+        for (int pair = 0; pair < 5; ++pair) {
+            const double frame = namesFrame(browser, url);
+            const double reference = resolvedOneByOne(data.string(), entries);
+            if (frame <= 0 || reference <= 0)
+                return false;
+            toBudget.push_back(frame / FRAME_BUDGET);
+            toOneByOne.push_back(frame / reference);
+        }
+    }
+    const std::string measure = "frame that opens a lesson package of " + std::to_string(count) +
+                                " empty pages and records its names, on disk";
+    wf::bench::row(measure, "16.7 ms frame budget", wf::bench::summarise(toBudget), "<= 1.0x");
+    wf::bench::row(measure, "its names resolved one by one against the data folder",
+                   wf::bench::summarise(toOneByOne), "none set");
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path root = fs::temp_directory_path() / ("wf-lesson-names-bench-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const bool ended = pairsFor(root, 4000) && pairsFor(root, 20000);
+    fs::remove_all(root);
+    return ended ? 0 : 1;
+}
