@@ -16,6 +16,7 @@
 #include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
+#include "lessons/names_on_disk.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 #include "platform/translations.h"
@@ -62,10 +63,9 @@ class LessonInstall : public InstallRecord {
     // root-level pages they give.
     std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
         std::vector<std::string> names;
+        NamesOnDisk onDisk(m_root);
         auto addIfNew = [&](const std::string& name) {
-            const std::optional<std::string> path = pathInsideRoot(m_root, name);
-            std::error_code ec;
-            if (path && !fs::exists(fs::symlink_status(*path, ec)))
+            if (onDisk.isNewInside(name))
                 names.push_back(name);
         };
         for (const ZipEntry& entry : entries) {
