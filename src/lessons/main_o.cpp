@@ -4,7 +4,9 @@
 #include "lessons/main_o.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "catalogue/storage_layout.h"
 #include "engine/button.h"
 #include "engine/canvas_fit.h"
 #include "engine/engine.h"
@@ -32,6 +34,18 @@ namespace {
 std::string afterLastSlash(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a lesson's page may open, as a reader's page keeps to its reader's folder: its lesson's top
+// folder, or only itself when it lies at the top of the data folder. Another package's pages, the
+// catalogue and the app's records are the data folder's too, and go through the way out instead.
+std::vector<std::filesystem::path> lessonFoldersOf(const std::string& dataRoot, const std::string& page,
+                                                   bool isInPersistentData) {
+    if (!isInPersistentData || dataRoot.empty())
+        return {};
+    const std::size_t slash = page.find('/');
+    return {
+        std::filesystem::path(joinPath(dataRoot, slash == std::string::npos ? page : page.substr(0, slash)))};
 }
 
 }  // namespace
@@ -267,9 +281,6 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
                               static_cast<int>(std::lround(r.width)),
                               static_cast<int>(std::lround(r.height))};
         });
-        // Lesson packages come from any address a grown-up once typed, so their pages open only
-        // what lies in the data folder; anything else goes through the app's way out.
-        view->contentFolders = {std::filesystem::path(m_services->dataRoot)};
         view->onNavigationRefused = [self = Ref<MainO>(this)](WebView&, const std::string& outside) {
             if (MainO* s = self.get())
                 s->m_exitGate.askToOpenFromPage(s->m_popup.get(), s->m_grownUpGate.get(), s->webView.get(),
@@ -283,6 +294,8 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
         };
     }
     WebView* view = holder->view();
+    // Lesson packages come from any address a grown-up once typed.
+    view->contentFolders = lessonFoldersOf(m_services->dataRoot, givenUrl, isInPersistentData);
     view->load(url);
     view->show(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
     webViewShowing = true;
