@@ -25,6 +25,13 @@ bool hasControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), isControl);
 }
 
+// `name` is the file beside `file` that keeps the validators of the reply it came from: a planted
+// one would have the next start take a stale catalogue or covers for current.
+bool isValidatorsOf(std::string_view name, std::string_view file) {
+    return name.size() == file.size() + VALIDATORS_SUFFIX.size() && name.starts_with(file) &&
+           name.ends_with(VALIDATORS_SUFFIX);
+}
+
 // `path` is `folder` or lies below it.
 bool within(std::string_view path, std::string_view folder) {
     return path == folder ||
@@ -59,6 +66,7 @@ std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
     const std::string_view top = std::string_view(path).substr(0, path.find('/'));
     const bool atTop = top.size() == path.size();
     if (top == MANIFEST_FILE_NAME || top == COVERS_ARCHIVE_NAME || top == COVERS_FOLDER_NAME ||
+        isValidatorsOf(top, MANIFEST_FILE_NAME) || isValidatorsOf(top, COVERS_ARCHIVE_NAME) ||
         top == LESSON_CHANGES_FOLDER || top.starts_with(PREFERENCES_FILE_PREFIX) ||
         (atTop && (top.ends_with(FILES_LIST_SUFFIX) || top.ends_with(INDEX_LIST_SUFFIX))))
         return "it would land on the app's own " + std::string(top);

@@ -134,13 +134,23 @@ TEST_F(LessonHostileTest, ARemovalNeverDeletesTheAppsFilesAnOldListStillNames) {
 TEST(LessonEntryRulesTest, WhatALessonEntryMayBeNamed) {
     const std::vector<std::string> readers = {"Level 1/Reader A"};
     const std::vector<std::pair<std::string, bool>> rows = {
-        {"Lesson 1/intro.html", true}, {"Lesson 1/", true},
-        {"Level 1/other.html", true},  {"Level 1/Reader AB/x.html", true},
-        {"preferences.sqlite", false}, {"preferences.sqlite-wal", false},
-        {"./Manifest.json", false},    {"Covers/", false},
-        {"x_files.txt", false},        {"Lesson 1/x_files.txt", true},
-        {"Level 1/Reader A/", false},  {"Level 1/Reader A/x.html", false},
-        {"a\rb.html", false},          {std::string("a\x7f.html"), false},
+        {"Lesson 1/intro.html", true},
+        {"Lesson 1/", true},
+        {"Level 1/other.html", true},
+        {"Level 1/Reader AB/x.html", true},
+        {"preferences.sqlite", false},
+        {"preferences.sqlite-wal", false},
+        {"./Manifest.json", false},
+        {"Covers/", false},
+        {"x_files.txt", false},
+        {"Lesson 1/x_files.txt", true},
+        {"Level 1/Reader A/", false},
+        {"Level 1/Reader A/x.html", false},
+        {"a\rb.html", false},
+        {std::string("a\x7f.html"), false},
+        {"Manifest.json.validators", false},
+        {"Covers.zip.validators", false},
+        {"Lesson 1/Manifest.json.validators", true},
     };
     for (const auto& [name, allowed] : rows)
         EXPECT_EQ(!lessonEntryRefusal(name, readers).has_value(), allowed) << withControlsShown(name);
