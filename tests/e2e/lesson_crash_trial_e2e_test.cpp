@@ -1,6 +1,6 @@
-// Crash trials of a lesson package: the real program (--scene lessons), headless against the
-// stand-in, killed outright (SIGKILL) at chosen moments of a download, its unpacking, its page
-// generation and its removal; after the next start the package is either listed whole or nothing
+// Crash trials of a lesson package: the real program (--scene lessons, and --scene menu for the
+// text menu's download), headless against the stand-in, killed outright (SIGKILL) at chosen
+// moments of a download, its unpacking, its page generation and its removal; after the next start the package is either listed whole or nothing
 // of it is on disk, and no file is left that no list names.
 
 #include <gtest/gtest.h>
@@ -28,6 +28,8 @@ constexpr int KILLED = 128 + 9;
 
 struct LessonCrashPoint {
     const char* name;
+    // The way in: the lesson screen ("lessons") or the text menu ("menu").
+    std::string scene;
     bool duringRemoval;
     // The program dies at the `count`-th log line holding `text`.
     std::string text;
@@ -46,11 +48,12 @@ class LessonCrashTrial : public ::testing::TestWithParam<LessonCrashPoint> {
         std::ofstream(dir.path() / "wrenfold.json") << settingsFor(cloud.url());
     }
 
-    ProgramRun start(const std::string& name, const std::string& script, const std::string& crashAt = "") {
+    ProgramRun start(const std::string& name, const std::string& scene, const std::string& script,
+                     const std::string& crashAt = "") {
         std::ofstream(dir.path() / (name + ".txt")) << script;
-        std::string args = "--headless --scene lessons --config " + (dir.path() / "wrenfold.json").string() +
-                           " --data-dir " + data().string() + " --log " +
-                           (dir.path() / (name + ".log")).string() + " --script " +
+        std::string args = "--headless --scene " + scene + " --config " +
+                           (dir.path() / "wrenfold.json").string() + " --data-dir " + data().string() +
+                           " --log " + (dir.path() / (name + ".log")).string() + " --script " +
                            (dir.path() / (name + ".txt")).string();
         if (!crashAt.empty())
             args += " --crash-at-log '" + crashAt + "'";
@@ -58,16 +61,17 @@ class LessonCrashTrial : public ::testing::TestWithParam<LessonCrashPoint> {
     }
     fs::path data() const { return dir.path() / "data"; }
 
-    std::string downloadScript() const {
-        return "wait 0.5\n"
-               "tap Lessons/topBar/download\n"
-               "type Lessons/zipUrlPanel/panel/field " +
-               cloud.url() +
-               "/Rivadiv/lessons/lesson-2.zip\n"
-               "tap Lessons/zipUrlPanel/panel/ok\n"
-               "wait-log \"Files List \" 10\n"
-               "wait 1\n"
-               "quit\n";
+    std::string downloadScript(const std::string& scene) const {
+        const std::string url = cloud.url() + "/Rivadiv/lessons/lesson-2.zip\n";
+        const std::string typed = scene == "menu" ? "wait-log \"showSiblingsOf(Wrenfold > Level 1)\" 10\n"
+                                                    "tap TextMenu/header/download\n"
+                                                    "type TextMenu/loadZipUrl/box/url " +
+                                                        url + "tap TextMenu/loadZipUrl/box/ok\n"
+                                                  : "wait 0.5\n"
+                                                    "tap Lessons/topBar/download\n"
+                                                    "type Lessons/zipUrlPanel/panel/field " +
+                                                        url + "tap Lessons/zipUrlPanel/panel/ok\n";
+        return typed + "wait-log \"Files List \" 10\nwait 1\nquit\n";
     }
     static std::string removeScript() {
         return "wait 0.5\n"
@@ -117,17 +121,17 @@ TEST_P(LessonCrashTrial, TheNextStartShowsThePackageWholeOrLeavesNothingOfIt) {
     const LessonCrashPoint& point = GetParam();
     ASSERT_FALSE(cloud.url().empty()) << "the stand-in did not start";
     if (point.duringRemoval) {
-        const ProgramRun installed = start("install", downloadScript());
+        const ProgramRun installed = start("install", point.scene, downloadScript(point.scene));
         ASSERT_EQ(installed.status, 0) << installed.output;
         ASSERT_TRUE(fs::is_regular_file(data() / "lesson-2_files.txt"));
     }
     const std::string crashAt = std::to_string(point.count) + ":" + point.text;
-    const ProgramRun crashed =
-        start("crash", point.duringRemoval ? removeScript() : downloadScript(), crashAt);
+    const ProgramRun crashed = start(
+        "crash", point.scene, point.duringRemoval ? removeScript() : downloadScript(point.scene), crashAt);
     ASSERT_EQ(crashed.status, KILLED) << "the program did not reach " << crashAt << "\n" << crashed.output;
 
     // The next start, which finishes what it finds recorded before it lists the packages.
-    const ProgramRun again = start("again", "wait 1\nquit\n");
+    const ProgramRun again = start("again", point.scene, "wait 1\nquit\n");
     ASSERT_EQ(again.status, 0) << again.output;
 
     bool listed = false;
@@ -139,13 +143,17 @@ TEST_P(LessonCrashTrial, TheNextStartShowsThePackageWholeOrLeavesNothingOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, LessonCrashTrial,
-    ::testing::Values(LessonCrashPoint{"FirstEntry", false, "unzipped ", 1},
-                      LessonCrashPoint{"HalfUnpacked", false, "unzipped ", 6},
-                      LessonCrashPoint{"FirstGeneratedPage", false, "Write new file ", 1},
-                      LessonCrashPoint{"LastGeneratedPage", false, "Write new file ", 3},
-                      LessonCrashPoint{"Listing", false, "Files List ", 1},
-                      LessonCrashPoint{"RemovalFirstFile", true, "Deleting ", 1},
-                      LessonCrashPoint{"RemovalHalfWay", true, "Deleting ", 6}),
+    ::testing::Values(LessonCrashPoint{"Requesting", "lessons", false, "SendingWebRequest: ", 1},
+                      LessonCrashPoint{"FirstEntry", "lessons", false, "unzipped ", 1},
+                      LessonCrashPoint{"HalfUnpacked", "lessons", false, "unzipped ", 6},
+                      LessonCrashPoint{"FirstGeneratedPage", "lessons", false, "Write new file ", 1},
+                      LessonCrashPoint{"LastGeneratedPage", "lessons", false, "Write new file ", 3},
+                      LessonCrashPoint{"Listing", "lessons", false, "Files List ", 1},
+                      LessonCrashPoint{"RemovalFirstFile", "lessons", true, "Deleting ", 1},
+                      LessonCrashPoint{"RemovalHalfWay", "lessons", true, "Deleting ", 6},
+                      LessonCrashPoint{"TextMenuFirstEntry", "menu", false, "unzipped ", 1},
+                      LessonCrashPoint{"TextMenuHalfUnpacked", "menu", false, "unzipped ", 6},
+                      LessonCrashPoint{"TextMenuListing", "menu", false, "Files List ", 1}),
     [](const ::testing::TestParamInfo<LessonCrashPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace

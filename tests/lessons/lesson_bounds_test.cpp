@@ -159,6 +159,36 @@ std::vector<std::string> filesUnder(const fs::path& top) {
     return out;
 }
 
+TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStartLeavesNothingOfIt) {
+    build();
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.emplace_back("left/e" + std::to_string(i) + ".html", "<p>e</p>");
+    writeZip(bucketDir / "lessons/left.zip", entries);
+    ClockedZipReader clocked(*clock, 0.001);
+    services->zip = clocked;
+
+    startDownload(lessonUrl("left.zip"));
+    ASSERT_TRUE(runUntil([&] { return clocked.extracted > 0; }, "the unpacking under way"));
+    // Home, or the window closing: the screen goes with its routines.
+    engine->destroy(lessons->gameObject());
+    lessons = nullptr;
+    frames(2);
+    const int writtenWhenLeft = clocked.extracted;
+    const std::vector<std::string> onDiskWhenLeft = filesUnder(data("left"));
+    ASSERT_LT(writtenWhenLeft, 200);
+    frames(30);
+    EXPECT_EQ(clocked.extracted, writtenWhenLeft);
+    EXPECT_EQ(filesUnder(data("left")), onDiskWhenLeft);
+    EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
+
+    build();
+    EXPECT_TRUE(filesUnder(data("left")).empty());
+    EXPECT_FALSE(fs::exists(data("left_files.txt")));
+    EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
+}
+
+
 TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACancelMeanwhileKeepsNothing) {
     // A 1/1024 s step per reading of the budget clock against the 0.01 s batch: ten checks fill
     // a frame's batch, whatever the machine's speed.
