@@ -26,22 +26,6 @@ namespace fs = std::filesystem;
 
 class LessonBoundsTest : public LessonsTest {};
 
-// The archive's one entry says, in its local header and the central directory alike, that it
-// inflates to `declared` bytes.
-void declareSize(const fs::path& archive, std::uint32_t declared) {
-    std::string bytes = readFile(archive);
-    auto patch = [&](const std::string& signature, std::size_t offset) {
-        const std::size_t at = bytes.find(signature);
-        ASSERT_NE(at, std::string::npos);
-        for (int i = 0; i < 4; ++i)
-            bytes[at + offset + static_cast<std::size_t>(i)] =
-                static_cast<char>((declared >> (8 * i)) & 0xff);
-    };
-    patch(std::string("PK\x03\x04", 4), 22);
-    patch(std::string("PK\x01\x02", 4), 24);
-    writeFile(archive, bytes);
-}
-
 // An archive of one stored entry whose header and central directory both declare, in their
 // ZIP64 fields, that it inflates to `declared` bytes: sizes past 4 GiB can only be said that way.
 std::string zip64ArchiveDeclaring(const std::string& name, const std::string& data, std::uint64_t declared) {
@@ -97,7 +81,7 @@ TEST_F(LessonBoundsTest, AnArchiveAskingForMoreThanTheLimitsIsRefusedBeforeAByte
     build();
     // A gigabyte from an archive of a few hundred bytes, as a zip bomb declares.
     writeZip(bucketDir / "lessons/bomb.zip", {{"bomb/page.html", "<p>tiny</p>"}});
-    declareSize(bucketDir / "lessons/bomb.zip", 1u << 30);
+    declareEntrySize(bucketDir / "lessons/bomb.zip", 1u << 30);
     // A tebibyte, which only the ZIP64 fields can declare.
     writeFile(bucketDir / "lessons/huge.zip",
               zip64ArchiveDeclaring("huge/page.html", "<p>tiny</p>", std::uint64_t{1} << 40));
@@ -187,7 +171,6 @@ TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStart
     EXPECT_FALSE(fs::exists(data("left_files.txt")));
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
 }
-
 
 TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACancelMeanwhileKeepsNothing) {
     // A 1/1024 s step per reading of the budget clock against the 0.01 s batch: ten checks fill

@@ -103,6 +103,8 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
     downloadUnder("lesson-3.zip", "Files List ");
     EXPECT_THAT(lessons->siteNavStk, ElementsAre("Larkmoor", "lesson-1", pages[0]));
     EXPECT_TRUE(shown("Lessons/topBar/back"));
+    EXPECT_TRUE(shown("Lessons/topBar/next"));
+    EXPECT_FALSE(shown("Lessons/topBar/prev")) << "the first page";
     EXPECT_FALSE(shown("Lessons/lessons"));
     EXPECT_TRUE(view()->visible);
     downloadUnder("missing.zip", "Webrequest Http Error: ");

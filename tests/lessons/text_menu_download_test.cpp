@@ -231,6 +231,9 @@ TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
     writeFile(bucketDir / "lessons/big.zip", std::string(2 * 1024 * 1024, 'x'));
     writeZip(bucketDir / "lessons/roomy.zip",
              {{"roomy/a.html", "<p>a</p>"}, {"roomy/big.bin", std::string(256 * 1024, 'x')}});
+    writeFile(bucketDir / "lessons/empty.zip", "");
+    writeZip(bucketDir / "lessons/bomb.zip", {{"bomb/page.html", "<p>tiny</p>"}});
+    declareEntrySize(bucketDir / "lessons/bomb.zip", 1u << 30);
     config.lessonPackageMaxMegabytes = 1;
     struct Case {
         std::string url;
@@ -243,6 +246,9 @@ TEST_F(TextMenuDownloadTest, CancelAndFailedDownloadsChangeNothing) {
          {Case{lessonUrl("missing.zip"), "Webrequest Http Error: ", "was not found"},
           Case{"http://127.0.0.1:1/lesson.zip", "Webrequest Network Error: ", "No connection"},
           Case{lessonUrl("not-a-zip.zip"), "UnZipToDestination: ", "not a ZIP archive"},
+          Case{lessonUrl("empty.zip"), "UnZipToDestination: the reply is empty", "the server sent nothing"},
+          Case{lessonUrl("a,b.zip"), "Webrequest refused: ", "cannot be a lesson package"},
+          Case{lessonUrl("bomb.zip"), "UnZipToDestination: ", "1024.0 MB"},
           Case{lessonUrl("big.zip"),
                "Webrequest refused: ", "larger than the 1 MB a lesson package may have"},
           Case{lessonUrl("roomy.zip"), "UnZipToDestination: ", "There is no room on the disk", true}}) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +30,26 @@ inline void writeZip(const std::filesystem::path& file,
         ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The archive's one entry says, in its local header and the central directory alike, that it
+// inflates to `declared` bytes, as a zip bomb declares.
+inline void declareEntrySize(const std::filesystem::path& archive, std::uint32_t declared) {
+    std::string bytes;
+    {
+        std::ifstream in(archive, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto patch = [&](const std::string& signature, std::size_t offset) {
+        const std::size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + offset + static_cast<std::size_t>(i)] =
+                static_cast<char>((declared >> (8 * i)) & 0xff);
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 }  // namespace wf::test
