@@ -6,6 +6,7 @@
 
 #include "engine/image.h"
 #include "engine/scroll_rect.h"
+#include "engine/text.h"
 #include "text_menu_fixture.h"
 
 namespace wf::lessontest {
@@ -235,6 +236,26 @@ TEST_F(TextMenuNavigationTest, OpeningALevelScrollsTheListToItsTop) {
     settle();
     click(node({"Level 3", "Readers"}));
     EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1.f);
+}
+
+// The title shows a book's whole path on one line: a long one ends in "…" short of the header's
+// controls instead of running under them (the renderer cuts it at its rectangle).
+TEST_F(TextMenuNavigationTest, ALongTitleIsCutShortOfTheHeadersControls) {
+    tab(1);
+    click(node({"Level 2", "Readers 19-25"}));
+    settle();
+    click(node({"Level 2", "Readers 19-25", "Goodnight, Little Star."}));
+    ASSERT_EQ(title(), "Wrenfold > Level 2 > Readers 19-25 > Goodnight, Little Star.");
+    const Text* text = menu->m_titleText.get();
+    EXPECT_TRUE(text->ellipsis);
+    EXPECT_FALSE(text->wrap);
+    const Rect titleRect = text->gameObject()->canvasRect();
+    for (const char* control : {"TextMenu/header/download", "TextMenu/header/back", "TextMenu/header/home"}) {
+        SCOPED_TRACE(control);
+        const Rect c = find(control)->canvasRect();
+        EXPECT_TRUE(titleRect.xMax() <= c.x || titleRect.x >= c.xMax())
+            << "title " << titleRect.x << ".." << titleRect.xMax() << ", control " << c.x << ".." << c.xMax();
+    }
 }
 
 // A tree of another shape than the built-in one: a leaf before the branches, and a name with
