@@ -3,7 +3,7 @@
 #include "catalogue/app_config.h"
 #include "catalogue/naming_rules.h"
 #include "engine/log.h"
-#include "services/base_utils_mono.h"
+#include "services/web_requests.h"
 
 namespace wf {
 
@@ -19,7 +19,7 @@ std::string pageViewHitUrl(const PageViewSettings& settings, const std::optional
            "&dp=" + UrlEncode(id + "HAHA") + "&dt=" + UrlEncode(id + "HAHAHA");
 }
 
-void sendPageViewHit(BaseUtilsMono& requests, const PageViewSettings& settings,
+void sendPageViewHit(const WebRequests& requests, const PageViewSettings& settings,
                      const std::optional<std::string>& readerId) {
     requests.getUrl(
         pageViewHitUrl(settings, readerId),

@@ -5,7 +5,7 @@
 
 namespace wf {
 
-class BaseUtilsMono;
+class WebRequests;
 struct AppConfig;
 
 // Where page views are reported and under which property; deployment settings.
@@ -24,7 +24,7 @@ struct PageViewSettings {
 std::string pageViewHitUrl(const PageViewSettings& settings, const std::optional<std::string>& readerId);
 
 // Sends one hit for a page opened in the viewer; the outcome is only logged.
-void sendPageViewHit(BaseUtilsMono& requests, const PageViewSettings& settings,
+void sendPageViewHit(const WebRequests& requests, const PageViewSettings& settings,
                      const std::optional<std::string>& readerId);
 
 }  // namespace wf

@@ -195,7 +195,7 @@ struct TextAnswer {
 // getUrl awaited in place, so the start-up goes on in the frame the answer came.
 Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
     Log::info("getUrl: " + url);
-    return menu.textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
+    return menu.webRequests().textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
 }
 
 // The installation of a covers archive over the covers it replaces: its record names the old
@@ -203,8 +203,10 @@ Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
 // crash at any point leaves the folder either replaced whole or undone, never a mix.
 class CoversReplacementRecord : public FolderInstallRecord {
   public:
-    CoversReplacementRecord(BaseUtilsMono& owner, std::string folder, std::vector<std::string> old)
-        : FolderInstallRecord(owner, folder), m_folder(std::move(folder)), m_old(std::move(old)) {}
+    CoversReplacementRecord(FolderRemoval removal, std::string folder, std::vector<std::string> old)
+        : FolderInstallRecord(std::move(removal), folder),
+          m_folder(std::move(folder)),
+          m_old(std::move(old)) {}
 
     std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
         std::vector<std::string> names = FolderInstallRecord::namesToRecord(entries);
@@ -271,7 +273,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     Preferences& preferences = m_services->preferences;
     // A removal or installation that a crash cut short is finished or undone first, so the grid
     // never shows a reader installed with files missing.
-    co_await untilDone([&](Callback done, TextCallback) { menu.finishInterruptedChanges(dataRoot, done); });
+    co_await untilDone(
+        [&](Callback done, TextCallback) { menu.folderRemoval().finishInterruptedChanges(dataRoot, done); });
     if (!isChinaEdition())
         co_await askForTheBucket(menu);
 
@@ -433,8 +436,8 @@ Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
     HttpPairs form;
     form.emplace_back("appName", BUCKET_APP_NAME);
     TextAnswer answer;
-    co_await menu.textRequest(HttpRequest::postForm(endpoint, std::move(form)), answer.answered(),
-                              answer.failed());
+    co_await menu.webRequests().textRequest(HttpRequest::postForm(endpoint, std::move(form)),
+                                            answer.answered(), answer.failed());
     const Result<std::string> res = answer.take();
     if (!res) {
         Log::error("Error getting bucketUrl:" + res.error());
@@ -517,8 +520,8 @@ Routine CatalogueLoader::replaceShownCovers(UIIconsMenu& menu, const CacheValida
         removeListedFile(covers, READER_ARCHIVE_NAME);
         co_return;
     }
-    CoversReplacementRecord record(menu, covers, std::move(old).value());
-    InstallPlan plan = menu.folderArchivePlan(covers, record);
+    CoversReplacementRecord record(menu.folderRemoval(), covers, std::move(old).value());
+    InstallPlan plan = menu.fileDownloads().folderArchivePlan(covers, record);
     plan.filesList = filesListPath(covers);
     // Unpacked beside the grid the child is using, not behind the loading screen.
     plan.progress = nullptr;

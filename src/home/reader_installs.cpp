@@ -141,7 +141,7 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     std::string error;
     Log::info("Extract from : " + url + " to path : " + folder);
 
-    FolderInstallRecord record(*this, folder);
+    FolderInstallRecord record(folderRemoval(), folder);
     if (const Result<> prepared = record.prepare(); !prepared) {
         error = "Disk Error: cannot prepare " + folder + ": " + prepared.error();
         Log::error("downloadAndUnzipToDestination: " + error);
@@ -178,7 +178,7 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     }
 
     if (error.empty() && !run->cancelled) {
-        InstallPlan plan = folderArchivePlan(folder, record);
+        InstallPlan plan = fileDownloads().folderArchivePlan(folder, record);
         // files.txt comes with the extra pictures, and the version before the record goes.
         plan.completes = false;
         plan.cancelled = [run] { return run->cancelled; };

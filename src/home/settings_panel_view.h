@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "services/base_utils_mono.h"
 #include "services/callbacks.h"
+#include "services/effects.h"
 #include "services/gate_purpose.h"
 
 namespace wf {
 
 // What the home screen sees of the settings overlay, which lives with the settings screens and
 // calls back into the home screen for the grid layout and the contact links.
-class SettingsPanelView : public BaseUtilsMono {
+class SettingsPanelView : public Effects {
   public:
     virtual void Show() = 0;
     virtual void showPanel(int panelIdx) = 0;

@@ -90,7 +90,7 @@ void UIHorizontalTabs::onBtnClick(GameObject* btnObj) {
 }
 
 void UIHorizontalTabs::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    Effects::visitRefs(visitor);
     visitor(tabTemplate);
     visitor(mainNav);
 }

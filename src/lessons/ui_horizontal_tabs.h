@@ -5,7 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/ref.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -16,7 +16,7 @@ class UITextButtonsMenu;
 // The row of tabs over the lesson menu: one tab per branch sibling of the level on show, the
 // current one highlighted. Tabs are copies of the template, which is the first tab itself; they
 // are reused, never destroyed.
-class UIHorizontalTabs : public Cloneable<UIHorizontalTabs, BaseUtilsMono> {
+class UIHorizontalTabs : public Cloneable<UIHorizontalTabs, Effects> {
   public:
     // Highlight colours, taken in turn each time a current tab is drawn.
     static const std::array<Color, 3> btnColors;

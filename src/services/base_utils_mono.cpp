@@ -1,5 +1,6 @@
 #include "services/base_utils_mono.h"
 
+#include "platform/base64.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
@@ -19,6 +20,27 @@ void BaseUtilsMono::visitRefs(RefVisitor& visitor) {
     visitor(popupPanelRef);
 }
 
+void BaseUtilsMono::setWebServices(HttpClient& http, ZipReader& zip) {
+    httpClient = http;
+    zipReader = zip;
+}
+
+WebRequests BaseUtilsMono::webRequests() {
+    return WebRequests(*this, httpClient, loadingScreen, popupPanelRef);
+}
+
+FileDownloads BaseUtilsMono::fileDownloads() {
+    return FileDownloads(*this, httpClient, zipReader, unpackLimits, loadingScreen);
+}
+
+UnzipToDestination BaseUtilsMono::unzipper() {
+    return UnzipToDestination(*this, zipReader, loadingScreen);
+}
+
+FolderRemoval BaseUtilsMono::folderRemoval() {
+    return FolderRemoval(*this, loadingScreen);
+}
+
 Result<std::string> BaseUtilsMono::readTextFile(const std::string& fileName) const {
     return wf::readTextFile(fileName);
 }
@@ -34,6 +56,10 @@ Result<> BaseUtilsMono::writeToTextFile(const std::vector<std::string>& L,
 
 Result<> BaseUtilsMono::writeToTextFile(std::string_view txt, const std::string& fileName) const {
     return wf::writeToTextFile(txt, fileName);
+}
+
+std::string BaseUtilsMono::ConvertToBase64(std::string_view input) {
+    return base64Encode(input);
 }
 
 }  // namespace wf

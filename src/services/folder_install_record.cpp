@@ -6,13 +6,12 @@
 #include <system_error>
 
 #include "catalogue/storage_layout.h"
-#include "services/base_utils_mono.h"
 #include "services/folder_changes.h"
 
 namespace wf {
 
-FolderInstallRecord::FolderInstallRecord(BaseUtilsMono& owner, std::string folder)
-    : m_owner(owner), m_folder(std::move(folder)) {}
+FolderInstallRecord::FolderInstallRecord(FolderRemoval removal, std::string folder)
+    : m_removal(std::move(removal)), m_folder(std::move(folder)) {}
 
 Result<> FolderInstallRecord::prepare() {
     std::error_code ec;
@@ -32,7 +31,7 @@ Result<> FolderInstallRecord::write(const std::vector<std::string>& names) {
 
 Routine FolderInstallRecord::undo() {
     auto undone = std::make_shared<bool>(false);
-    m_owner.undoUnfinishedChange(m_folder, [undone] { *undone = true; });
+    m_removal.undoUnfinishedChange(m_folder, [undone] { *undone = true; });
     // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
     const std::function<bool()> isUndone = [undone] { return *undone; };
     co_await waitUntil(isUndone);

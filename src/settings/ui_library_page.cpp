@@ -311,7 +311,7 @@ void UILibraryPage::stopPressed(int row) {
 }
 
 void UILibraryPage::update() {
-    BaseUtilsMono::update();
+    Effects::update();
     HomeScreenView* home = homeScreen.get();
     if (!home)
         return;
@@ -476,7 +476,7 @@ void UILibraryPage::downloadAgain(std::vector<LibraryReader> readers) {
 }
 
 void UILibraryPage::visitRefs(RefVisitor& visitor) {
-    BaseUtilsMono::visitRefs(visitor);
+    Effects::visitRefs(visitor);
     visitor(m_page);
     visitor(m_levelRows);
     visitor(m_levelRowTemplate);

@@ -8,7 +8,8 @@
 
 #include "engine/ref.h"
 #include "home/reader_library.h"
-#include "services/base_utils_mono.h"
+#include "services/app_services.h"
+#include "services/effects.h"
 
 namespace wf {
 
@@ -22,7 +23,7 @@ class HomeScreenView;
 // that finds readers whose files went missing. It sits on the panel's root, which stays active,
 // so a whole-level download goes on while the panel is closed. What it shows is read from the disk
 // each time it is filled, away from the frames; until the first reading is in, the page says so.
-class UILibraryPage : public Cloneable<UILibraryPage, BaseUtilsMono> {
+class UILibraryPage : public Cloneable<UILibraryPage, Effects> {
   public:
     // A whole level downloads this many readers at a time, each on its own cover as a tap does.
     static constexpr std::size_t MAX_PARALLEL_DOWNLOADS = 2;

@@ -67,16 +67,17 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
 
     const std::string apiURL = m_host.apiURL;
     const std::vector<std::string> jsonHeaders = {"Content-Type", "application/json"};
-    owner->postUrl(
+    const WebRequests requests = owner->webRequests();
+    requests.postUrl(
         apiURL + "/appauth/createToken", jsonHeaders, toJsonStr(tokenBody),
-        [this, owner, apiURL, email, productId, callBack, onError](const std::string& reply) {
+        [this, requests, apiURL, email, productId, callBack, onError](const std::string& reply) {
             auto token = GetTokenResponse::fromJsonText(reply);
             if (!token) {
                 Log::warning("doSendReaderResourceProcess: the token reply does not read: " + token.error());
                 return;
             }
             givenDeviceId = token->deviceId;
-            owner->postUrl(
+            requests.postUrl(
                 apiURL + "/resource/sendEmail?appId=" + _AppId(),
                 {"KVT-Authorization", token->accessCode, "Content-Type", "application/json"},
                 toJsonStr({{"Email", email}, {"ProductId", productId}}),

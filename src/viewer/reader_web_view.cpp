@@ -134,7 +134,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
 
     setHomeControlsShown(false);
     if (m_services->config.pageViewHits) {
-        sendPageViewHit(*owner, PageViewSettings::fromConfig(m_services->config), readerId);
+        sendPageViewHit(owner->webRequests(), PageViewSettings::fromConfig(m_services->config), readerId);
     } else if (!m_saidHitsOff) {
         Log::info("page-view hits are off (pageViewHits): opened pages are not reported");
         m_saidHitsOff = true;

@@ -42,7 +42,7 @@ class FileRemovalTest : public FxTest {
     // The start's clean-up of `root`, over frames until its one callback.
     void finishInterruptedChanges(const fs::path& root) {
         int done = 0;
-        host->finishInterruptedChanges(root.string(), [&] { ++done; });
+        host->folderRemoval().finishInterruptedChanges(root.string(), [&] { ++done; });
         ASSERT_TRUE(test::waitFor(
             "the clean-up's callback", [&] { return done > 0; }, [&] { frames(1, 0.016); }));
         EXPECT_EQ(done, 1);
@@ -251,7 +251,7 @@ TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeft
 
     // Nothing left to do: the callback comes at once.
     int again = 0;
-    host->finishInterruptedChanges(root.string(), [&] { ++again; });
+    host->folderRemoval().finishInterruptedChanges(root.string(), [&] { ++again; });
     EXPECT_EQ(again, 1);
 }
 

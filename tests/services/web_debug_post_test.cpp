@@ -26,7 +26,7 @@ class WebDebugPostTest : public WebTest {
 
 TEST_F(WebDebugPostTest, WithoutAPopupNothingIsSentOrCalled) {
     int calls = 0;
-    host->postUrlDebug(
+    host->webRequests().postUrlDebug(
         server.url("/token"), {"Content-Type", "application/json"}, "{}",
         [&](const std::string&) { ++calls; }, [&](const std::string&) { ++calls; });
     frames(5);
@@ -41,7 +41,7 @@ TEST_F(WebDebugPostTest, PreviewThenSendOnOkThenTheAnswer) {
     host->setPopupPanel(popup);
     std::optional<std::string> result;
     const std::string body = R"({"clientId":"id-1","clientSecret":"s3cr3t"})";
-    host->postUrlDebug(
+    host->webRequests().postUrlDebug(
         server.url("/token"), {"Content-Type", "application/json", "Authorization", "Basic c2Vj"}, body,
         [&](const std::string& res) { result = res; }, nullptr);
     ASSERT_EQ(popup->shown.size(), 1u);
@@ -75,7 +75,8 @@ TEST_F(WebDebugPostTest, AFailedSendShowsTheErrorAndPassesItOnAfterOk) {
     PopupProbe* popup = engine.createObject("popup")->addComponent<PopupProbe>();
     host->setPopupPanel(popup);
     std::optional<std::string> error;
-    host->postUrlDebug(server.url("/token"), {}, "fail", nullptr, [&](const std::string& e) { error = e; });
+    host->webRequests().postUrlDebug(server.url("/token"), {}, "fail", nullptr,
+                                     [&](const std::string& e) { error = e; });
     ASSERT_EQ(popup->shown.size(), 1u);
     popup->shown[0].onOk();
     frameUntil([&] { return popup->shown.size() == 2; });

@@ -1,5 +1,4 @@
-// Frame-spread removal of what a folder's lists name: the removal of an installed folder, and the
-// undoing of a change to a folder that was cut short (folder_changes.h has the records).
+#include "services/folder_removal.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,7 +11,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "platform/atomic_file.h"
-#include "services/base_utils_mono.h"
+#include "services/effects.h"
 #include "services/folder_changes.h"
 #include "services/frame_budget.h"
 #include "services/loading_overlay.h"
@@ -69,7 +68,10 @@ Result<std::vector<std::string>> setAsideForRemoval(const std::string& path) {
 
 }  // namespace
 
-void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack) {
+FolderRemoval::FolderRemoval(Effects& owner, Ref<LoadingOverlay> overlay)
+    : m_owner(&owner), m_overlay(std::move(overlay)) {}
+
+void FolderRemoval::removeFilesInDir(const std::string& path, Callback callBack) const {
     const std::string listFile = filesListPath(path);
     std::error_code ec;
     if (!fs::is_regular_file(listFile, ec)) {
@@ -85,13 +87,13 @@ void BaseUtilsMono::removeFilesInDir(const std::string& path, Callback callBack)
         deleteListedOverFrames(path, {}, std::move(callBack));
         return;
     }
-    if (LoadingOverlay* screen = loadingScreen.get())
+    if (LoadingOverlay* screen = m_overlay.get())
         screen->show(0);
     entries->emplace_back(REMOVING_LIST_NAME);
     deleteListedOverFrames(path, std::move(entries).value(), std::move(callBack));
 }
 
-void BaseUtilsMono::undoUnfinishedChange(const std::string& path, Callback callBack) {
+void FolderRemoval::undoUnfinishedChange(const std::string& path, Callback callBack) const {
     // Everything any record names goes, the records last: an installation cut short leaves the
     // folder not installed and empty of files, a removal cut short is finished.
     std::vector<std::string> entries;
@@ -110,24 +112,25 @@ void BaseUtilsMono::undoUnfinishedChange(const std::string& path, Callback callB
     if (Result<> recorded = writeToTextFile(entries, removingListPath(path)); !recorded)
         Log::warning("Unfinished change in " + path + ": " + recorded.error());
     syncFolder(path);
-    if (LoadingOverlay* screen = loadingScreen.get())
+    if (LoadingOverlay* screen = m_overlay.get())
         screen->show(0);
     entries.emplace_back(REMOVING_LIST_NAME);
     deleteListedOverFrames(path, std::move(entries), std::move(callBack));
 }
 
-void BaseUtilsMono::finishInterruptedChanges(const std::string& root, Callback callBack) {
+void FolderRemoval::finishInterruptedChanges(const std::string& root, Callback callBack) const {
     auto folders = std::make_shared<std::vector<std::string>>(foldersWithUnfinishedChanges(root));
     auto next = std::make_shared<std::function<void(std::size_t)>>();
     // The chain holds itself weakly; the callback handed to the running clean-up keeps it alive.
-    *next = [this, folders, weakNext = std::weak_ptr(next), callBack = std::move(callBack)](std::size_t i) {
+    *next = [self = *this, folders, weakNext = std::weak_ptr(next),
+             callBack = std::move(callBack)](std::size_t i) {
         if (i >= folders->size()) {
             if (callBack)
                 callBack();
             return;
         }
         Log::info("Finishing an interrupted change in " + (*folders)[i]);
-        undoUnfinishedChange((*folders)[i], [i, keep = weakNext.lock()] {
+        self.undoUnfinishedChange((*folders)[i], [i, keep = weakNext.lock()] {
             if (keep)
                 (*keep)(i + 1);
         });
@@ -135,29 +138,30 @@ void BaseUtilsMono::finishInterruptedChanges(const std::string& root, Callback c
     (*next)(0);
 }
 
-void BaseUtilsMono::deleteListedOverFrames(const std::string& path, std::vector<std::string> entries,
-                                           Callback callBack) {
-    auto fn = std::make_shared<StepFn>();
-    *fn = [this, self = fn.get(), path, entries = std::move(entries), i = size_t{0},
-           callBack = std::move(callBack)]() mutable {
+void FolderRemoval::deleteListedOverFrames(const std::string& path, std::vector<std::string> entries,
+                                           Callback callBack) const {
+    auto fn = std::make_shared<Effects::StepFn>();
+    // The step is the owner's: it runs on the owner's frames and goes with it.
+    *fn = [owner = m_owner, overlay = m_overlay, self = fn.get(), path, entries = std::move(entries),
+           i = size_t{0}, callBack = std::move(callBack)]() mutable {
         if (i < entries.size()) {
-            const FrameBudget budget(time(), FRAME_BATCH_SECONDS);
+            const FrameBudget budget(owner->time(), FRAME_BATCH_SECONDS);
             do {
                 removeListedFile(path, entries[i]);
                 ++i;
             } while (!budget.spent() && i < entries.size());
-            if (LoadingOverlay* screen = loadingScreen.get())
+            if (LoadingOverlay* screen = overlay.get())
                 screen->show(static_cast<float>(i) / static_cast<float>(entries.size()));
             return;
         }
         syncFolder(path);
-        if (LoadingOverlay* screen = loadingScreen.get())
+        if (LoadingOverlay* screen = overlay.get())
             screen->hide();
-        removeStep(self);
+        owner->removeStep(self);
         if (callBack)
             callBack();
     };
-    appendStep(fn);
+    m_owner->appendStep(fn);
 }
 
 }  // namespace wf
