@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/storage_layout.h"
-#include "home_screen.h"
+#include "cached_start.h"
 #include "paired.h"
 #include "window_runs.h"
 
@@ -43,22 +42,6 @@ struct Run {
     long pss = 0;
     bool ok = false;
 };
-
-// A data folder as an earlier run leaves it: the catalogue, its covers unpacked and recorded.
-void prepareCachedStart(const fs::path& data, const std::vector<fs::path>& covers,
-                        const std::string& catalogue, int readers) {
-    fs::create_directories(data);
-    std::ofstream(data / "Manifest.json") << catalogue;
-    wf::bench::writeCovers(covers, data / "Covers", readers);
-    std::ofstream list(data / "Covers" / "files.txt");
-    for (int i = 0; i < readers; ++i)
-        list << wf::bench::coverName(covers, i) << "\n";
-    // Without the covers' set the run would unpack them first and measure that instead.
-    if (const wf::Result<> stored =
-            wf::SqlitePreferences(data / "preferences.sqlite").setString(std::string(wf::PREF_COVERS), "1");
-        !stored)
-        throw std::runtime_error(stored.error());
-}
 
 Run runProgram(const fs::path& dir, const Display& display, const fs::path& settings) {
     const fs::path script = dir / "run.txt";
@@ -150,7 +133,7 @@ int main() {
         // come from the disk rather than the page cache, on one side more than on the other.
         for (int i = -1; i < PAIRS; ++i) {
             fs::remove_all(dir / "data");
-            prepareCachedStart(dir / "data", covers, catalogue, readers);
+            wf::bench::prepareCachedStart(dir / "data", covers, catalogue, readers);
             const Run app = runProgram(dir, display, dir / "wrenfold.json");
             const Run bare = runBareWindow(dir, display);
             if (!app.ok || !bare.ok) {

@@ -1,6 +1,7 @@
 // A tap on a downloaded reader in the real program's window (Xvfb, 1280 x 720, the stand-in
-// serving the sample library, the reader installed by a first run), in interleaved pairs against
-// the same window size opening a bare WebKit view on the same installed page (bench/anchors):
+// serving a catalogue of 100, 1,000 and 10,000 readers whose first is a sample reader, a cached
+// start with that reader installed by a first run), in interleaved pairs against the same window
+// size opening a bare WebKit view on the same installed page (bench/anchors):
 // - the longest frame (engine tick plus draw) from the tap's frame on, the frame at "Launch(" among
 //   them, against the 16.7 ms budget and against the bare view's longest frame from its opening;
 //   the tap comes once the program has warmed its web view up, and the longest frame of that
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "cached_start.h"
 #include "paired.h"
 #include "window_runs.h"
 
@@ -29,6 +31,7 @@ using wf::bench::treePss;
 
 namespace {
 
+constexpr int LEVELS = 10;
 constexpr int PAIRS = 5;
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60;
 // The bare view opens this long after its first frame, and is measured this long after it opened.
@@ -137,6 +140,30 @@ Open openInBareView(const fs::path& dir, const Display& display, const std::stri
     return o;
 }
 
+// A bucket of its own for a catalogue of `readers` readers whose first is a sample reader; the
+// catalogue's text.
+std::string writeBucket(const fs::path& bucket, const std::vector<fs::path>& covers, int readers) {
+    const std::string catalogue = wf::bench::catalogueText(covers, LEVELS, readers / LEVELS);
+    fs::create_directories(bucket / "Level 0");
+    std::ofstream(bucket / "Manifest.json") << catalogue;
+    fs::copy_file(WF_BINARY_DIR "/sample/bucket/Rivadiv/Level 1/Sam’s Cat.zip", bucket / "Level 0" / "r0.zip",
+                  fs::copy_options::overwrite_existing);
+    return catalogue;
+}
+
+// A cached start with the first reader installed by the program itself, in `installed`; the runs
+// copy that folder.
+bool installFirstReader(const fs::path& dir, const Display& display, const std::vector<fs::path>& covers,
+                        const std::string& catalogue, int readers, const fs::path& installed) {
+    wf::bench::prepareCachedStart(installed, covers, catalogue, readers);
+    // Taps wait for what they press to have popped in.
+    return runScript(dir, display,
+                     "wait-log \"splash: done\" 60\nwait 1\ntap Home/iconsPanel/grid/content/#0\n"
+                     "wait-log \"popup.show(\" 20\nwait 2\ntap Home/Popup/overlay/panel/buttons/ok\n"
+                     "wait-log \"Installed \" 120\nwait 1\nquit\n",
+                     installed);
+}
+
 }  // namespace
 
 int main() {
@@ -147,53 +174,55 @@ int main() {
         std::fprintf(stderr, "reader bench: Xvfb did not start\n");
         return 1;
     }
-    ChildProcess cloud = wf::bench::standIn(root, WF_BINARY_DIR "/sample/bucket/Rivadiv");
-    const std::string url = cloud.firstLine(20);
-    if (url.empty()) {
-        std::fprintf(stderr, "reader bench: the stand-in did not start\n");
+    const std::vector<fs::path> covers = wf::bench::unpackSampleCovers(root / "sample-covers");
+    if (covers.empty())
         return 1;
-    }
-    std::ofstream(root / "wrenfold.json") << wf::bench::settingsFor(url);
-    // Installed once, by the program itself, and copied for every run.
-    const fs::path installed = root / "installed";
-    if (!runScript(root, display,
-                   // Taps wait for what they press to have popped in.
-                   "wait-log \"splash: done\" 60\nwait 1\ntap Home/iconsPanel/grid/content/#0\n"
-                   "wait-log \"popup.show(\" 20\nwait 2\ntap Home/Popup/overlay/panel/buttons/ok\n"
-                   "wait-log \"Installed \" 120\nwait 1\nquit\n",
-                   installed)) {
-        std::fprintf(stderr, "reader bench: the reader did not install, see %s\n",
-                     (root / "setup.log").c_str());
-        return 1;
-    }
-    std::vector<double> frame, frameAgainstBare, warmUp, memory;
     int status = 0;
-    for (int i = 0; i < PAIRS; ++i) {
-        const Open app = openInProgram(root, display, installed);
-        const Open bare = app.ok ? openInBareView(root, display, app.page) : Open{};
-        if (!app.ok || !bare.ok) {
-            status = 1;
-            continue;
+    for (const int readers : {100, 1000, 10000}) {
+        const fs::path dir = root / std::to_string(readers);
+        const std::string catalogue = writeBucket(dir / "bucket", covers, readers);
+        ChildProcess cloud = wf::bench::standIn(dir, dir / "bucket");
+        const std::string url = cloud.firstLine(20);
+        if (url.empty()) {
+            std::fprintf(stderr, "reader bench: the stand-in did not start\n");
+            return 1;
         }
-        frame.push_back(app.longestFrameMs / FRAME_BUDGET_MS);
-        frameAgainstBare.push_back(app.longestFrameMs / bare.longestFrameMs);
-        warmUp.push_back(app.warmUpFrameMs / FRAME_BUDGET_MS);
-        memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
-        std::fprintf(
-            stderr,
-            "  open: longest frame %.1f ms (bare view %.1f ms), warm-up %.1f ms, PSS %.0f MiB (bare view "
-            "%.0f MiB)\n",
-            app.longestFrameMs, bare.longestFrameMs, app.warmUpFrameMs, app.pss / 1048576.0,
-            bare.pss / 1048576.0);
+        std::ofstream(dir / "wrenfold.json") << wf::bench::settingsFor(url);
+        const fs::path installed = dir / "installed";
+        if (!installFirstReader(dir, display, covers, catalogue, readers, installed)) {
+            std::fprintf(stderr, "reader bench: the reader did not install, see %s\n",
+                         (dir / "setup.log").c_str());
+            return 1;
+        }
+        std::vector<double> frame, frameAgainstBare, warmUp, memory;
+        for (int i = 0; i < PAIRS; ++i) {
+            const Open app = openInProgram(dir, display, installed);
+            const Open bare = app.ok ? openInBareView(dir, display, app.page) : Open{};
+            if (!app.ok || !bare.ok) {
+                status = 1;
+                continue;
+            }
+            frame.push_back(app.longestFrameMs / FRAME_BUDGET_MS);
+            frameAgainstBare.push_back(app.longestFrameMs / bare.longestFrameMs);
+            warmUp.push_back(app.warmUpFrameMs / FRAME_BUDGET_MS);
+            memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
+            std::fprintf(
+                stderr,
+                "  %d readers, open: longest frame %.1f ms (bare view %.1f ms), warm-up %.1f ms, PSS "
+                "%.0f MiB (bare view %.0f MiB)\n",
+                readers, app.longestFrameMs, bare.longestFrameMs, app.warmUpFrameMs, app.pss / 1048576.0,
+                bare.pss / 1048576.0);
+        }
+        const std::string n = ", " + std::to_string(readers) + " readers";
+        wf::bench::row("window: longest frame from the tap on a downloaded reader" + n,
+                       "16.7 ms frame budget", wf::bench::summarise(frame), "<= 1.0x");
+        wf::bench::row("window: longest frame from the tap on a downloaded reader" + n,
+                       "bare WebKit view opening the same page", wf::bench::summarise(frameAgainstBare), "");
+        wf::bench::row("window: longest frame while the web view warms up, grid standing still" + n,
+                       "16.7 ms frame budget", wf::bench::summarise(warmUp), "");
+        wf::bench::row("window: PSS of the program's processes, reader open" + n,
+                       "bare WebKit view, same page", wf::bench::summarise(memory), "<= 1.1x");
     }
-    wf::bench::row("window: longest frame from the tap on a downloaded reader", "16.7 ms frame budget",
-                   wf::bench::summarise(frame), "<= 1.0x");
-    wf::bench::row("window: longest frame from the tap on a downloaded reader",
-                   "bare WebKit view opening the same page", wf::bench::summarise(frameAgainstBare), "");
-    wf::bench::row("window: longest frame while the web view warms up, grid standing still",
-                   "16.7 ms frame budget", wf::bench::summarise(warmUp), "");
-    wf::bench::row("window: PSS of the program's processes, reader open", "bare WebKit view, same page",
-                   wf::bench::summarise(memory), "<= 1.1x");
     fs::remove_all(root);
     return status;
 }
