@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ class UIIconsMenu;
 class UIIconsMenuTabs;
 class UIMenuIcon;
 
-// The home scene's pictures, looked up once when the scene is built.
+// The home scene's pictures, looked up when the scene is built. Each is decoded once: the splash
+// and the left panel share the logo and the star, and every decode delays the first frame.
 class HomePictures {
   public:
     HomePictures(const ImageDecoder& decoder, std::vector<std::string> folders);
@@ -26,8 +28,11 @@ class HomePictures {
     std::shared_ptr<const Texture> get(const std::string& fileName) const;
 
   private:
+    std::shared_ptr<const Texture> load(const std::string& fileName) const;
+
     const ImageDecoder& m_decoder;
     std::vector<std::string> m_folders;
+    mutable std::map<std::string, std::shared_ptr<const Texture>> m_loaded;
 };
 
 // Pieces of the home scene, each in its own file.

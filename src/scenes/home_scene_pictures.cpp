@@ -16,6 +16,13 @@ HomePictures::HomePictures(const ImageDecoder& decoder, std::vector<std::string>
     : m_decoder(decoder), m_folders(std::move(folders)) {}
 
 std::shared_ptr<const Texture> HomePictures::get(const std::string& fileName) const {
+    const auto [at, added] = m_loaded.try_emplace(fileName);
+    if (added)
+        at->second = load(fileName);
+    return at->second;
+}
+
+std::shared_ptr<const Texture> HomePictures::load(const std::string& fileName) const {
     for (const std::string& folder : m_folders) {
         const std::filesystem::path file = std::filesystem::path(folder) / fileName;
         std::error_code ec;
