@@ -81,18 +81,26 @@ std::vector<std::unique_ptr<LogSink>>& Log::sinks() {
     return all;
 }
 
+std::mutex& Log::sinksGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
 void Log::write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(sinksGuard());
     for (auto& sink : sinks())
         sink->write(level, line);
 }
 
 void Log::removeSink(LogSink* sink) {
+    std::lock_guard lock(sinksGuard());
     auto& all = sinks();
     all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == sink; }),
               all.end());
 }
 
 void Log::clearSinks() {
+    std::lock_guard lock(sinksGuard());
     sinks().clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,8 @@ class MemorySink : public LogSink {
 };
 
 // The process-wide log. Lines with fixed prefixes are part of the app's behaviour, so the
-// text is passed through untouched; the level travels beside it.
+// text is passed through untouched; the level travels beside it. Lines may come from the disk
+// thread as well (a store's write that fails there), so each line reaches the sinks whole.
 class Log {
   public:
     static void info(std::string_view line) { write(LogLevel::Info, line); }
@@ -73,6 +75,7 @@ class Log {
     static Sink* addSink(Args&&... args) {
         auto sink = std::make_unique<Sink>(std::forward<Args>(args)...);
         Sink* raw = sink.get();
+        std::lock_guard lock(sinksGuard());
         sinks().push_back(std::move(sink));
         return raw;
     }
@@ -81,6 +84,7 @@ class Log {
 
   private:
     static std::vector<std::unique_ptr<LogSink>>& sinks();
+    static std::mutex& sinksGuard();
 };
 
 // Adds a memory sink for the lifetime of a test and removes it afterwards.

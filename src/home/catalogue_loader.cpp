@@ -9,12 +9,15 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "catalogue/get_bucket_url_return.h"
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/ref.h"
 #include "home/cover_cache.h"
+#include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "platform/background_work.h"
@@ -44,6 +47,8 @@ struct CatalogueReading {
 };
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool isWebAddress(std::string_view url) {
     const auto startsWith = [url](std::string_view scheme) {
@@ -162,6 +167,16 @@ std::string sizeAndVersion(std::size_t bytes, const std::optional<std::string>& 
     return std::to_string(bytes) + " bytes, version " + (version ? "\"" + *version + "\"" : "none");
 }
 
+// Whether the catalogue lists the kept download's reader at the version it was begun at.
+bool isStillListed(const DataTree* tree, const PartialDownload& kept) {
+    const size_t slash = kept.readerId.find('/');
+    if (!tree || slash == std::string::npos)
+        return false;
+    const DataTree* level = tree->findSubItem(kept.readerId.substr(0, slash));
+    const DataTree* item = level ? level->findSubItem(kept.readerId.substr(slash + 1)) : nullptr;
+    return item && item->readerData && item->readerData->version.value_or(std::string()) == kept.version;
+}
+
 // Work on a catalogue, on a worker where the program has one: a catalogue of thousands of readers
 // takes longer to read than a frame lasts. Without one (InlineBackgroundWork) it runs at once.
 // `work` shares only what it owns with the routine that waits for it.
@@ -169,6 +184,36 @@ UntilCalled<bool> offTheFrame(BackgroundWork& background, std::function<void()> 
     return UntilCalled<bool>([&background, work = std::move(work)](UntilCalled<bool>::Report done) {
         background.run(work, [done] { done(true); });
     });
+}
+
+// Bytes a broken download kept are worth keeping only while the catalogue still lists that
+// reader at that version, and not for ever. Finding them reads a folder for each reader, so that
+// walk is the background work's; what it found is judged at a frame start against the catalogue
+// shown then. A download started meanwhile owns its folder's bytes, record or not, and keeps them.
+void dropStalePartialsOffTheFrame(BackgroundWork& background, UIIconsMenu& menu, const std::string& dataRoot,
+                                  int days) {
+    auto kept = std::make_shared<std::vector<KeptDownload>>();
+    background.run([kept, dataRoot] { *kept = findKeptDownloads(dataRoot); },
+                   [kept, self = Ref<UIIconsMenu>(&menu), dataRoot, days] {
+                       const UIIconsMenu* shown = self.get();
+                       if (!shown)
+                           return;
+                       std::vector<fs::path> running;
+                       if (const ReaderInstalls* installs = shown->readerInstalls()) {
+                           for (const std::string& id : installs->runningReaders()) {
+                               if (const std::optional<std::string> folder = readerFolder(dataRoot, id))
+                                   running.push_back(fs::path(*folder).lexically_normal());
+                           }
+                       }
+                       std::erase_if(*kept, [&running](const KeptDownload& download) {
+                           return std::find(running.begin(), running.end(),
+                                            fs::path(download.folder).lexically_normal()) != running.end();
+                       });
+                       dropStalePartials(*kept, days, secondsSinceEpoch(),
+                                         [shown](const PartialDownload& download) {
+                                             return isStillListed(shown->catalogueTree(), download);
+                                         });
+                   });
 }
 
 // Parses the text and builds its tree.
@@ -359,19 +404,8 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
     menu.showCatalogue(std::move(*reading->parsed).value(), std::move(reading->tree));
     reading.reset();
-    // Bytes a broken download kept are worth keeping only while the catalogue still lists that
-    // reader at that version, and not for ever.
-    dropStalePartials(dataRoot, m_services->config.partialDownloadDays, secondsSinceEpoch(),
-                      [tree = menu.catalogueTree()](const PartialDownload& kept) {
-                          const size_t slash = kept.readerId.find('/');
-                          if (!tree || slash == std::string::npos)
-                              return false;
-                          const DataTree* level = tree->findSubItem(kept.readerId.substr(0, slash));
-                          const DataTree* item =
-                              level ? level->findSubItem(kept.readerId.substr(slash + 1)) : nullptr;
-                          return item && item->readerData &&
-                                 item->readerData->version.value_or(std::string()) == kept.version;
-                      });
+    dropStalePartialsOffTheFrame(m_services->backgroundWork, menu, dataRoot,
+                                 m_services->config.partialDownloadDays);
 
     const std::string version = menu.manifest().version.value_or(std::string());
     const bool coversMatch = storedCoversSet(preferences) == version;

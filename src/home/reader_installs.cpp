@@ -22,6 +22,23 @@ namespace fs = std::filesystem;
 
 namespace wf {
 
+namespace {
+
+// Frames go on until the disk thread has landed `commit`; `outcome` is then what it came to.
+Routine untilLanded(Result<std::unique_ptr<BackgroundCommit>> commit, Result<>& outcome) {
+    if (!commit) {
+        outcome = commit.failure();
+        co_return;
+    }
+    const BackgroundCommit* landing = commit->get();
+    // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
+    const std::function<bool()> landed = [landing] { return landing->finished(); };
+    co_await waitUntil(landed);
+    outcome = landing->outcome();
+}
+
+}  // namespace
+
 const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_SOURCES = {
     "images/panel.png", "images/link.png",  "images/toggleRes.png", "images/close.png",
     "images/close.png", "images/close.png", "images/close.png",     "images/close.png"};
@@ -200,13 +217,25 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         // place and listed and the version is stored: a crash before leaves it to be undone.
         const std::string version = reader.data->version.value_or(std::string());
         Log::info("Installed " + readerVersionKey(*reader.data) + ", storing version " + version);
-        if (reader.data->id) {
-            // The files are in place and listed; the next start offers the update again.
-            if (Result<> stored = m_services->preferences->setString(*reader.data->id, version); !stored)
-                Log::warning("Installed " + readerVersionKey(*reader.data) +
-                             " without its version: " + stored.error());
-        }
-        record.complete();
+        // Both are synced writes (the store's takes several syncs), so they go to the disk thread,
+        // in that order, and the reader shows as installed once they have landed.
+        auto versionStored = std::make_shared<Result<>>();
+        Preferences& preferences = m_services->preferences;
+        std::function<Result<>()> storeAndComplete = [&preferences, key = reader.data->id, version, folder,
+                                                      versionStored] {
+            if (key)
+                *versionStored = preferences.setString(*key, version);
+            return clearInstallingRecord(folder);
+        };
+        Result<> completed;
+        co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(storeAndComplete)), completed);
+        // The files are in place and listed; without the version the next start offers the update again.
+        if (!*versionStored)
+            Log::warning("Installed " + readerVersionKey(*reader.data) +
+                         " without its version: " + versionStored->error());
+        // A record left behind undoes the installation at the next start.
+        if (!completed)
+            Log::warning(completed.error());
     }
     m_runs.erase(id);
     if (m_runs.empty())
@@ -224,7 +253,9 @@ Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::st
                                          std::string& error) {
     // What the copies will write is recorded before they start, so a crash leaves nothing unnamed.
     std::vector<std::string> targets(EXTRA_FILE_TARGETS.begin(), EXTRA_FILE_TARGETS.end());
-    if (Result<> recorded = recordInstalling(folder, targets); !recorded) {
+    Result<> recorded;
+    co_await untilLanded(recordInstallingInBackground(folder, targets), recorded);
+    if (!recorded) {
         error = "Disk Error: " + recorded.error();
         co_return;
     }
@@ -251,17 +282,8 @@ Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::st
             Log::warning("copyExtraFiles: " + target + " is missing and not listed");
     }
     // files.txt marks the reader as installed; its sync goes to the disk thread, as the copies' do.
-    Result<std::unique_ptr<BackgroundCommit>> listing =
-        commitInBackground(filesListPath(folder), textOfLines(archiveNames));
     Result<> written;
-    if (!listing) {
-        written = listing.failure();
-    } else {
-        const BackgroundCommit* commit = listing->get();
-        const std::function<bool()> landed = [commit] { return commit->finished(); };
-        co_await waitUntil(landed);
-        written = commit->outcome();
-    }
+    co_await untilLanded(commitInBackground(filesListPath(folder), textOfLines(archiveNames)), written);
     if (!written) {
         Log::error("copyExtraFiles: " + written.error());
         error = "Disk Error: " + written.error();

@@ -13,8 +13,10 @@ namespace wf {
 struct BackgroundCommit::Job {
     enum class State { Queued, Running, Done };
 
+    // A file's commit, or else `change`.
     std::unique_ptr<AtomicFileWriter> writer;
     AtomicFileWriter::Existing existing;
+    std::function<Result<>()> change;
     // Written under the thread's mutex; read without it by a poll, which must never wait for the
     // disk thread to be scheduled.
     std::atomic<State> state = State::Queued;
@@ -84,7 +86,7 @@ class DiskThread {
             running = true;
             job->state.store(Job::State::Running, std::memory_order_relaxed);
             lock.unlock();
-            Result<> outcome = job->writer->commit(job->existing);
+            Result<> outcome = job->writer ? job->writer->commit(job->existing) : job->change();
             lock.lock();
             job->outcome = std::move(outcome);
             job->state.store(Job::State::Done, std::memory_order_release);
@@ -109,13 +111,19 @@ BackgroundCommit::BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer,
     DiskThread::instance().queue(m_job);
 }
 
+BackgroundCommit::BackgroundCommit(std::function<Result<>()> change) : m_job(std::make_shared<Job>()) {
+    m_job->change = std::move(change);
+    DiskThread::instance().queue(m_job);
+}
+
 BackgroundCommit::~BackgroundCommit() {
     if (finished())
         return;
     DiskThread& thread = DiskThread::instance();
     std::unique_lock lock(thread.mutex);
     if (m_job->state == Job::State::Queued && thread.unqueue(*m_job)) {
-        m_job->writer->discard();
+        if (m_job->writer)
+            m_job->writer->discard();
         return;
     }
     thread.finished.wait(lock, [this] { return m_job->state == Job::State::Done; });

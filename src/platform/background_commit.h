@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,8 +20,12 @@ class BackgroundCommit {
 
     // Hands the written, still open `writer` over; its commit starts as soon as the thread is free.
     BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer, AtomicFileWriter::Existing existing);
-    // A commit that has not started is dropped with its temporary file; one under way is waited
-    // for. Either way nothing lands under the name after this.
+    // A durable change that is not one file's write (a store's write, a record's removal), run on
+    // the disk thread in turn with the commits; its outcome is what `change` gives. `change` must
+    // touch only what is safe to use from another thread while the main thread runs.
+    explicit BackgroundCommit(std::function<Result<>()> change);
+    // A commit that has not started is dropped with its temporary file (a change, unrun); one
+    // under way is waited for. Either way nothing lands under the name after this.
     ~BackgroundCommit();
     BackgroundCommit(const BackgroundCommit&) = delete;
     BackgroundCommit& operator=(const BackgroundCommit&) = delete;

@@ -36,7 +36,13 @@ Result<std::unique_ptr<ZipArchive>> NoZipReader::openBytes(std::string) {
     return Error{"No ZIP reader"};
 }
 
+bool MemoryPreferences::hasKey(const std::string& key) const {
+    std::lock_guard lock(m_guard);
+    return m_values.count(key) > 0;
+}
+
 std::optional<std::string> MemoryPreferences::getString(const std::string& key) const {
+    std::lock_guard lock(m_guard);
     auto it = m_values.find(key);
     if (it == m_values.end() || !std::holds_alternative<std::string>(it->second))
         return std::nullopt;
@@ -44,6 +50,7 @@ std::optional<std::string> MemoryPreferences::getString(const std::string& key) 
 }
 
 std::optional<std::int64_t> MemoryPreferences::getInt(const std::string& key) const {
+    std::lock_guard lock(m_guard);
     auto it = m_values.find(key);
     if (it == m_values.end() || !std::holds_alternative<std::int64_t>(it->second))
         return std::nullopt;
@@ -51,16 +58,19 @@ std::optional<std::int64_t> MemoryPreferences::getInt(const std::string& key) co
 }
 
 Result<> MemoryPreferences::setString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(m_guard);
     m_values[key] = value;
     return {};
 }
 
 Result<> MemoryPreferences::setInt(const std::string& key, std::int64_t value) {
+    std::lock_guard lock(m_guard);
     m_values[key] = value;
     return {};
 }
 
 Result<> MemoryPreferences::deleteKey(const std::string& key) {
+    std::lock_guard lock(m_guard);
     m_values.erase(key);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,7 +44,7 @@ class NoZipReader final : public ZipReader {
 // Preferences held for the run only.
 class MemoryPreferences final : public Preferences {
   public:
-    bool hasKey(const std::string& key) const override { return m_values.count(key) > 0; }
+    bool hasKey(const std::string& key) const override;
     std::optional<std::string> getString(const std::string& key) const override;
     std::optional<std::int64_t> getInt(const std::string& key) const override;
     Result<> setString(const std::string& key, const std::string& value) override;
@@ -53,6 +54,7 @@ class MemoryPreferences final : public Preferences {
     using Preferences::getString;
 
   private:
+    mutable std::mutex m_guard;  // a write may come from the disk thread
     std::map<std::string, std::variant<std::string, std::int64_t>> m_values;
 };
 

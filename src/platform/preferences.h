@@ -9,7 +9,9 @@
 namespace wf {
 
 // Texts and integers by key. A key holds one value of one kind; reading it as the other kind
-// gives the default. Every write is stored at once, so it survives a crash right after.
+// gives the default. Every write is stored at once, so it survives a crash right after. A write
+// may be made on the disk thread (BackgroundCommit) while the main thread reads, so that a frame
+// never waits for its syncs: every store is safe for that.
 class Preferences {
   public:
     virtual ~Preferences() = default;

@@ -63,7 +63,9 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 int SqlitePreferences::openAndPrepare() {
-    int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Serialized: a write may run on the disk thread while the main thread reads.
+    int rc = sqlite3_open_v2(m_file.c_str(), &m_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         return rc;
     }

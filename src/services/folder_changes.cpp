@@ -7,6 +7,7 @@
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "services/partial_download.h"
 #include "services/text_files.h"
 
@@ -39,24 +40,51 @@ Result<std::vector<std::string>> readListFile(const std::string& file) {
     return readTextFileToList(file);
 }
 
-Result<> recordInstalling(const std::string& folder, const std::vector<std::string>& names) {
+namespace {
+
+// The folder's installing record with `names` added after what it named already.
+Result<std::vector<std::string>> installingRecordWith(const std::string& folder,
+                                                      const std::vector<std::string>& names) {
     Result<std::vector<std::string>> record = readListFile(installingListPath(folder));
     if (!record)
-        return record.failure();
+        return record;
     std::set<std::string> known(record->begin(), record->end());
     for (const std::string& name : names) {
         if (known.insert(name).second)
             record->push_back(name);
     }
+    return record;
+}
+
+}  // namespace
+
+Result<> recordInstalling(const std::string& folder, const std::vector<std::string>& names) {
+    Result<std::vector<std::string>> record = installingRecordWith(folder, names);
+    if (!record)
+        return record.failure();
     return writeToTextFile(*record, installingListPath(folder));
 }
 
+Result<std::unique_ptr<BackgroundCommit>> recordInstallingInBackground(
+    const std::string& folder, const std::vector<std::string>& names) {
+    Result<std::vector<std::string>> record = installingRecordWith(folder, names);
+    if (!record)
+        return record.failure();
+    return commitInBackground(installingListPath(folder), textOfLines(*record));
+}
+
 void completeInstallation(const std::string& folder) {
+    if (const Result<> cleared = clearInstallingRecord(folder); !cleared)
+        Log::warning(cleared.error());
+}
+
+Result<> clearInstallingRecord(const std::string& folder) {
     std::error_code ec;
     fs::remove(installingListPath(folder), ec);
     syncFolder(folder);
     if (ec)
-        Log::warning("Deleting " + installingListPath(folder) + " failed: " + ec.message());
+        return Error{"Deleting " + installingListPath(folder) + " failed: " + ec.message()};
+    return {};
 }
 
 std::vector<std::string> foldersWithUnfinishedChanges(const std::string& root) {

@@ -139,9 +139,8 @@ void endResumable(const std::string& archivePath, const PartialDownload& wanted,
         fs::remove(PartialDownload::bytesPathFor(archivePath), ec);
 }
 
-int dropStalePartials(const std::string& root, int days, std::int64_t now,
-                      const std::function<bool(const PartialDownload&)>& stillWanted) {
-    int dropped = 0;
+std::vector<KeptDownload> findKeptDownloads(const std::string& root) {
+    std::vector<KeptDownload> kept;
     std::error_code ec;
     // The covers folder holds no reader, only a picture for each: reading its thousands of names
     // cost the cached start a frame.
@@ -153,18 +152,28 @@ int dropStalePartials(const std::string& root, int days, std::int64_t now,
             // Kept bytes live inside a reader's folder.
             if (!reader.is_directory(ec))
                 continue;
-            const std::string archive = readerArchiveDownloadPath(reader.path().string());
+            std::string archive = readerArchiveDownloadPath(reader.path().string());
             if (!fs::exists(PartialDownload::bytesPathFor(archive), ec) &&
                 !fs::exists(PartialDownload::recordPathFor(archive), ec))
                 continue;
-            const std::optional<PartialDownload> record = loadRecord(archive);
-            const bool fresh = record && now - record->keptAt <= std::int64_t{days} * 24 * 60 * 60;
-            if (fresh && stillWanted(*record))
-                continue;
-            Log::info("Removing partial download in " + reader.path().string());
-            dropPartial(archive);
-            ++dropped;
+            std::optional<PartialDownload> record = loadRecord(archive);
+            kept.push_back(KeptDownload{reader.path().string(), std::move(archive), std::move(record)});
         }
+    }
+    return kept;
+}
+
+int dropStalePartials(const std::vector<KeptDownload>& kept, int days, std::int64_t now,
+                      const std::function<bool(const PartialDownload&)>& stillWanted) {
+    int dropped = 0;
+    for (const KeptDownload& download : kept) {
+        const bool fresh =
+            download.record && now - download.record->keptAt <= std::int64_t{days} * 24 * 60 * 60;
+        if (fresh && stillWanted(*download.record))
+            continue;
+        Log::info("Removing partial download in " + download.folder);
+        dropPartial(download.archivePath);
+        ++dropped;
     }
     return dropped;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/http_client.h"
 #include "platform/json.h"
@@ -64,10 +65,22 @@ void dropPartial(const std::string& archivePath);
 // Bytes kept for how far the download had come: for progress that starts from what is kept.
 std::uint64_t keptBytes(const std::string& archivePath);
 
-// At start: the kept downloads in the folders two levels under `root` (level / reader) that are
-// older than `days`, have no readable record, or that `stillWanted` rejects (the reader's version
-// changed, the reader left the catalogue) are removed. Returns how many were.
-int dropStalePartials(const std::string& root, int days, std::int64_t now,
+// A kept download found on disk: the reader folder it is in, its archive's name and its record,
+// when one could be read.
+struct KeptDownload {
+    std::string folder;
+    std::string archivePath;
+    std::optional<PartialDownload> record;
+};
+
+// The kept downloads in the folders two levels under `root` (level / reader). Reads the disk and
+// nothing else, so it can run on the background work.
+std::vector<KeptDownload> findKeptDownloads(const std::string& root);
+
+// At start, of what findKeptDownloads found: the kept downloads older than `days`, without a
+// readable record, or that `stillWanted` rejects (the reader's version changed, the reader left
+// the catalogue) are removed. Returns how many were.
+int dropStalePartials(const std::vector<KeptDownload>& kept, int days, std::int64_t now,
                       const std::function<bool(const PartialDownload&)>& stillWanted);
 
 }  // namespace wf

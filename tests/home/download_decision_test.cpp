@@ -122,7 +122,9 @@ TEST_F(DownloadTest, OutdatedReaderIsUpdatedAfterItsOldFilesAreRemoved) {
     menu->setDeleteMode(true);
     log->clear();
     pressOk();
-    ASSERT_TRUE(runUntil([&] { return storedVersion(id) == "2"; }, "the update"));
+    // The version is stored on the disk thread just before the installation ends.
+    ASSERT_TRUE(runUntil([&] { return storedVersion(id) == "2" && menu->readerInstalls()->running() == 0; },
+                         "the update"));
 
     EXPECT_FALSE(menu->inDeleteMode());
     EXPECT_FALSE(std::filesystem::exists(data("Level 1/Maxs Kite!/old.txt")));

@@ -8,6 +8,8 @@
 #include "download_fixture.h"
 #include "engine/text.h"
 #include "home/reader_installs.h"
+#include "platform/background_work.h"
+#include "services/partial_download.h"
 
 namespace wf::test {
 namespace {
@@ -222,13 +224,65 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     pressCancel();
 
     // Sun ends first; the screen stays awake for Fox, and sleeps normally again after it.
-    ASSERT_TRUE(runUntil([&] { return installed("Level 1/Sun"); }, "Sun"));
-    frames(1);
+    ASSERT_TRUE(runUntil([&] { return menu->readerInstalls()->running() < 2; }, "Sun"));
     ASSERT_EQ(menu->readerInstalls()->running(), 1u);
+    EXPECT_TRUE(installed("Level 1/Sun"));
     EXPECT_EQ(facts.sleep, SLEEP_TIMEOUT_NEVER_SLEEP);
     ASSERT_TRUE(runUntil([&] { return menu->readerInstalls()->running() == 0; }, "Fox"));
     EXPECT_EQ(facts.sleep, 30);
     EXPECT_TRUE(installed("Level 2/Fox"));
+}
+
+// Work done at once in run(), its end handed out at a frame start only while not held.
+class HeldEndsBackgroundWork final : public BackgroundWork {
+  public:
+    void run(std::function<void()> work, std::function<void()> done) override {
+        work();
+        m_ends.push_back(std::move(done));
+    }
+    void poll() override {
+        if (holdEnds)
+            return;
+        std::vector<std::function<void()>> ends = std::move(m_ends);
+        m_ends.clear();
+        for (const auto& end : ends)
+            end();
+    }
+    bool holdEnds = false;
+
+  private:
+    std::vector<std::function<void()>> m_ends;
+};
+
+// The start looks for stale kept downloads off the frame and judges them a few frames later: a
+// download of that reader started meanwhile owns the bytes now, whatever the start had found.
+TEST_F(DownloadTest, ADownloadStartedWhileTheStartLooksForStaleBytesKeepsItsOwn) {
+    const std::string archive = readerArchiveDownloadPath(data("Level 1/Sun").string());
+    writeFile(PartialDownload::bytesPathFor(archive), std::string(4000, 'z'));
+    const PartialDownload old{"Level 1/Sun",      cloudUrl("Rivadiv/Level 1/Sun.zip"), "0", "\"e\"", {},
+                              secondsSinceEpoch()};
+    writeFile(PartialDownload::recordPathFor(archive), toJsonText(old));
+    cloud->setFaults({slowDownload("/Rivadiv/Level 1/Sun.zip", 20000)});
+    HeldEndsBackgroundWork background;
+    build([&](AppConfig& c, AppServices& s) {
+        c.appInfoURL = cloudUrl("");
+        s.backgroundWork = background;
+    });
+    ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
+    // The walk has found the old version's bytes; its end waits.
+    background.holdEnds = true;
+
+    tap(1);
+    ASSERT_TRUE(waitForPopup("the question for Sun"));
+    pressOk();
+    ASSERT_TRUE(runUntil([&] { return keptBytes(archive) > 4000; }, "Sun's new bytes"));
+    background.holdEnds = false;
+    frames(1);
+    EXPECT_GT(keptBytes(archive), 4000u) << "the running download's bytes were dropped as stale";
+    ASSERT_TRUE(
+        runUntil([&] { return installed("Level 1/Sun") && menu->readerInstalls()->running() == 0; }, "Sun"));
+    EXPECT_FALSE(log->contains("Removing partial download in")) << log->text();
+    engine.reset();  // before the background work it polls goes
 }
 
 TEST_F(DownloadTest, RunningDownloadShowsOnTheCellOfItsReaderOnly) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wf {
@@ -109,6 +112,44 @@ TEST(BackgroundCommit, ADroppedCommitLandsWholeOrNotAtAllAndNothingChangesAfterw
     std::sort(landedAtDrop.begin(), landedAtDrop.end());
     EXPECT_EQ(namesIn(dir.path()), landedAtDrop) << "a file landed after its commit was dropped, or a "
                                                     "temporary file was left";
+}
+
+// The extras' last step (a store's write, then the record's removal) runs as a change: in turn
+// after the files handed over before it, with its own outcome, and never once dropped unrun.
+TEST(BackgroundCommit, AChangeRunsAfterTheCommitsBeforeItAndADroppedOneNeverRuns) {
+    TempDir dir;
+    // Holds the disk thread until released, so that what follows is certainly still queued.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    BackgroundCommit gate([released]() -> Result<> {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!*released && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+    });
+    const std::string big(3 << 20, 'b');
+    BackgroundCommit file(written(dir / "big.bin", big), AtomicFileWriter::Existing::Replace);
+    auto sawFile = std::make_shared<bool>(false);
+    BackgroundCommit change([sawFile, target = dir / "big.bin", size = big.size()]() -> Result<> {
+        std::error_code ec;
+        *sawFile = fs::file_size(target, ec) == size;
+        return Error{"the store refused"};
+    });
+    auto droppedRan = std::make_shared<bool>(false);
+    {
+        BackgroundCommit dropped([droppedRan]() -> Result<> {
+            *droppedRan = true;
+            return {};
+        });
+    }
+    *released = true;
+    BackgroundCommit last(written(dir / "last", "l"), AtomicFileWriter::Existing::Keep);
+    ASSERT_TRUE(last.waitFinished(20)) << "the disk thread never finished";
+
+    ASSERT_TRUE(change.finished());
+    EXPECT_TRUE(*sawFile) << "the change ran before the file handed over ahead of it had landed";
+    ASSERT_FALSE(change.outcome());
+    EXPECT_EQ(change.outcome().error(), "the store refused");
+    EXPECT_FALSE(*droppedRan);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ PartialDownload wanted() {
 }
 
 // What an interrupted download leaves: the kept bytes and, when given, their record.
-void leavePartial(const std::string& archive, std::optional<PartialDownload> record, std::size_t bytes = 4000) {
+void leavePartial(const std::string& archive, std::optional<PartialDownload> record,
+                  std::size_t bytes = 4000) {
     test::writeFile(PartialDownload::bytesPathFor(archive), std::string(bytes, 'z'));
     if (record)
         test::writeFile(PartialDownload::recordPathFor(archive), toJsonText(*record));
@@ -46,9 +47,13 @@ TEST(PartialDownloadTest, TheRestIsAskedForOnlyOfTheSameFileReaderAndVersion) {
         HttpPairs headers;
     };
     const std::vector<Case> cases = {
-        {"strong tag", kept("\"a\"", "Mon, 01 Jan 2001 00:00:00 GMT"), 4000,
+        {"strong tag",
+         kept("\"a\"", "Mon, 01 Jan 2001 00:00:00 GMT"),
+         4000,
          {{"Range", "bytes=4000-"}, {"If-Range", "\"a\""}}},
-        {"weak tag: the date", kept("W/\"a\"", "Mon, 01 Jan 2001 00:00:00 GMT"), 10,
+        {"weak tag: the date",
+         kept("W/\"a\"", "Mon, 01 Jan 2001 00:00:00 GMT"),
+         10,
          {{"Range", "bytes=10-"}, {"If-Range", "Mon, 01 Jan 2001 00:00:00 GMT"}}},
         {"weak tag alone", kept("W/\"a\"", std::nullopt), 4000, {}},
         {"no record", std::nullopt, 4000, {}},
@@ -100,7 +105,7 @@ TEST(PartialDownloadTest, AtStartOldUnwantedAndUnrecordedPartialsGo) {
     leavePartial(archiveOf("Unrecorded"), std::nullopt);
     test::writeFile(dir / "Level 1/Installed/files.txt", "a.html\n");
 
-    const int dropped = dropStalePartials(dir.path().string(), 7, NOW,
+    const int dropped = dropStalePartials(findKeptDownloads(dir.path().string()), 7, NOW,
                                           [](const PartialDownload& r) { return r.readerId != "Changed"; });
     EXPECT_EQ(dropped, 3);
     EXPECT_EQ(keptBytes(archiveOf("Fresh")), 4000u);
@@ -118,8 +123,9 @@ TEST(CacheValidatorsTest, StoredValidatorsComeBackAsConditionalHeaders) {
     reply.addResponseHeader("ETag", "\"m1\"");
     reply.addResponseHeader("Last-Modified", "Mon, 01 Jan 2001 00:00:00 GMT");
     ASSERT_TRUE(CacheValidators::of(reply).store(path));
-    EXPECT_EQ(CacheValidators::load(path).conditionalHeaders(),
-              (HttpPairs{{"If-None-Match", "\"m1\""}, {"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}));
+    EXPECT_EQ(
+        CacheValidators::load(path).conditionalHeaders(),
+        (HttpPairs{{"If-None-Match", "\"m1\""}, {"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}));
 
     // A reply without validators leaves nothing to ask with, and no file.
     HttpRequestHandle bare(HttpRequest::get("http://127.0.0.1:1/Manifest.json"));
