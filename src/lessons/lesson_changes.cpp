@@ -49,10 +49,20 @@ bool isPartFile(const std::string& fileName) {
 }
 
 void sweepPartFiles(const std::string& root) {
+    // The reader folders and the covers are not a lesson's: a stopped reader download keeps its
+    // bytes there for the next one to go on from. Not walking them also spares the frame reading
+    // every reader's and cover's name.
+    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
     std::error_code ec;
     std::vector<fs::path> parts;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string relative = it->path().lexically_relative(root).generic_string();
+        if (relative == COVERS_FOLDER_NAME ||
+            std::find(readerFolders.begin(), readerFolders.end(), relative) != readerFolders.end()) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec) && isPartFile(it->path().filename().string()))
             parts.push_back(it->path());
     }

@@ -35,7 +35,8 @@ void undoLessonInstalling(const AppServices& services, const std::string& name);
 void deleteLessonFiles(const std::string& root, const std::vector<std::string>& names);
 
 // At a lesson screen's start: undoes or finishes what a crash cut short, then deletes the
-// temporary files of atomic writes that a kill left anywhere under the data root.
+// temporary files of atomic writes that a kill left under the data root, outside the reader
+// folders and the covers.
 void finishInterruptedLessonChanges(const AppServices& services);
 
 }  // namespace wf

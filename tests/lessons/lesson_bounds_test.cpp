@@ -224,7 +224,7 @@ TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACance
     EXPECT_EQ(filesUnder(data("deep")).size(), static_cast<size_t>(2 * PAGES)) << "the other package stays";
 }
 
-TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsPartFiles) {
+TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsPartFilesOutsideTheReaders) {
     // A download killed half-way: its record, two of its files, a half-written one and its lists.
     writeFile(data("cut/a.html"), "a");
     writeFile(data("cut/deep/b.html"), "b");
@@ -243,7 +243,14 @@ TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsP
     writeFile(data("gone_index.txt"), "gone/x.html\n");
     fs::create_directories(data(LESSON_CHANGES_FOLDER));
     writeFile(lessonRemovingRecord(dataRoot.string(), "gone"), "gone/x.html\ngone/y.html\n");
+    // A record killed while it was written.
+    writeFile(data(std::string(LESSON_CHANGES_FOLDER) + "/.late.installing.wf-part"), "late/a.html\n");
     ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "done,gone"));
+    // A stopped reader download, its bytes kept for the next one to go on from, and the covers'.
+    writeFile(data("Manifest.json"), R"({"readers":[{"id":"Level 1/Reader A"}]})");
+    writeFile(data("Level 1/Reader A/.readerArchive.zip.wf-part"), "the first half");
+    writeFile(data("Level 1/Reader A/readerArchive.zip.partial.json"), "{}");
+    writeFile(data("Covers/.readerArchive.zip.wf-part"), "covers, half");
     // The start of a lesson screen, on the disk as the kills left it.
     build();
 
@@ -251,7 +258,9 @@ TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsP
     for (const char* gone : {"cut/a.html", "cut/deep/b.html", "cut/.c.html.wf-part", "cut_files.txt",
                              "gone/x.html", "gone/.y.html.wf-part", "gone_index.txt"})
         EXPECT_FALSE(fs::exists(data(gone))) << gone;
-    for (const char* kept : {"other/keep.html", "done/p.html", "done_files.txt"})
+    for (const char* kept :
+         {"other/keep.html", "done/p.html", "done_files.txt", "Level 1/Reader A/.readerArchive.zip.wf-part",
+          "Covers/.readerArchive.zip.wf-part"})
         EXPECT_TRUE(fs::exists(data(kept))) << kept;
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
 }
