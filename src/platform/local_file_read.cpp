@@ -58,8 +58,14 @@ bool LocalFileRead::step(std::size_t budget) {
     if (!m_started) {
         m_started = true;
         std::error_code ec;
-        if (std::filesystem::is_directory(m_path, ec)) {
+        const std::filesystem::file_status status = std::filesystem::status(m_path, ec);
+        if (std::filesystem::is_directory(status)) {
             fail("Cannot read file " + m_path.string() + ": is a folder");
+            return true;
+        }
+        // Opening a pipe waits for a writer and a device may never end: either would hold the frame.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            fail("Cannot read file " + m_path.string() + ": is not a plain file");
             return true;
         }
         m_file = std::fopen(m_path.c_str(), "rb");

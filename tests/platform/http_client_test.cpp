@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -460,6 +461,19 @@ TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
     pollUntilDone(client, *missing);
     EXPECT_EQ(missing->outcome(), HttpOutcome::NetworkError);
     EXPECT_NE(missing->error().find("nothing.json"), std::string::npos) << missing->error();
+
+    // A pipe with no writer and a device without end are refused at once instead of holding the
+    // frame: the open would wait for ever, the read never end.
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& url : {"file://" + pipe, std::string("file:///dev/zero")}) {
+        SCOPED_TRACE(url);
+        auto special = client.send(HttpRequest::get(url));
+        pollUntilDone(client, *special);
+        EXPECT_EQ(special->outcome(), HttpOutcome::NetworkError);
+        EXPECT_NE(special->error().find("is not a plain file"), std::string::npos) << special->error();
+        EXPECT_EQ(special->bytesReceived(), 0u);
+    }
 }
 
 TEST(FormUrlEncode, WritesBlanksAsPlusAndEscapesEverythingReserved) {
