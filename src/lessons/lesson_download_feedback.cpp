@@ -73,13 +73,28 @@ LessonDownloadFeedback::LessonDownloadFeedback(const LessonDownloadFeedback& oth
       m_downloadStatusText(other.m_downloadStatusText),
       m_popup(other.m_popup) {}
 
+namespace {
+
+std::string stillDownloading(const std::string& package) {
+    return trFormat("The lesson package {package} is still downloading. Wait for it, or cancel it first.",
+                    {{"package", package}});
+}
+
+}  // namespace
+
 bool LessonDownloadFeedback::refuseWhileBusy(const std::string& url, bool pageUp) {
     if (!m_downloading)
         return false;
     Log::warning("startDownload: " + *m_downloading + " is still downloading; " + url + " is not sent");
-    fail(trFormat("The lesson package {package} is still downloading. Wait for it, or cancel it first.",
-                  {{"package", *m_downloading}}),
-         pageUp);
+    fail(stillDownloading(*m_downloading), pageUp);
+    return true;
+}
+
+bool LessonDownloadFeedback::refuseRemovalWhileDownloading(const std::string& package) {
+    if (m_downloading != package)
+        return false;
+    Log::warning("removeLessonContents: " + package + " is still downloading; it stays");
+    fail(stillDownloading(package), false);
     return true;
 }
 

@@ -64,6 +64,9 @@ class LessonDownloadFeedback {
     // While a download runs, says so (a second one would list its package twice) and returns
     // true; `url` is not sent.
     bool refuseWhileBusy(const std::string& url, bool pageUp);
+    // While `package` itself downloads again, says so and returns true: its files would go while
+    // the download lists them as its own.
+    bool refuseRemovalWhileDownloading(const std::string& package);
     // Cancel on the strip: the running download ends without keeping anything.
     void cancel();
     // Shows why a download failed, or holds it back while a page is up.

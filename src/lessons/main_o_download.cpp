@@ -85,6 +85,8 @@ void MainO::onRemoveBtnPressed() {
     if (siteNavStk.size() < 2 || webViewShowing)
         return;
     const std::string lessonId = siteNavStk[1];
+    if (downloads.refuseRemovalWhileDownloading(lessonId))
+        return;
     auto ask = [self = Ref<MainO>(this), lessonId] {
         MainO* s = self.get();
         if (!s)

@@ -172,6 +172,31 @@ TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStart
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
 }
 
+TEST_F(LessonBoundsTest, APackageCannotBeRemovedWhileItIsDownloadedAgain) {
+    build();
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.emplace_back("twice/e" + std::to_string(i) + ".html", "<p>e</p>");
+    writeZip(bucketDir / "lessons/twice.zip", entries);
+    download(lessonUrl("twice.zip"));
+    ASSERT_EQ(prefs->getString(PACKAGES_PREF), "twice");
+
+    // Downloaded again, its unpacking spread over frames; the page list's Remove meanwhile.
+    ClockedZipReader clocked(*clock, 0.001);
+    services->zip = clocked;
+    startDownload(lessonUrl("twice.zip"));
+    ASSERT_TRUE(runUntil([&] { return clocked.extracted > 0; }, "the unpacking under way"));
+    tap("Lessons/lessons/content/lesson");
+    tap("Lessons/topBar/remove");
+    EXPECT_NE(popupBody().find("twice is still downloading"), std::string::npos) << popupBody();
+    closePopup();
+    ASSERT_TRUE(runUntil([&] { return log->count("Files List ") == 2; }, "the second download listed"));
+
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "twice,twice");
+    for (const std::string& file : readTextFileToList(data("twice_files.txt").string()).valueOr({}))
+        EXPECT_TRUE(fs::exists(data(file))) << "listed but gone: " << file;
+}
+
 TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACancelMeanwhileKeepsNothing) {
     // A 1/1024 s step per reading of the budget clock against the 0.01 s batch: ten checks fill
     // a frame's batch, whatever the machine's speed.
