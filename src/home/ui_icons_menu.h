@@ -203,6 +203,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
         const DataTree* level;
         int next;
         double started;  // frame time of the showMenuItems
+        int64_t frame;   // and its frame, which has spent its budget on the fill already
     };
     std::optional<GridFill> m_gridFill;
     CoverViewport m_coverViewport;

@@ -97,7 +97,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
 
     // The cells are filled under the frame budget; a large level goes on over the next frames,
     // well ahead of the staggered entrances, which reach one cell every 0.1 s.
-    GridFill fill{parentItem, 0, time().time()};
+    GridFill fill{parentItem, 0, time().time(), time().frameCount()};
     fill.next = fillGridCells(parentItem, 0, fill.started);
     if (fill.next >= count)
         m_installBadges.showAll(*this);
@@ -106,7 +106,8 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
 }
 
 void UIIconsMenu::continueGridFill() {
-    if (!m_gridFill)
+    // A level shown by a tap earlier in this frame has had this frame's budget.
+    if (!m_gridFill || m_gridFill->frame == time().frameCount())
         return;
     GridFill& fill = *m_gridFill;
     fill.next = fillGridCells(fill.level, fill.next, fill.started);

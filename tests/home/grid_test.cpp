@@ -261,7 +261,9 @@ TEST_F(LargeGridTest, ALargeLevelIsFilledOverFramesAndKeepsItsEntrancesApart) {
     for (const FixtureReader& r : readers("M", 2))
         all.push_back(r);
     useCatalogue(all);
-    menu->showMenuItems(level(0));
+    // Inside a frame, as a tab's tap shows a level: the rest of that frame adds no cells.
+    engine->post([this] { menu->showMenuItems(level(0)); });
+    frames(1, 0.05);
     EXPECT_EQ(activeCells(), 5) << "one frame's budget";
     EXPECT_EQ(menu->shownLevel(), level(0));
     std::vector<int> entrance(30, -1);
