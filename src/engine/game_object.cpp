@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/text.h"
 
 namespace wf {
 
@@ -190,6 +192,11 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (m_destroyed)
         added.m_anchor->alive = false;
     m_components.push_back(std::move(c));
+    // Components leave only with their object, so the first of each kind stays the first.
+    if (!m_layoutText)
+        m_layoutText = dynamic_cast<Text*>(&added);
+    if (!m_layoutGroup)
+        m_layoutGroup = dynamic_cast<LayoutGroup*>(&added);
     m_engine->componentAdded(*this, added);
 }
 

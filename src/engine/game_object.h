@@ -15,6 +15,8 @@ namespace wf {
 
 class Engine;
 class Behaviour;
+class LayoutGroup;
+class Text;
 
 // A scene object: name, active flag, place in the tree, transform, rectangle and components.
 // Objects are owned by their parent; top-level objects hang under `Engine::root()`, the canvas.
@@ -133,6 +135,11 @@ class GameObject {
         }
         return nullptr;
     }
+    // getComponent<Text>() and getComponent<LayoutGroup>(), kept as components are added: the
+    // layout pass asks every object for both in every frame, and a grid of a thousand cells made
+    // that search most of a frame's tick.
+    Text* layoutText() const { return m_layoutText; }
+    LayoutGroup* layoutGroup() const { return m_layoutGroup; }
     int componentCount() const { return static_cast<int>(m_components.size()); }
     Component* component(int i) const { return m_components.at(static_cast<size_t>(i)).get(); }
 
@@ -174,6 +181,8 @@ class GameObject {
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    Text* m_layoutText = nullptr;
+    LayoutGroup* m_layoutGroup = nullptr;
     RectTransform m_rect;
     float m_z = 0;
     float m_rotation = 0;
