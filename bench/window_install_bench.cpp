@@ -56,8 +56,14 @@ bool addBigEntry(const fs::path& archiveFile) {
 
 struct Install {
     double idleGapMs = 0, longestGapMs = 0, medianGapMs = 0, extrasFrameMs = 0;
+    // The longest gaps of the two halves, to tell where a long one came from.
+    double longestDownloadGapMs = 0, longestUnpackGapMs = 0;
     bool ok = false;
 };
+
+double longest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -103,10 +109,11 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
     const double warmedMs = seen(log, "webview warmed up", 90);
     const double askedMs = seen(log, "popup.show(", 30);
     const double downloadMs = seen(log, "downloadWebRequest: ", 30);
+    const double unpackingMs = seen(log, "unzipped to ", 180);
     const double unpackedMs = seen(log, std::string("/") + BIG_ENTRY + "\n", 180);
     const double installedMs = seen(log, "Installed ", 60);
-    if (!app.waitForExit(120) || app.status != 0 || !warmedMs || !askedMs || !downloadMs || !unpackedMs ||
-        !installedMs) {
+    if (!app.waitForExit(120) || app.status != 0 || !warmedMs || !askedMs || !downloadMs || !unpackingMs ||
+        !unpackedMs || !installedMs) {
         std::fprintf(stderr, "install bench: the program did not install the reader (status %d), see %s\n",
                      app.status, log.c_str());
         return r;
@@ -114,8 +121,10 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
     const std::vector<Frame> frames = framesOf(stats);
     r.idleGapMs = median(gapsBetween(frames, warmedMs + 300, askedMs - 200));
     const std::vector<double> busy = gapsBetween(frames, downloadMs, unpackedMs);
-    r.longestGapMs = busy.empty() ? 0 : *std::max_element(busy.begin(), busy.end());
+    r.longestGapMs = longest(busy);
     r.medianGapMs = median(busy);
+    r.longestDownloadGapMs = longest(gapsBetween(frames, downloadMs, unpackingMs));
+    r.longestUnpackGapMs = longest(gapsBetween(frames, unpackingMs, unpackedMs));
     // The log is polled, so a line is seen a little after the frame that wrote it began: the frame
     // that handled the big entry starts before unpackedMs and is left out.
     for (const Frame& f : frames) {
@@ -178,9 +187,10 @@ int main() {
         medianGap.push_back(r.medianGapMs / r.idleGapMs);
         extras.push_back(r.extrasFrameMs / FRAME_BUDGET_MS);
         std::fprintf(stderr,
-                     "  install: idle gap %.1f ms; download + unpack gaps median %.1f ms, longest %.1f ms; "
-                     "extras frame %.1f ms\n",
-                     r.idleGapMs, r.medianGapMs, r.longestGapMs, r.extrasFrameMs);
+                     "  install: idle gap %.1f ms; download + unpack gaps median %.1f ms, longest %.1f ms "
+                     "(download %.1f, unpack %.1f); extras frame %.1f ms\n",
+                     r.idleGapMs, r.medianGapMs, r.longestGapMs, r.longestDownloadGapMs, r.longestUnpackGapMs,
+                     r.extrasFrameMs);
     }
     wf::bench::row("window: longest gap between frames, download + unpack of one 100 MB deflated entry",
                    "median gap of the grid at rest, same run", wf::bench::summarise(longestGap), "<= 1.2x");

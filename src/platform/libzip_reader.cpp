@@ -2,16 +2,21 @@
 
 #include "platform/atomic_file.h"
 #include "platform/background_commit.h"
+#include "platform/thread_background_work.h"
 
 #include <zip.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -68,6 +73,7 @@ class LibzipArchive final : public ZipArchive {
   public:
     LibzipArchive(zip_t* archive, std::unique_ptr<const std::string> bytes, std::uint64_t byteSize)
         : m_archive(archive), m_bytes(std::move(bytes)), m_byteSize(byteSize) {}
+    // Its extractions have gone first, and with them every job that could still read it.
     ~LibzipArchive() override { zip_discard(m_archive); }
     LibzipArchive(const LibzipArchive&) = delete;
     LibzipArchive& operator=(const LibzipArchive&) = delete;
@@ -120,79 +126,236 @@ Result<> LibzipArchive::readDirectory() {
     return {};
 }
 
-// Writes one file entry a piece at a time into an AtomicFileWriter, committed after the last one:
-// in that same step, or on the disk thread (BackgroundCommit) while the next entries are written.
+// The thread that inflates entries for every archive. One thread, so that jobs run one after
+// the other in the order they were handed over: an archive's libzip handle is only ever read by
+// one thread at a time, and its entries are written in archive order.
+ThreadBackgroundWork& inflateWork() {
+    static ThreadBackgroundWork work(1);
+    return work;
+}
+
+// One entry's data: inflated a piece at a time into an AtomicFileWriter, in a step or on the
+// inflating thread. Holds what it reads and writes, so that a job dropped while queued touches
+// nothing that has gone.
+struct EntryData {
+    zip_t* archive = nullptr;
+    std::size_t index = 0;
+    std::string name;
+    std::uint64_t declaredSize = 0;
+    std::filesystem::path target;
+    zip_file_t* in = nullptr;
+    std::unique_ptr<AtomicFileWriter> out = std::make_unique<AtomicFileWriter>();
+    std::vector<char> buffer;
+
+    EntryData() = default;
+    EntryData(const EntryData&) = delete;
+    EntryData& operator=(const EntryData&) = delete;
+    ~EntryData() { closeInput(); }
+
+    Result<> open() {
+        in = zip_fopen_index(archive, index, 0);
+        if (in == nullptr)
+            return Error{"Cannot read " + name + ": " + zip_strerror(archive)};
+        return out->open(target);
+    }
+    // Writes the next piece; true once every piece is written, false while more are left. A failure
+    // discards what was written.
+    Result<bool> writePiece() {
+        if (in == nullptr) {
+            if (Result<> opened = open(); !opened)
+                return fail(opened.failure());
+        }
+        buffer.resize(ZipArchive::PIECE_BYTES);
+        const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+        if (got < 0)
+            return fail(Error{"Damaged entry " + name + ": " + zip_file_strerror(in)});
+        if (got == 0) {
+            closeInput();
+            return true;
+        }
+        // The declared size is what the free-space check counted on; data beyond it is a lie.
+        if (out->bytesWritten() + static_cast<std::uint64_t>(got) > declaredSize) {
+            return fail(Error{"Entry " + name + " holds more than the " + std::to_string(declaredSize) +
+                                  " bytes it declares",
+                              ErrorKind::Oversized});
+        }
+        if (Result<> written = out->write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            !written)
+            return fail(written.failure());
+        return false;
+    }
+    Error fail(Error error) {
+        out->discard();
+        closeInput();
+        return error;
+    }
+    void closeInput() {
+        if (in != nullptr) {
+            zip_fclose(in);
+            in = nullptr;
+        }
+        buffer = {};
+    }
+};
+
+// An entry's data inflated on the inflating thread, the written file then handed to the disk
+// thread from there, so that no frame inflates or writes a piece. The frame only learns, at a
+// poll of the inflating thread, that the job has ended.
+class InflateJob {
+  public:
+    explicit InflateJob(std::unique_ptr<EntryData> data) : m_data(std::move(data)) {}
+
+    // On the inflating thread.
+    void run() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_cancelled)
+                return endLocked();
+            m_running = true;
+        }
+        Result<> outcome;
+        while (!m_cancelled.load(std::memory_order_relaxed)) {
+            const Result<bool> piece = m_data->writePiece();
+            if (!piece) {
+                outcome = piece.failure();
+                break;
+            }
+            if (*piece) {
+                // Keep: an existing file is never replaced, even one that appeared while this entry
+                // was written.
+                m_commit = std::make_unique<BackgroundCommit>(std::move(m_data->out),
+                                                              AtomicFileWriter::Existing::Keep);
+                break;
+            }
+        }
+        // A job cancelled midway drops its temporary file here.
+        m_data.reset();
+        std::lock_guard lock(m_mutex);
+        m_outcome = std::move(outcome);
+        endLocked();
+    }
+    // On the main thread, once the inflating thread's poll has passed the job's end.
+    void handBack() { m_handedBack = true; }
+    bool handedBack() const { return m_handedBack; }
+    // Only once handed back: the failure, or the commit under way.
+    const Result<>& outcome() const { return m_outcome; }
+    std::unique_ptr<BackgroundCommit> takeCommit() { return std::move(m_commit); }
+
+    // Waits up to `seconds` for the job to end; true once it has.
+    bool waitEnded(double seconds) {
+        std::unique_lock lock(m_mutex);
+        return m_endedCondition.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                                         [this] { return m_ended; });
+    }
+    // The job stops at its next piece, or never starts, and leaves nothing behind: once this has
+    // returned, its file will not appear.
+    void cancel() {
+        std::unique_lock lock(m_mutex);
+        m_cancelled = true;
+        m_endedCondition.wait(lock, [this] { return !m_running; });
+        // A commit handed over just before is dropped here: BackgroundCommit waits or unqueues.
+        m_commit.reset();
+    }
+
+  private:
+    void endLocked() {
+        m_running = false;
+        m_ended = true;
+        m_endedCondition.notify_all();
+    }
+
+    std::unique_ptr<EntryData> m_data;
+    std::mutex m_mutex;
+    std::condition_variable m_endedCondition;
+    std::atomic<bool> m_cancelled = false;
+    bool m_running = false;
+    bool m_ended = false;
+    bool m_handedBack = false;  // the main thread's own
+    Result<> m_outcome;
+    std::unique_ptr<BackgroundCommit> m_commit;
+};
+
+// Writes one file entry into an AtomicFileWriter, committed after the last piece: in the steps
+// themselves, or inflated on the inflating thread and committed on the disk thread
+// (BackgroundCommit) while the next entries are written.
 class LibzipEntryExtraction final : public ZipEntryExtraction {
   public:
     enum class Commit { InStep, InBackground };
 
     LibzipEntryExtraction(LibzipArchive& archive, std::size_t index, const std::filesystem::path& folder,
                           Commit commit)
-        : m_archive(archive), m_index(index), m_commitInBackground(commit == Commit::InBackground) {
+        : m_commitInBackground(commit == Commit::InBackground) {
         if (auto early = archive.prepare(index, folder)) {
             m_result = std::move(*early);
             m_finished = true;
             return;
         }
-        m_target = folder / archive.m_entries[index].name;
+        const ZipEntry& entry = archive.m_entries[index];
+        m_data = std::make_unique<EntryData>();
+        m_data->archive = archive.m_archive;
+        m_data->index = index;
+        m_data->name = entry.name;
+        m_data->declaredSize = entry.size;
+        m_data->target = folder / entry.name;
+        m_target = m_data->target;
     }
     ~LibzipEntryExtraction() override {
-        if (m_in != nullptr)
-            zip_fclose(m_in);
+        if (m_job)
+            m_job->cancel();
     }
     LibzipEntryExtraction(const LibzipEntryExtraction&) = delete;
     LibzipEntryExtraction& operator=(const LibzipEntryExtraction&) = delete;
 
     const Extracted& result() const override { return m_result; }
-    bool syncing() const override { return m_commit != nullptr; }
+    bool syncing() const override { return m_job != nullptr || m_commit != nullptr; }
     void waitForSync(double seconds) override {
-        if (m_commit)
-            m_commit->waitFinished(seconds);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        if (m_job && !m_job->waitEnded(seconds))
+            return;
+        collectJob();
+        if (m_commit) {
+            m_commit->waitFinished(
+                std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count());
+        }
     }
 
     bool step() override {
         if (m_finished)
             return true;
+        if (m_job) {
+            collectJob();
+            if (m_finished || m_job)
+                return m_finished;
+        }
         if (m_commit)
             return collectCommit();
-        const ZipEntry& entry = m_archive.m_entries[m_index];
-        if (m_in == nullptr) {
-            if (Result<> opened = open(entry); !opened)
-                return finish(opened.failure());
+        if (m_commitInBackground) {
+            m_job = std::make_shared<InflateJob>(std::move(m_data));
+            inflateWork().run([job = m_job] { job->run(); }, [job = m_job] { job->handBack(); });
+            return false;
         }
-        m_buffer.resize(ZipArchive::PIECE_BYTES);
-        const zip_int64_t got = zip_fread(m_in, m_buffer.data(), m_buffer.size());
-        if (got < 0)
-            return finish(Error{"Damaged entry " + entry.name + ": " + zip_file_strerror(m_in)});
-        if (got == 0) {
-            // Keep: an existing file is never replaced, even one that appeared while this entry
-            // was written.
-            if (m_commitInBackground) {
-                closeInput();
-                m_commit =
-                    std::make_unique<BackgroundCommit>(std::move(m_out), AtomicFileWriter::Existing::Keep);
-                return false;
-            }
-            return settle(m_out->commit(AtomicFileWriter::Existing::Keep));
-        }
-        // The declared size is what the free-space check counted on; data beyond it is a lie.
-        if (m_out->bytesWritten() + static_cast<std::uint64_t>(got) > entry.size) {
-            return finish(Error{"Entry " + entry.name + " holds more than the " + std::to_string(entry.size) +
-                                    " bytes it declares",
-                                ErrorKind::Oversized});
-        }
-        if (Result<> written = m_out->write(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
-            !written)
-            return finish(written.failure());
-        return false;
+        const Result<bool> piece = m_data->writePiece();
+        if (!piece)
+            return finish(piece.failure());
+        if (!*piece)
+            return false;
+        return settle(m_data->out->commit(AtomicFileWriter::Existing::Keep));
     }
 
   private:
-    Result<> open(const ZipEntry& entry) {
-        m_in = zip_fopen_index(m_archive.m_archive, m_index, 0);
-        if (m_in == nullptr)
-            return Error{"Cannot read " + entry.name + ": " + zip_strerror(m_archive.m_archive)};
-        return m_out->open(m_target);
+    // Takes the inflating thread's end of the job once a poll has passed it.
+    void collectJob() {
+        if (!m_job)
+            return;
+        inflateWork().poll();
+        if (!m_job->handedBack())
+            return;
+        const std::shared_ptr<InflateJob> job = std::move(m_job);
+        if (!job->outcome()) {
+            finish(job->outcome().failure());
+            return;
+        }
+        m_commit = job->takeCommit();
     }
     bool collectCommit() {
         if (!m_commit->finished())
@@ -206,31 +369,23 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
             return finish(committed.failure());
         return finish(m_target);
     }
-    void closeInput() {
-        if (m_in != nullptr) {
-            zip_fclose(m_in);
-            m_in = nullptr;
-        }
-        m_buffer = {};
-    }
     bool finish(Extracted result) {
         m_result = std::move(result);
-        if (!m_result && m_out)
-            m_out->discard();
-        closeInput();
+        if (!m_result && m_data)
+            m_data->out->discard();
+        m_data.reset();
         m_finished = true;
         return true;
     }
 
-    LibzipArchive& m_archive;
-    std::size_t m_index;
     std::filesystem::path m_target;
     bool m_commitInBackground;
-    zip_file_t* m_in = nullptr;
-    std::unique_ptr<AtomicFileWriter> m_out = std::make_unique<AtomicFileWriter>();
+    // The data while the steps write it; handed to the job when inflated on the inflating thread.
+    std::unique_ptr<EntryData> m_data;
+    // Shared with the inflating thread's queue until it has run and been handed back.
+    std::shared_ptr<InflateJob> m_job;
     // The commit under way on the disk thread, once every piece is written.
     std::unique_ptr<BackgroundCommit> m_commit;
-    std::vector<char> m_buffer;
     Extracted m_result = Error{"Not extracted yet"};
     bool m_finished = false;
 };
@@ -287,6 +442,11 @@ Result<std::unique_ptr<ZipArchive>> finishOpen(zip_t* archive, std::unique_ptr<c
 }
 
 }  // namespace
+
+bool LibzipReader::waitUntilInflated(double seconds) {
+    return inflateWork().waitUntilIdle(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
+}
 
 Result<std::unique_ptr<ZipArchive>> LibzipReader::openFile(const std::filesystem::path& file) {
     int code = 0;

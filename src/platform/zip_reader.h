@@ -33,10 +33,11 @@ class ZipEntryExtraction {
     // and then result() holds its outcome.
     virtual bool step() = 0;
     virtual const Result<std::filesystem::path>& result() const = 0;
-    // True once every piece is written and only the sync to disk is left, which goes on by itself
-    // (BackgroundCommit): step() then writes nothing and only asks whether the sync has ended.
+    // True once the rest goes on by itself, away from the caller's thread: the pieces inflated on a
+    // worker, the sync to disk (BackgroundCommit). step() then writes nothing and only asks whether
+    // that has ended.
     virtual bool syncing() const { return false; }
-    // While syncing, waits up to `seconds` for the sync to end.
+    // While syncing, waits up to `seconds` for it to end.
     virtual void waitForSync(double seconds) { (void)seconds; }
 };
 

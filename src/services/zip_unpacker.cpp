@@ -41,11 +41,12 @@ bool ZipUnpacker::step(const Time& time) {
         return true;
     }
     const FrameBudget budget(time, FRAME_BATCH_SECONDS);
+    bool moved = false;
     do {
-        if (!advance())
-            waitForSync(budget.remaining());
-        handleWritten();
-    } while (!budget.spent() && working());
+        // Never a wait inside the frame: what is under way goes on by itself until the next one.
+        moved = advance();
+        moved = handleWritten() || moved;
+    } while (moved && !budget.spent() && working());
     return false;
 }
 
@@ -84,13 +85,14 @@ bool ZipUnpacker::advance() {
     return true;
 }
 
-void ZipUnpacker::handleWritten() {
+bool ZipUnpacker::handleWritten() {
+    bool handled = false;
     while (!m_written.empty() && working()) {
         Written& front = m_written.front();
         const bool extracted = front.extraction != nullptr;
         if (extracted) {
             if (!front.finished && !(front.finished = front.extraction->step()))
-                return;
+                return handled;
             const std::string& name = m_entries[m_idx].name;
             if (front.extraction->result() || !m_rules.listsFailed || m_rules.listsFailed(name))
                 m_fileNames.push_back(name);
@@ -98,11 +100,13 @@ void ZipUnpacker::handleWritten() {
         }
         m_written.pop_front();
         ++m_idx;
+        handled = true;
         // One logged entry per call, so that the budget is checked after each: a batch of synced
         // entries handled at once would write as many log lines in one go.
         if (extracted)
-            return;
+            return true;
     }
+    return handled;
 }
 
 void ZipUnpacker::waitForSync(double seconds) {

@@ -50,11 +50,11 @@ class ZipUnpacker {
     // One step run. When every entry has been handled already, or the unpacking has stopped,
     // returns true and does nothing else (so the last entry is always followed by one more frame).
     // Otherwise works until the budget, measured on `time`'s budget clock after each piece of an
-    // entry (ZipEntryExtraction), is used up or no entry is left, at least one piece, and returns
-    // false. A large entry goes on over as many frames as it needs. An entry whose pieces are all
-    // written syncs to disk by itself while the next ones are written, at most MAX_SYNCING at once;
-    // entries are handled (logged, listed, counted) in archive order once their sync has ended,
-    // and with nothing left to write the step waits for that, but never past its budget.
+    // entry (ZipEntryExtraction), is used up or nothing is left to do in this frame, at least one
+    // piece, and returns false. A large entry goes on over as many frames as it needs. An entry
+    // that goes on by itself (ZipEntryExtraction::syncing: inflated on a worker, synced to disk)
+    // lets the next ones start, at most MAX_SYNCING at once; entries are handled (logged, listed,
+    // counted) in archive order once they have ended. The step never waits for them.
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
@@ -89,8 +89,9 @@ class ZipUnpacker {
     // One piece of work: starts the next entry, or writes the next piece of the one under way.
     // False when there is nothing to write until a sync ends.
     bool advance();
-    // Handles the entry at the front once its sync has ended, and the skipped ones before it.
-    void handleWritten();
+    // Handles the entry at the front once its sync has ended, and the skipped ones before it; true
+    // when it handled any.
+    bool handleWritten();
     // Waits up to `seconds` for the sync of the entry handled next.
     void waitForSync(double seconds);
     void finishEntry(const Result<std::filesystem::path>& result);

@@ -194,15 +194,15 @@ TEST_F(WebUnzipTest, BatchesStopAfterTenMillisecondsOfRealTimeWithAtLeastOneEntr
     }
 }
 
-TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenamedAtItsEnd) {
-    // 1 MB of noise and 1 MB of text: sixteen pieces each, three pieces a frame at 0.004 s a piece.
-    std::string big(1 << 20, '\0');
+TEST_F(WebUnzipTest, ALargeEntryIsInflatedBesideTheFramesAndAppearsOnlyWhole) {
+    // 4 MB of noise and 4 MB of text: 64 pieces each, none of them written by a frame.
+    std::string big(4 << 20, '\0');
     unsigned seed = 7;
     for (char& c : big) {
         seed = seed * 1103515245u + 12345u;
         c = static_cast<char>(seed >> 16);
     }
-    const std::string text(1 << 20, 'a');
+    const std::string text(4 << 20, 'a');
     for (bool deflated : {false, true}) {
         SCOPED_TRACE(deflated);
         const std::string& content = deflated ? text : big;
@@ -217,37 +217,45 @@ TEST_F(WebUnzipTest, ALargeEntryIsWrittenOverFramesUnderItsTemporaryNameAndRenam
         shared->calls.clear();
         host->UnZipToDestination(std::move(clocked), dest.string(),
                                  [&](const std::vector<std::string>& names) { list = names; });
-        int framesWithPartial = 0;
-        for (int frame = 0; frame < 40 && !list; ++frame) {
-            frames(1);
-            if (!list && !fs::exists(target) && fs::exists(AtomicFileWriter::temporaryNameFor(target)))
-                ++framesWithPartial;
-        }
+        frameUntil([&] {
+            // Under its own name only once it is whole.
+            if (!list && fs::exists(target)) {
+                EXPECT_EQ(fs::file_size(target), content.size());
+            }
+            return list.has_value();
+        });
         ASSERT_TRUE(list.has_value());
-        EXPECT_GE(framesWithPartial, 4) << "the entry went on over several frames";
         EXPECT_EQ(*list, (std::vector<std::string>{"small.html", "media/big.bin"}));
         EXPECT_EQ(readFile(target), content);
         EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(target)));
-        EXPECT_GE(pieces, 17);
+        EXPECT_EQ(pieces, 2) << "each entry was only handed over by a frame";
         EXPECT_TRUE(log->contains("unzipped to " + joinPath(dest.string(), "media/big.bin")));
         EXPECT_TRUE(shared->endedHidden());
     }
 
-    // Stopped halfway through the entry (its screen goes): nothing under the name, no leftover.
+    // Stopped while the entry is inflated (its screen goes): from then on nothing changes under
+    // the name, and no temporary file is left.
     const std::string bytes = zipBytes({{"media/big.bin", big}});
     auto opened = zip->openBytes(bytes);
     ASSERT_TRUE(opened);
     const fs::path dest = dir / "stopped";
+    const fs::path target = dest / "media/big.bin";
     int pieces = 0;
     host->UnZipToDestination(
         std::make_unique<PieceClockedArchive>(std::move(*opened), *clock, 0.004, pieces), dest.string(),
         [](const std::vector<std::string>&) { ADD_FAILURE() << "finished after its screen went"; });
     frames(2);
-    ASSERT_TRUE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
+    ASSERT_EQ(pieces, 1);
     engine.destroy(hostObj);
-    frames(2);
-    EXPECT_FALSE(fs::exists(dest / "media/big.bin"));
-    EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(dest / "media/big.bin")));
+    frames(1);
+    const bool whole = fs::exists(target);
+    ASSERT_TRUE(LibzipReader::waitUntilInflated(20));
+    ASSERT_TRUE(BackgroundCommit::waitAllFinished(20));
+    EXPECT_EQ(fs::exists(target), whole);
+    if (whole) {
+        EXPECT_EQ(readFile(target), big);
+    }
+    EXPECT_FALSE(fs::exists(AtomicFileWriter::temporaryNameFor(target)));
 }
 
 // More entries than may sync at once, each written while earlier ones sync on the disk thread:
@@ -365,7 +373,7 @@ TEST_F(WebInstallTest, DownloadsUnpacksListsAndDeletesTheArchive) {
     // Download progress on the icon's overlay, unpacking progress on the shared one.
     EXPECT_TRUE(icon->endedHidden());
     ASSERT_GE(shared->calls.size(), 2u);
-    EXPECT_FLOAT_EQ(shared->calls.front().progress, 1.0f);
+    EXPECT_FLOAT_EQ(shared->calls[shared->calls.size() - 2].progress, 1.0f) << "the last progress shown";
     EXPECT_TRUE(shared->endedHidden());
     EXPECT_EQ(stepCount(), 0u);
 }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/time.h"
 #include "platform/background_commit.h"
+#include "platform/libzip_reader.h"
 #include "shell/automation/script_driver.h"
 
 namespace wf {
@@ -13,9 +14,10 @@ namespace wf {
 void HeadlessLoop::frame() {
     m_clock.advance(FRAME_STEP);
     m_engine.tick(FRAME_STEP);
-    // Real time stands still inside a headless frame, so the syncs the frame handed to the disk
-    // thread end inside it too: otherwise frames would outrun a slow disk, and a scripted run would
-    // see a different program on a busy machine.
+    // Real time stands still inside a headless frame, so the entries the frame handed to the
+    // inflating thread and the syncs handed to the disk thread end inside it too: otherwise frames
+    // would outrun a slow disk, and a scripted run would see a different program on a busy machine.
+    LibzipReader::waitUntilInflated(DISK_WAIT_SECONDS);
     BackgroundCommit::waitAllFinished(DISK_WAIT_SECONDS);
 }
 
