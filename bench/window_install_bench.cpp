@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,12 @@ namespace {
 constexpr int PAIRS = 5;
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60;
 constexpr const char* BIG_ENTRY = "media/big.bin";
+
+// The program run; WF_BENCH_PROGRAM names another build of it, to compare two side by side.
+std::string program() {
+    const char* other = std::getenv("WF_BENCH_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : WF_BINARY_DIR "/wrenfold";
+}
 
 // Appends one 100 MB entry of text, deflated, after the reader's own entries.
 bool addBigEntry(const fs::path& archiveFile) {
@@ -58,6 +65,8 @@ struct Install {
     double idleGapMs = 0, longestGapMs = 0, medianGapMs = 0, extrasFrameMs = 0;
     // The longest gaps of the two halves, to tell where a long one came from.
     double longestDownloadGapMs = 0, longestUnpackGapMs = 0;
+    // The frame before the longest gap: how much of it was the program's own tick and draw.
+    double beforeLongestTickMs = 0, beforeLongestDrawMs = 0;
     bool ok = false;
 };
 
@@ -100,11 +109,11 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
                                       "wait-log \"popup.show(\" 20\nwait 1.5\n"
                                       "tap Home/Popup/overlay/panel/buttons/ok\n"
                                       "wait-log \"Installed \" 180\nwait 1\nquit\n";
-    ChildProcess app(dir / "app.out",
-                     {WF_BINARY_DIR "/wrenfold", "--config", (dir / "wrenfold.json").string(), "--data-dir",
-                      data.string(), "--size", SIZE, "--log", log.string(), "--frame-stats", stats.string(),
-                      "--script", (dir / "run.txt").string()},
-                     {display.env});
+    ChildProcess app(
+        dir / "app.out",
+        {program(), "--config", (dir / "wrenfold.json").string(), "--data-dir", data.string(), "--size", SIZE,
+         "--log", log.string(), "--frame-stats", stats.string(), "--script", (dir / "run.txt").string()},
+        {display.env});
     Install r;
     const double warmedMs = seen(log, "webview warmed up", 90);
     const double askedMs = seen(log, "popup.show(", 30);
@@ -125,6 +134,12 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
     r.medianGapMs = median(busy);
     r.longestDownloadGapMs = longest(gapsBetween(frames, downloadMs, unpackingMs));
     r.longestUnpackGapMs = longest(gapsBetween(frames, unpackingMs, unpackedMs));
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].at >= downloadMs && frames[i].at < unpackedMs && frames[i].gap == r.longestGapMs) {
+            r.beforeLongestTickMs = frames[i - 1].tick;
+            r.beforeLongestDrawMs = frames[i - 1].draw;
+        }
+    }
     // The log is polled, so a line is seen a little after the frame that wrote it began: the frame
     // that handled the big entry starts before unpackedMs and is left out.
     for (const Frame& f : frames) {
@@ -188,9 +203,10 @@ int main() {
         extras.push_back(r.extrasFrameMs / FRAME_BUDGET_MS);
         std::fprintf(stderr,
                      "  install: idle gap %.1f ms; download + unpack gaps median %.1f ms, longest %.1f ms "
-                     "(download %.1f, unpack %.1f); extras frame %.1f ms\n",
+                     "(download %.1f, unpack %.1f; the frame before it ticked %.1f ms, drew %.1f ms); "
+                     "extras frame %.1f ms\n",
                      r.idleGapMs, r.medianGapMs, r.longestGapMs, r.longestDownloadGapMs, r.longestUnpackGapMs,
-                     r.extrasFrameMs);
+                     r.beforeLongestTickMs, r.beforeLongestDrawMs, r.extrasFrameMs);
     }
     wf::bench::row("window: longest gap between frames, download + unpack of one 100 MB deflated entry",
                    "median gap of the grid at rest, same run", wf::bench::summarise(longestGap), "<= 1.2x");

@@ -74,8 +74,9 @@ class ZipUnpacker {
     // prefix; Failed and empty while it goes on or when it ran to the end.
     const Error& stopCause() const { return m_stopCause; }
 
-    // Entries written ahead of the one handled next, syncing or done: enough that the disk thread
-    // always has work while a frame writes, few enough that open files stay bounded.
+    // Entries started ahead of the one handled next, under way or done: enough that the inflating
+    // and disk threads always have work between two frames, few enough that open files stay
+    // bounded.
     static constexpr std::size_t MAX_SYNCING = 32;
 
   private:
