@@ -204,6 +204,57 @@ TEST_F(FileRemovalTest, AListThatCannotBeSetAsideKeepsEveryFileAndStillCallsBack
     EXPECT_EQ(stepCount(), 0u);
 }
 
+// A removal or an undo is its owner's work: once the owner is destroyed nothing more is deleted and
+// nothing is called back, and the record it left lets the next start finish the job.
+TEST_F(FileRemovalTest, ARemovalStopsWithItsOwnerAndTheNextStartFinishesIt) {
+    struct Row {
+        const char* what;
+        const char* record;  // the list the folder holds before
+        std::function<void(FolderRemoval, Callback)> start;
+    };
+    const std::vector<Row> rows = {
+        {"removal", "files.txt",
+         [this](FolderRemoval removal, Callback done) {
+             removal.removeFilesInDir(folder(), std::move(done));
+         }},
+        {"undo", "installing.txt",
+         [this](FolderRemoval removal, Callback done) {
+             removal.undoUnfinishedChange(folder(), std::move(done));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string list;
+        for (int i = 0; i < 6; ++i) {
+            put("f" + std::to_string(i));
+            list += "f" + std::to_string(i) + "\n";
+        }
+        put(row.record, list);
+        steppingClock().step = 1;  // one entry per frame
+        int done = 0;
+        row.start(host->folderRemoval(), [&] { ++done; });
+        frames(2, 0.016);
+        int left = 0;
+        for (int i = 0; i < 6; ++i)
+            left += has("f" + std::to_string(i)) ? 1 : 0;
+        ASSERT_EQ(left, 4) << "two frames, one entry each";
+
+        engine.destroy(hostObj);
+        frames(6, 0.016);
+        int leftAfter = 0;
+        for (int i = 0; i < 6; ++i)
+            leftAfter += has("f" + std::to_string(i)) ? 1 : 0;
+        EXPECT_EQ(leftAfter, left);
+        EXPECT_EQ(done, 0);
+        EXPECT_TRUE(has("removing.txt"));
+
+        hostObj = makeObject("next start");
+        host = hostObj->addComponent<HostMono>();
+        finishInterruptedChanges(dir.path());
+        EXPECT_EQ(test::namesIn(dir.path() / "reader"), std::vector<std::string>{});
+    }
+}
+
 // What a crash can leave in a data folder, and what the next start must find: every change either
 // finished or undone, no record left, nothing that no list names.
 TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeftAlone) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 
 #include "web_fixture.h"
 
@@ -278,41 +280,110 @@ TEST_F(WebRequestTest, DownloadProgressReachesTheOverlayOncePerFrame) {
     EXPECT_EQ(stepCount(), 0u);
 }
 
-// A request is bound to the screen that made it: when the screen goes mid-transfer the transfer
-// is aborted, nothing is reported and nothing is written afterwards.
-TEST_F(WebRequestTest, ARequestEndsWithItsOwner) {
-    struct Row {
+// Every file under `root` with its size: what a dropped owner must no longer change.
+std::map<std::string, std::uintmax_t> filesUnder(const std::filesystem::path& root) {
+    std::map<std::string, std::uintmax_t> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] = entry.file_size();
+    return files;
+}
+
+// Work is bound to the screen that started it: when the screen goes mid-transfer or mid-unpack, the
+// transfer is aborted or the unpacking stops, nothing is reported and nothing is written
+// afterwards; an installation leaves its record, for the next start to undo.
+TEST_F(WebRequestTest, WorkEndsWithItsOwner) {
+    std::vector<ZipItem> pages;
+    for (int i = 0; i < 10; ++i)
+        pages.push_back({"page" + std::to_string(i) + ".html", "p"});
+    const std::string pagesZip = zipBytes(pages);
+    server->Get("/pages.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(pagesZip, "application/zip");
+    });
+    // One entry per frame, so an unpacking spans ten frames.
+    ClockedZipReader clocked(*clock, 0.02);
+
+    struct Op {
+        const char* what;
+        // Starts the work into `target`, counting its callbacks in `out`.
+        std::function<void(const std::string& target, Outcome& out)> start;
+        // True once the work is where the owner should go.
+        std::function<bool(const std::filesystem::path& target)> underWay;
+        bool leavesRecord;
+    };
+    const auto transferRunning = [this](const std::filesystem::path&) { return http->activeCount() == 1; };
+    const auto unpacking = [](const std::filesystem::path& target) {
+        return std::filesystem::exists(target / "page0.html");
+    };
+    const std::vector<Op> ops = {
+        {"saved download",
+         [&](const std::string& target, Outcome& out) {
+             host->downloadAndSaveFile(
+                 server.url("/slow"), target + "/file.bin", [&out] { ++out.successes; }, out.onError(),
+                 nullptr);
+         },
+         transferRunning, false},
+        {"archive download",
+         [&](const std::string& target, Outcome& out) {
+             host->downloadAndUnzipToDestination(
+                 server.url("/slow"), target, [&out] { ++out.successes; }, out.onError(), nullptr);
+         },
+         transferRunning, true},
+        {"archive unpacking",
+         [&](const std::string& target, Outcome& out) {
+             host->downloadAndUnzipToDestination(
+                 server.url("/pages.zip"), target, [&out] { ++out.successes; }, out.onError(), nullptr);
+         },
+         unpacking, true},
+        {"unpacking of bytes in hand",
+         [&](const std::string& target, Outcome& out) {
+             std::istringstream stream(pagesZip);
+             ASSERT_TRUE(host->UnZipToDestination(
+                 stream, target, [&out](const std::vector<std::string>&) { ++out.successes; }));
+         },
+         unpacking, false},
+    };
+    struct Drop {
         const char* how;
         std::function<void()> dropOwner;
     };
-    const std::vector<Row> rows = {
+    const std::vector<Drop> drops = {
         {"deactivated", [this] { hostObj->setActive(false); }},
         {"destroyed", [this] { engine.destroy(hostObj); }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.how);
-        log->clear();
-        hostObj = engine.createObject("owner");
-        host = hostObj->addComponent<WebHost>();
-        host->setWebServices(*http, *zip);
-        Outcome out;
-        const std::string target = (dir / (std::string(row.how) + ".bin")).string();
-        host->downloadAndSaveFile(
-            server.url("/slow"), target, [&] { ++out.successes; }, out.onError(), nullptr);
-        frames(1);
-        ASSERT_EQ(http->activeCount(), 1u) << "the transfer should still run";
-        row.dropOwner();
-        frames(1);
-        EXPECT_EQ(http->activeCount(), 0u);
-        // Long enough for the whole reply to have come in, had it not been aborted.
-        for (int i = 0; i < 10; ++i) {
-            http->waitForActivity(std::chrono::milliseconds(20));
+    for (const Op& op : ops) {
+        for (const Drop& drop : drops) {
+            SCOPED_TRACE(std::string(op.what) + ", " + drop.how);
+            log->clear();
+            hostObj = engine.createObject("owner");
+            host = hostObj->addComponent<WebHost>();
+            host->setWebServices(*http, clocked);
+            const std::filesystem::path target = dir / (std::string(op.what) + " " + drop.how);
+            std::filesystem::create_directories(target);
+            Outcome out;
+            op.start(target.string(), out);
+            frameUntil([&] { return op.underWay(target); });
+            ASSERT_FALSE(out.any()) << "the work should still run";
+            const std::map<std::string, std::uintmax_t> atDrop = filesUnder(target);
+            log->clear();
+            drop.dropOwner();
             frames(1);
+            EXPECT_EQ(http->activeCount(), 0u);
+            // Long enough for the whole reply to have come in and be unpacked, had it gone on.
+            for (int i = 0; i < 15; ++i) {
+                http->waitForActivity(std::chrono::milliseconds(20));
+                frames(1);
+            }
+            EXPECT_FALSE(out.any());
+            // Nothing new and nothing grown; the abort may take away the transfer's partial file.
+            for (const auto& [name, size] : filesUnder(target)) {
+                const auto before = atDrop.find(name);
+                EXPECT_TRUE(before != atDrop.end() && before->second == size) << name;
+            }
+            EXPECT_EQ(std::filesystem::exists(target / "installing.txt"), op.leavesRecord);
+            EXPECT_FALSE(log->contains("Webrequest")) << log->text();
+            EXPECT_FALSE(log->contains("unzipped to")) << log->text();
         }
-        EXPECT_FALSE(out.any());
-        EXPECT_FALSE(std::filesystem::exists(target));
-        EXPECT_TRUE(test::namesIn(dir).empty());
-        EXPECT_FALSE(log->contains("Webrequest")) << log->text();
     }
 }
 
