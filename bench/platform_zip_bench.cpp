@@ -50,7 +50,7 @@ bool makeArchive(const std::filesystem::path& file, std::vector<std::string>& co
     return zip_close(archive) == 0;
 }
 
-// The adapter's extract() for every entry, one call each, as unzipAllNow does.
+// The adapter's extract() for every entry, one call each, as an unpacking in one go does.
 double adapterExtract(const std::filesystem::path& archiveFile, const std::filesystem::path& out,
                       int& failures) {
     const double seconds = wf::bench::timed([&] {

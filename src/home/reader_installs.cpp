@@ -108,7 +108,7 @@ void ReaderInstalls::size(const Reader& reader, SizeCallback callBack) {
         return;
     const State before = state(id);
     setState(id, State{Phase::Sizing, std::nullopt, {}});
-    getFileSize(url, [this, id, url, before, callBack](int64_t bytes) {
+    fileDownloads().getFileSize(url, [this, id, url, before, callBack](int64_t bytes) {
         m_sizes[url] = bytes;
         // A download started meanwhile keeps its own state.
         if (state(id).phase == Phase::Sizing)
@@ -268,7 +268,7 @@ Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::st
         // Either way the copy ends, it counts as ended; a failed one is logged by the download and
         // left out of the list, so files.txt never names a file that is not there.
         auto ended = [pending] { --*pending; };
-        downloadAndSaveFile(
+        fileDownloads().downloadAndSaveFile(
             builtInAssetLocation(EXTRA_FILE_SOURCES[i]), joinPath(folder, targets[i]), ended,
             [ended](const std::string&) { ended(); }, nullptr);
     }

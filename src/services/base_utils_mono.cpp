@@ -34,7 +34,7 @@ FileDownloads BaseUtilsMono::fileDownloads() {
 }
 
 UnzipToDestination BaseUtilsMono::unzipper() {
-    return UnzipToDestination(*this, zipReader, loadingScreen);
+    return UnzipToDestination(*this, zipReader, unpackLimits, loadingScreen);
 }
 
 FolderRemoval BaseUtilsMono::folderRemoval() {

@@ -40,6 +40,8 @@ Error readerFailure(InstallStep step, const Error& cause) {
 }
 
 Result<std::unique_ptr<ZipArchive>> openArchive(ZipReader& zip, InstallPlan& plan) {
+    if (plan.archive)
+        return std::move(plan.archive);
     if (!plan.archiveFile.empty())
         return zip.openFile(plan.archiveFile);
     return zip.openBytes(std::move(plan.archiveBytes));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,9 @@ struct InstallPlan {
     // What the archive may ask of the disk, checked against its declared sizes and the free space
     // at `folder` before a byte is written.
     UnpackLimits limits;
-    // The archive: a file on disk, deleted once unpacked (its record names it), or when empty the
-    // bytes in memory, handed over to the archive.
+    // The archive: one already open, or a file on disk, deleted once unpacked (its record names
+    // it), or when both are empty the bytes in memory, handed over to the archive.
+    std::unique_ptr<ZipArchive> archive;
     std::string archiveFile;
     std::string archiveBytes;
     // Opens it; until set, the null reader, and the installation fails at its first step.

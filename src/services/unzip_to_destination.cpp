@@ -6,55 +6,56 @@
 #include "engine/behaviour.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "services/install_plan.h"
 #include "services/loading_overlay.h"
 
 namespace wf {
 
 namespace {
 
-Routine unpackBatches(const Time& time, std::unique_ptr<ZipUnpacker> unpacker, UnzipProgressFn progress,
-                      Callback done, ListCallback callBack, TextCallback stopped) {
-    co_await nextFrame();
-    while (!unpacker->step(time)) {
-        if (progress) {
-            progress(unpacker->progress());
-        }
-        co_await nextFrame();
-    }
-    if (done) {
-        done();
-    }
-    if (!unpacker->stopReason().empty()) {
-        if (stopped) {
-            stopped(unpacker->stopReason());
-        }
-        co_return;
-    }
-    const std::vector<std::string> fileNames = unpacker->takeFileNames();
-    if (callBack) {
-        callBack(fileNames);
-    }
+// Bytes a screen already holds are its own business: nothing to record before they are written,
+// nothing to undo when they stop, and the screen keeps its own lists.
+class UnrecordedUnpacking final : public InstallRecord {
+  public:
+    void complete() override {}
+
+  protected:
+    Result<> write(const std::vector<std::string>&) override { return {}; }
+    Routine undo() override { co_return; }
+};
+
+Error loggedFailure(InstallStep, const Error& cause) {
+    Log::error("UnZipToDestination: " + cause.text);
+    return cause;
+}
+
+Routine unpack(const Time& time, std::unique_ptr<ZipArchive> archive, std::string dest, UnpackLimits limits,
+               Ref<LoadingOverlay> overlay, ListCallback callBack) {
+    UnrecordedUnpacking record;
+    InstallPlan plan;
+    plan.folder = std::move(dest);
+    plan.archive = std::move(archive);
+    plan.limits = limits;
+    plan.spreadOver = &time;
+    plan.record = &record;
+    plan.progress = [overlay](float progress) {
+        if (LoadingOverlay* o = overlay.get())
+            o->show(progress);
+    };
+    plan.failure = loggedFailure;
+    Result<InstalledFiles> installed = InstalledFiles{};
+    co_await install(std::move(plan), installed);
+    if (LoadingOverlay* o = overlay.get())
+        o->hide();
+    if (installed && callBack)
+        callBack(*installed);
 }
 
 }  // namespace
 
-uint64_t unzipOverFrames(Behaviour& owner, std::unique_ptr<ZipArchive> archive, std::string dest,
-                         UnzipProgressFn progress, Callback done, ListCallback callBack,
-                         TextCallback stopped) {
-    auto unpacker = std::make_unique<ZipUnpacker>(std::move(archive), std::move(dest));
-    return owner.startRoutine(unpackBatches(owner.time(), std::move(unpacker), std::move(progress),
-                                            std::move(done), std::move(callBack), std::move(stopped)));
-}
-
-std::vector<std::string> unzipAllNow(std::unique_ptr<ZipArchive> archive, const std::string& dest,
-                                     ZipUnpacker::EntryLog log) {
-    ZipUnpacker unpacker(std::move(archive), dest, std::move(log));
-    unpacker.runToEnd();
-    return unpacker.takeFileNames();
-}
-
-UnzipToDestination::UnzipToDestination(Behaviour& owner, ZipReader& zip, Ref<LoadingOverlay> overlay)
-    : m_owner(&owner), m_zip(&zip), m_overlay(std::move(overlay)) {}
+UnzipToDestination::UnzipToDestination(Behaviour& owner, ZipReader& zip, UnpackLimits limits,
+                                       Ref<LoadingOverlay> overlay)
+    : m_owner(&owner), m_zip(&zip), m_limits(limits), m_overlay(std::move(overlay)) {}
 
 bool UnzipToDestination::fromStream(std::istream& dataStream, const std::string& dest,
                                     ListCallback callBack) const {
@@ -70,17 +71,8 @@ bool UnzipToDestination::fromStream(std::istream& dataStream, const std::string&
 
 void UnzipToDestination::fromArchive(std::unique_ptr<ZipArchive> archive, const std::string& dest,
                                      ListCallback callBack) const {
-    unzipOverFrames(
-        *m_owner, std::move(archive), dest,
-        [overlay = m_overlay](float progress) {
-            if (LoadingOverlay* o = overlay.get())
-                o->show(progress);
-        },
-        [overlay = m_overlay] {
-            if (LoadingOverlay* o = overlay.get())
-                o->hide();
-        },
-        std::move(callBack));
+    m_owner->startRoutine(
+        unpack(m_owner->time(), std::move(archive), dest, m_limits, m_overlay, std::move(callBack)));
 }
 
 }  // namespace wf

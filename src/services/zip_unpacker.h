@@ -16,9 +16,8 @@ class Time;
 
 // The unpacker of every screen: walks an opened archive's entries in archive order, skipping
 // the entries isSkipped names, listing each other one before it extracts it under `dest`. It
-// knows nothing of routines or overlays: unzipOverFrames (unzip_to_destination.h) runs it a batch
-// per frame, each batch ending once FRAME_BATCH_SECONDS of real time has passed; unzipAllNow runs it in one
-// go.
+// knows nothing of routines or overlays: install() (install_plan.h) runs it a batch per frame, each
+// batch ending once FRAME_BATCH_SECONDS of real time has passed, or in one go.
 class ZipUnpacker {
   public:
     // The log line of one handled entry; the default writes "unzipped to " + the target, or the

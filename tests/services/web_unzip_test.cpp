@@ -334,6 +334,42 @@ TEST_F(WebUnzipTest, AStreamThatIsNoArchiveStartsNothing) {
     EXPECT_TRUE(log->contains("UnZipToDestination: ")) << log->text();
 }
 
+// Bytes in hand get the same bounds as a download: refused before a byte is written, logged,
+// and no list comes.
+TEST_F(WebUnzipTest, BytesBeyondTheLimitsAreRefusedBeforeAByteIsWritten) {
+    struct Row {
+        std::string name;
+        std::string archive;
+        UnpackLimits limits;
+        std::string logged;
+    };
+    UnpackLimits tight;
+    tight.ratioFreeBytes = 1 << 20;
+    UnpackLimits noRoom;
+    noRoom.spareBytes = std::uint64_t{1} << 60;
+    const std::vector<Row> rows = {
+        {"bomb", zipBytes({{"index.html", "<html>"}, {"zeros.bin", std::string(4 << 20, '\0')}}), tight,
+         "UnZipToDestination: Archive Error: archive is not what it claims: "},
+        {"no-room", zipBytes({{"index.html", "<html>"}}), noRoom,
+         "UnZipToDestination: Disk Error: not enough space: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host->unpackLimits = row.limits;
+        const fs::path dest = dir / row.name;
+        fs::create_directories(dest);
+        std::istringstream stream(row.archive);
+        bool called = false;
+        ASSERT_TRUE(host->UnZipToDestination(stream, dest.string(),
+                                             [&](const std::vector<std::string>&) { called = true; }));
+        frames(3);
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(fs::is_empty(dest));
+        EXPECT_TRUE(log->contains(row.logged)) << log->text();
+        EXPECT_TRUE(shared->endedHidden());
+    }
+}
+
 struct Install {
     int done = 0;
     int errors = 0;
