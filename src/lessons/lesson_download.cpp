@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 
 #include "catalogue/storage_layout.h"
 #include "engine/log.h"
@@ -150,6 +151,30 @@ Error lessonFailure(InstallStep step, const Error& cause, const std::string& url
     return Error{tr("The download was cancelled."), ErrorKind::Cancelled};
 }
 
+// What an earlier download under `name` wrote stays on its list while it is on disk: another
+// archive of that name holds other entries, and the text menu's download lists no pages, so the
+// list rewritten with only this download's names would leave those files named by no list.
+void keepEarlierFilesListed(const std::string& root, const std::string& name,
+                            std::vector<std::string>& files) {
+    if (root.empty())
+        return;
+    const Result<std::vector<std::string>> earlier =
+        readTextFileToList(joinPath(root, packageFilesList(name)));
+    if (!earlier)
+        return;
+    std::unordered_set<std::string> listed(files.begin(), files.end());
+    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
+    for (const std::string& file : *earlier) {
+        // A list from before the lesson rules may name what is not a package's.
+        if (lessonEntryRefusal(file, readerFolders))
+            continue;
+        const std::optional<std::string> path = pathInsideRoot(root, file);
+        std::error_code ec;
+        if (path && fs::exists(fs::symlink_status(*path, ec)) && listed.insert(file).second)
+            files.push_back(file);
+    }
+}
+
 }  // namespace
 
 Routine downloadLessonPackage(const AppServices& services, std::string url, LessonDownloadWatch watch,
@@ -262,6 +287,7 @@ Result<> listLessonPackage(const AppServices& services, const std::string& url,
     for (const std::string& f : files)
         joined += f;
     Log::info("Files List " + url + " -> " + joined);
+    keepEarlierFilesListed(root, name, files);
 
     Result<> written = root.empty() ? Result<>(Error{"no data folder"})
                                     : writeToTextFile(files, joinPath(root, packageFilesList(name)));

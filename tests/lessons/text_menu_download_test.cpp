@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -135,6 +137,36 @@ TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsTh
     EXPECT_EQ(packages(), "lesson-2");
     EXPECT_TRUE(filesOnDisk().empty());
     EXPECT_FALSE(fs::exists(dataRoot / "lesson-2_files.txt"));
+}
+
+// A download under a name the lists already hold keeps listed what the earlier one wrote: an
+// archive of another address with the same name, or the text menu's download without the pages
+// the lesson browser made, would otherwise leave those files on the disk with no list naming them.
+TEST_F(TextMenuDownloadTest, ADownloadUnderAListedNameKeepsWhatTheEarlierOneWroteListed) {
+    writeZip(bucketDir / "elsewhere/lesson-1.zip", {{"Lesson 1/other.html", "<p>other</p>"}});
+    const std::string elsewhere = cloud->baseUrl() + "/Rivadiv/elsewhere/lesson-1.zip";
+    const std::vector<std::function<void()>> again = {
+        [&] { menuDownload(lessonUrl("lesson-1.zip")); },
+        [&] { download(elsewhere); },
+    };
+    for (size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "the text menu's download" : "another archive of that name");
+        download(lessonUrl("lesson-1.zip"));
+        again[i]();
+        ASSERT_EQ(packages(), "lesson-1,lesson-1");
+        const std::vector<std::string> listed =
+            readTextFileToList((dataRoot / "lesson-1_files.txt").string()).valueOr({});
+        for (const std::string& file : filesOnDisk()) {
+            if (!file.ends_with("_index.txt")) {
+                EXPECT_NE(std::find(listed.begin(), listed.end(), file), listed.end())
+                    << "unlisted: " << file;
+            }
+        }
+        lessons->removeLessonContents("lesson-1");
+        lessons->removeLessonContents("lesson-1");
+        EXPECT_EQ(packages(), "<absent>");
+        EXPECT_TRUE(filesOnDisk().empty());
+    }
 }
 
 TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames) {
