@@ -36,16 +36,21 @@ std::string afterLastSlash(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What a lesson's page may open, as a reader's page keeps to its reader's folder: its lesson's top
-// folder, or only itself when it lies at the top of the data folder. Another package's pages, the
-// catalogue and the app's records are the data folder's too, and go through the way out instead.
-std::vector<std::filesystem::path> lessonFoldersOf(const std::string& dataRoot, const std::string& page,
-                                                   bool isInPersistentData) {
-    if (!isInPersistentData || dataRoot.empty())
-        return {};
-    const std::size_t slash = page.find('/');
-    return {
-        std::filesystem::path(joinPath(dataRoot, slash == std::string::npos ? page : page.substr(0, slash)))};
+// What a lesson's page may open, as a reader's page keeps to its reader's folder: the top folders
+// of its lesson's pages, and the pages that lie at the top of the data folder themselves. Another
+// package's pages, the catalogue and the app's records are the data folder's too, and go through
+// the way out instead.
+std::vector<std::filesystem::path> lessonFoldersOf(const std::string& dataRoot,
+                                                   const std::vector<std::string>& pages) {
+    std::vector<std::filesystem::path> folders;
+    for (const std::string& page : pages) {
+        const std::size_t slash = page.find('/');
+        std::filesystem::path folder =
+            joinPath(dataRoot, slash == std::string::npos ? page : page.substr(0, slash));
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 }  // namespace
@@ -295,7 +300,12 @@ void MainO::Launch(const std::string& givenUrl, bool isInPersistentData) {
     }
     WebView* view = holder->view();
     // Lesson packages come from any address a grown-up once typed.
-    view->contentFolders = lessonFoldersOf(m_services->dataRoot, givenUrl, isInPersistentData);
+    view->contentFolders.clear();
+    if (isInPersistentData && !m_services->dataRoot.empty()) {
+        std::vector<std::string> pages = currentShowingPages.value_or(std::vector<std::string>{});
+        pages.push_back(givenUrl);
+        view->contentFolders = lessonFoldersOf(m_services->dataRoot, pages);
+    }
     view->load(url);
     view->show(WebViewTransition{false, WebViewEdge::None, 0.4f, {}});
     webViewShowing = true;

@@ -57,6 +57,11 @@ class LessonLinksWebTest : public ::testing::Test {
             "<html><body><script>location.href='wrenfold://close-web-view';</script></body></html>");
         test::writeFile(data / "Lesson B/page.html", "<html><body><p id='where'>B</p></body></html>");
         test::writeFile(data / "Manifest.json", "{}");
+        // Lesson A's page at the top of the data folder, beside its folder.
+        test::writeFile(data / "welcome.html",
+                        "<html><body><p id='where'>welcome</p><a id='in' href='Lesson%20A/page.html'>in</a>"
+                        "</body></html>");
+        test::writeFile(data / "A_index.txt", "Lesson A/page.html\nwelcome.html\n");
         test::writeFile(assets / "RovazovOdodud/index.html",
                         "<html><body><p id='where'>built-in</p>"
                         "<a id='lesson' href='file://" +
@@ -165,6 +170,13 @@ TEST_F(LessonLinksWebTest, ALessonPageOpensItsOwnLessonAndAsksBeforeAnyOtherFile
     ASSERT_TRUE(shows(page, "A"));
     eval(page, "document.getElementById('own').click()");
     EXPECT_TRUE(shows(page, "next")) << "its own lesson's pages open in the view";
+
+    // From its page list, a page at the top of the data folder reaches the lesson's folder too.
+    lessons->openLesson("A");
+    lessons->Launch("welcome.html", true);
+    ASSERT_TRUE(shows(page, "welcome"));
+    eval(page, "document.getElementById('in').click()");
+    EXPECT_TRUE(shows(page, "A"));
     EXPECT_TRUE(popupBody().empty());
 }
 
