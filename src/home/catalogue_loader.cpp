@@ -2,28 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "catalogue/data_tree.h"
 #include "catalogue/get_bucket_url_return.h"
+#include "catalogue/readers_manifest.h"
 #include "catalogue/storage_layout.h"
-#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ref.h"
 #include "home/cover_cache.h"
 #include "home/reader_installs.h"
-#include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "platform/background_work.h"
 #include "platform/preferences.h"
 #include "platform/translations.h"
 #include "services/app_services.h"
+#include "services/base_utils_mono.h"
 #include "services/cache_validators.h"
 #include "services/fetch.h"
 #include "services/folder_changes.h"
@@ -31,10 +30,9 @@
 #include "services/install_plan.h"
 #include "services/loading_overlay.h"
 #include "services/partial_download.h"
+#include "services/popup_dialog.h"
 #include "services/text_files.h"
 #include "services/until_called.h"
-#include "widgets/ui_loading.h"
-#include "widgets/ui_popup.h"
 
 namespace wf {
 
@@ -57,11 +55,6 @@ bool isWebAddress(std::string_view url) {
                           [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     };
     return startsWith("http://") || startsWith("https://");
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 // Whether a catalogue that reads gives the grid something: some reader that can be placed (an id
@@ -190,16 +183,16 @@ UntilCalled<bool> offTheFrame(BackgroundWork& background, std::function<void()> 
 // reader at that version, and not for ever. Finding them reads a folder for each reader, so that
 // walk is the background work's; what it found is judged at a frame start against the catalogue
 // shown then. A download started meanwhile owns its folder's bytes, record or not, and keeps them.
-void dropStalePartialsOffTheFrame(BackgroundWork& background, UIIconsMenu& menu, const std::string& dataRoot,
-                                  int days) {
+void dropStalePartialsOffTheFrame(BackgroundWork& background, BaseUtilsMono& owner,
+                                  Ref<ReaderInstalls> installsRef, std::shared_ptr<const DataTree> tree,
+                                  const std::string& dataRoot, int days) {
     auto kept = std::make_shared<std::vector<KeptDownload>>();
     background.run([kept, dataRoot] { *kept = findKeptDownloads(dataRoot); },
-                   [kept, self = Ref<UIIconsMenu>(&menu), dataRoot, days] {
-                       const UIIconsMenu* shown = self.get();
-                       if (!shown)
+                   [kept, self = Ref<BaseUtilsMono>(&owner), installsRef, tree, dataRoot, days] {
+                       if (!self.get())
                            return;
                        std::vector<fs::path> running;
-                       if (const ReaderInstalls* installs = shown->readerInstalls()) {
+                       if (const ReaderInstalls* installs = installsRef.get()) {
                            for (const std::string& id : installs->runningReaders()) {
                                if (const std::optional<std::string> folder = readerFolder(dataRoot, id))
                                    running.push_back(fs::path(*folder).lexically_normal());
@@ -210,8 +203,8 @@ void dropStalePartialsOffTheFrame(BackgroundWork& background, UIIconsMenu& menu,
                                             fs::path(download.folder).lexically_normal()) != running.end();
                        });
                        dropStalePartials(*kept, days, secondsSinceEpoch(),
-                                         [shown](const PartialDownload& download) {
-                                             return isStillListed(shown->catalogueTree(), download);
+                                         [&tree](const PartialDownload& download) {
+                                             return isStillListed(tree.get(), download);
                                          });
                    });
 }
@@ -238,9 +231,9 @@ struct TextAnswer {
 };
 
 // getUrl awaited in place, so the start-up goes on in the frame the answer came.
-Routine getText(UIIconsMenu& menu, const std::string& url, TextAnswer& answer) {
+Routine getText(BaseUtilsMono& owner, const std::string& url, TextAnswer& answer) {
     Log::info("getUrl: " + url);
-    return menu.webRequests().textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
+    return owner.webRequests().textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
 }
 
 // The installation of a covers archive over the covers it replaces: its record names the old
@@ -309,7 +302,7 @@ std::string CatalogueLoader::builtInAssetLocation(const std::string& relativePat
     return builtInAssetURL(m_services->assetsRoot, relativePath, android);
 }
 
-Routine CatalogueLoader::run(UIIconsMenu& menu) {
+Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
     // Without the program's services there is no data folder, and a relative name would land in
     // the working folder.
     if (m_services->dataRoot.empty())
@@ -319,16 +312,16 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     // A removal or installation that a crash cut short is finished or undone first, so the grid
     // never shows a reader installed with files missing.
     co_await untilDone(
-        [&](Callback done, TextCallback) { menu.folderRemoval().finishInterruptedChanges(dataRoot, done); });
+        [&](Callback done, TextCallback) { owner.folderRemoval().finishInterruptedChanges(dataRoot, done); });
     if (!isChinaEdition())
-        co_await askForTheBucket(menu);
+        co_await askForTheBucket(owner);
 
-    menu.setPopupPanel(menu.parts().popup.get());
-    menu.setLoadingScreen(menu.parts().loadingScreen.get());
+    owner.setPopupPanel(screen.popup.get());
+    owner.setLoadingScreen(screen.loading.get());
     const std::string cached = manifestPath(dataRoot);
     if (!fileExists(cached)) {
         TextAnswer answer;
-        co_await getText(menu, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
+        co_await getText(owner, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
         Result<std::string> builtIn = answer.take();
         if (!builtIn)
             co_return;
@@ -338,7 +331,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         }
     }
     m_refreshed.reset();
-    co_await refreshCachedCatalogue(menu);
+    co_await refreshCachedCatalogue(owner, screen);
 
     // The cached catalogue is read; one that does not read is replaced with the built-in one, once.
     bool builtInRestored = false;
@@ -349,13 +342,13 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
             const std::string source = builtInAssetLocation(std::string(COVERS_ARCHIVE_NAME));
             Log::info("Extract from : " + source + " to path : " + covers);
             const Result<> extracted = co_await untilDone([&](Callback done, TextCallback) {
-                menu.downloadAndUnzipToDestination(source, covers, done, nullptr, menu.loadingScreen.get());
+                owner.downloadAndUnzipToDestination(source, covers, done, nullptr, owner.loadingScreen.get());
             });
             if (!extracted)
                 co_return;
             // Again: a cell filled while the archive came in asked for a file that was missing or
             // half-written.
-            if (CoverCache* cache = menu.parts().coverCache.get())
+            if (CoverCache* cache = screen.covers.get())
                 cache->dropUnder(covers);
             storeCoversSet(preferences, std::string(BUILT_IN_COVERS_SET));
             // The built-in covers are not the bucket's: nothing may keep them as its current ones.
@@ -388,7 +381,7 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         builtInRestored = true;
         Log::warning("Manifest.json: replacing the cached catalogue with the built-in one");
         TextAnswer answer;
-        co_await getText(menu, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
+        co_await getText(owner, builtInAssetLocation(std::string(MANIFEST_FILE_NAME)), answer);
         Result<std::string> builtIn = answer.take();
         if (!builtIn) {
             Log::error("Manifest.json: the built-in catalogue cannot be read: " + builtIn.error());
@@ -402,30 +395,32 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
 
     if (const Result<> shows = checkShowsReaders(**reading->parsed); !shows)
         Log::warning("Manifest.json leaves nothing to show (" + shows.error() + ")");
-    menu.showCatalogue(std::move(*reading->parsed).value(), std::move(reading->tree));
+    const std::string version = (*reading->parsed)->version.value_or(std::string());
+    auto tree = std::make_shared<DataTree>(std::move(reading->tree));
+    if (screen.showCatalogue)
+        screen.showCatalogue(std::move(*reading->parsed).value(), tree);
     reading.reset();
-    dropStalePartialsOffTheFrame(m_services->backgroundWork, menu, dataRoot,
+    dropStalePartialsOffTheFrame(m_services->backgroundWork, owner, screen.installs, tree, dataRoot,
                                  m_services->config.partialDownloadDays);
 
-    const std::string version = menu.manifest().version.value_or(std::string());
     const bool coversMatch = storedCoversSet(preferences) == version;
-    if (coversMatch)
-        menu.showFirstLevel();
+    if (coversMatch && screen.showFirstLevel)
+        screen.showFirstLevel();
     // Covers unpacked from the bucket's archive are asked about with its validators: unchanged,
     // they stay (and count for this catalogue's version); changed, they are fetched as before.
     // Covers without validators (the built-in ones) go by the version alone, as they always did.
     CoversCheck check;
-    co_await checkCovers(menu, coversMatch, check);
+    co_await checkCovers(owner, coversMatch, check);
     if (check.unchanged) {
         storeCoversSet(preferences, version);
-        if (!coversMatch)
-            menu.showFirstLevel();
+        if (!coversMatch && screen.showFirstLevel)
+            screen.showFirstLevel();
         co_return;
     }
     if (coversMatch && !check.changed)
         co_return;
     if (coversMatch) {
-        co_await replaceShownCovers(menu, check.validators);
+        co_await replaceShownCovers(owner, screen, check.validators);
         co_return;
     }
 
@@ -433,25 +428,26 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
     // From here the covers on disk are no longer the ones the validators describe.
     if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
         Log::warning("Covers.zip validators not cleared: " + cleared.error());
-    co_await untilDone([&](Callback done, TextCallback) { menu.removeFilesInDir(covers, done); });
+    co_await untilDone([&](Callback done, TextCallback) { owner.removeFilesInDir(covers, done); });
     // The new archive may bring other pictures under the same names.
-    if (CoverCache* cache = menu.parts().coverCache.get())
+    if (CoverCache* cache = screen.covers.get())
         cache->dropUnder(covers);
     Log::info("Downloading Covers.zip from bucket");
     const Result<> downloaded = co_await untilDone([&](Callback done, TextCallback failed) {
-        menu.downloadAndUnzipToDestination(coversArchiveURL(bucketURL()), covers, done, failed,
-                                           menu.loadingScreen.get());
+        owner.downloadAndUnzipToDestination(coversArchiveURL(bucketURL()), covers, done, failed,
+                                            owner.loadingScreen.get());
     });
     // The grid comes first, not from the popup's action: a later popup (the version check's offer)
     // replaces this one and its action with it.
-    menu.showFirstLevel();
+    if (screen.showFirstLevel)
+        screen.showFirstLevel();
     if (downloaded) {
         storeCoversSet(preferences, version);
         if (Result<> kept = check.validators.store(coversValidatorsPath(dataRoot)); !kept)
             Log::warning("Covers.zip validators not kept: " + kept.error());
         co_return;
     }
-    UIPopup* popup = menu.parts().popup.get();
+    PopupDialog* popup = screen.popup.get();
     if (!popup) {
         Log::warning("Unable to update Covers! " + downloaded.error());
         co_return;
@@ -463,15 +459,15 @@ Routine CatalogueLoader::run(UIIconsMenu& menu) {
         [] {}, tr("Ok"), nullptr, tr("Cancel"));
 }
 
-Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
+Routine CatalogueLoader::askForTheBucket(BaseUtilsMono& owner) {
     const AppConfig& config = m_services->config;
     const std::string& endpoint = isStaging() ? config.bucketURLStagingEndpoint : config.bucketURLEndpoint;
     Log::info("postUrl: " + endpoint);
     HttpPairs form;
     form.emplace_back("appName", BUCKET_APP_NAME);
     TextAnswer answer;
-    co_await menu.webRequests().textRequest(HttpRequest::postForm(endpoint, std::move(form)),
-                                            answer.answered(), answer.failed());
+    co_await owner.webRequests().textRequest(HttpRequest::postForm(endpoint, std::move(form)),
+                                             answer.answered(), answer.failed());
     const Result<std::string> res = answer.take();
     if (!res) {
         Log::error("Error getting bucketUrl:" + res.error());
@@ -496,16 +492,16 @@ Routine CatalogueLoader::askForTheBucket(UIIconsMenu& menu) {
     }
 }
 
-Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
+Routine CatalogueLoader::refreshCachedCatalogue(BaseUtilsMono& owner, const CatalogueScreen& screen) {
     const std::string& dataRoot = m_services->dataRoot;
     const std::string url = manifestURL(bucketURL());
     // Asked with the validators of the reply the cached copy came from: a 304 saves sending it.
     HttpRequest request = HttpRequest::get(url);
     request.headers = CacheValidators::load(manifestValidatorsPath(dataRoot)).conditionalHeaders();
     Log::info("getUrl: " + url);
-    menu.delayedCall(4, [&menu] { menu.resetGridScroll(); });
-    const Result<Reply> fetched = co_await fetch(menu.httpClient.get(), std::move(request));
-    if (LoadingOverlay* overlay = menu.loadingScreen.get())
+    owner.delayedCall(4, screen.resetGridScroll);
+    const Result<Reply> fetched = co_await fetch(owner.httpClient.get(), std::move(request));
+    if (LoadingOverlay* overlay = owner.loadingScreen.get())
         overlay->hide();
     if (!fetched) {
         Log::warning("Error fetching Manifest.json from server \n" + fetched.error());
@@ -534,14 +530,15 @@ Routine CatalogueLoader::refreshCachedCatalogue(UIIconsMenu& menu) {
     m_refreshed = std::move(refresh->stored);
 }
 
-Routine CatalogueLoader::replaceShownCovers(UIIconsMenu& menu, const CacheValidators& validators) {
+Routine CatalogueLoader::replaceShownCovers(BaseUtilsMono& owner, const CatalogueScreen& screen,
+                                            const CacheValidators& validators) {
     const std::string& dataRoot = m_services->dataRoot;
     const std::string covers = coversFolder(dataRoot);
     const std::string archive = readerArchiveDownloadPath(covers);
     Log::info("Downloading Covers.zip from bucket");
     HttpRequest request = HttpRequest::get(coversArchiveURL(bucketURL()));
     request.bodyFile = archive;
-    const Result<Reply> fetched = co_await fetch(menu.httpClient.get(), std::move(request));
+    const Result<Reply> fetched = co_await fetch(owner.httpClient.get(), std::move(request));
     if (!fetched) {
         // The old covers are still whole and listed; their validators stay, so the next start asks
         // again.
@@ -554,8 +551,8 @@ Routine CatalogueLoader::replaceShownCovers(UIIconsMenu& menu, const CacheValida
         removeListedFile(covers, READER_ARCHIVE_NAME);
         co_return;
     }
-    CoversReplacementRecord record(menu.folderRemoval(), covers, std::move(old).value());
-    InstallPlan plan = menu.fileDownloads().folderArchivePlan(covers, record);
+    CoversReplacementRecord record(owner.folderRemoval(), covers, std::move(old).value());
+    InstallPlan plan = owner.fileDownloads().folderArchivePlan(covers, record);
     plan.filesList = filesListPath(covers);
     // Unpacked beside the grid the child is using, not behind the loading screen.
     plan.progress = nullptr;
@@ -574,19 +571,20 @@ Routine CatalogueLoader::replaceShownCovers(UIIconsMenu& menu, const CacheValida
         if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
             Log::warning("Covers.zip validators not cleared: " + cleared.error());
     }
-    if (CoverCache* cache = menu.parts().coverCache.get())
+    if (CoverCache* cache = screen.covers.get())
         cache->dropUnder(covers);
-    menu.askAgainForCovers();
+    if (screen.askAgainForCovers)
+        screen.askAgainForCovers();
 }
 
-Routine CatalogueLoader::checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out) {
+Routine CatalogueLoader::checkCovers(BaseUtilsMono& owner, bool coversMatch, CoversCheck& out) {
     const CacheValidators held = CacheValidators::load(coversValidatorsPath(m_services->dataRoot));
     // Covers without validators that belong to this version are kept, as they always were.
     if (held.empty() && coversMatch)
         co_return;
     HttpRequest request = HttpRequest::head(coversArchiveURL(bucketURL()));
     request.headers = held.conditionalHeaders();
-    const Result<Reply> reply = co_await fetch(menu.httpClient.get(), std::move(request));
+    const Result<Reply> reply = co_await fetch(owner.httpClient.get(), std::move(request));
     if (!reply)
         co_return;
     if (reply->statusCode() == 304) {

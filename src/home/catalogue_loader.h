@@ -1,21 +1,52 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/ref.h"
 #include "engine/routine.h"
 #include "services/app_services.h"
 #include "services/cache_validators.h"
+#include "services/callbacks.h"
 
 namespace wf {
 
+class BaseUtilsMono;
 struct CatalogueReading;
-class UIIconsMenu;
+class CoverCache;
+class DataTree;
+class LoadingOverlay;
+class PopupDialog;
+class ReaderInstalls;
+struct ReadersManifest;
+
+// What the start-up uses of the screen it fills, and what it reports to it. Empty callbacks are
+// skipped; the references read as empty once their objects have gone.
+struct CatalogueScreen {
+    // Tells that the covers could not be updated; without one it is only logged.
+    Ref<PopupDialog> popup;
+    // The progress of the requests and of unpacking the covers.
+    Ref<LoadingOverlay> loading;
+    // Told when the pictures under the covers folder change; null in a scene without covers.
+    std::shared_ptr<CoverCache> covers;
+    // The installations: the bytes that readers downloading now have kept are theirs.
+    Ref<ReaderInstalls> installs;
+    // The catalogue is read: the screen keeps it and shows its menu; the grid waits for
+    // showFirstLevel.
+    std::function<void(ReadersManifest manifest, std::shared_ptr<DataTree> tree)> showCatalogue;
+    // The covers on disk are this catalogue's (or the last that could be had): the first level.
+    Callback showFirstLevel;
+    // A while after the catalogue is asked for, the grid's scroll goes back to its start.
+    Callback resetGridScroll;
+    // Covers replaced under a shown grid: the cells ask for their pictures again.
+    Callback askAgainForCovers;
+};
 
 // The home screen's start-up as one routine: interrupted changes finished, the bucket asked for,
 // the catalogue refreshed (or the built-in one restored), read off the main thread, handed to the
 // screen, then the covers brought up to the catalogue's version and the first level shown. It runs
-// as a routine of the screen, so it ends with it.
+// as a routine of the behaviour whose requests, unpacking and removals it uses, so it ends with it.
 class CatalogueLoader {
   public:
     // The form field the bucket-URL service knows this app by.
@@ -24,7 +55,7 @@ class CatalogueLoader {
     // `services` outlives the screen (the program owns it).
     void configure(const AppServices& services) { m_services = services; }
 
-    Routine run(UIIconsMenu& menu);
+    Routine run(BaseUtilsMono& owner, CatalogueScreen screen);
 
     bool isChinaEdition() const;
     bool isStaging() const;
@@ -36,10 +67,10 @@ class CatalogueLoader {
 
   private:
     // Asks the bucket-URL service; a usable answer replaces the global bucket.
-    Routine askForTheBucket(UIIconsMenu& menu);
+    Routine askForTheBucket(BaseUtilsMono& owner);
     // The catalogue the bucket has, stored over the cached one when the screen can show it and
     // differs from it; once stored, `m_refreshed` is its reading, so the start reads no file again.
-    Routine refreshCachedCatalogue(UIIconsMenu& menu);
+    Routine refreshCachedCatalogue(BaseUtilsMono& owner, const CatalogueScreen& screen);
     // What the bucket says of the covers on disk, asked with the validators they came with.
     struct CoversCheck {
         bool unchanged = false;  // a 304: the covers are current
@@ -47,10 +78,11 @@ class CatalogueLoader {
         // The answer's validators, kept once the covers it names are unpacked.
         CacheValidators validators;
     };
-    Routine checkCovers(UIIconsMenu& menu, bool coversMatch, CoversCheck& out);
+    Routine checkCovers(BaseUtilsMono& owner, bool coversMatch, CoversCheck& out);
     // The bucket's changed covers for the ones the grid shows: the old ones stay until the new
     // archive is here whole, then are replaced by it in one recorded installation.
-    Routine replaceShownCovers(UIIconsMenu& menu, const CacheValidators& validators);
+    Routine replaceShownCovers(BaseUtilsMono& owner, const CatalogueScreen& screen,
+                               const CacheValidators& validators);
     std::string globalBucketURL() const;
 
     NotNull<const AppServices> m_services{noServices()};

@@ -4,8 +4,6 @@
 #include "home/cover_taps.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "catalogue/naming_rules.h"
 #include "catalogue/storage_layout.h"
@@ -18,15 +16,11 @@
 #include "platform/translations.h"
 #include "services/app_services.h"
 #include "services/popup_dialog.h"
+#include "services/text_files.h"
 
 namespace wf {
 
 namespace {
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 // What a question's actions need; the reader entry lives in the catalogue tree for the process.
 struct TappedReader {
@@ -43,22 +37,22 @@ struct TappedReader {
 void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
     const std::string fileUrl = "file://" + tapped.folder;
     auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
-        menu.Launch(url, UIIconsMenu::READER_ASPECT, readerId);
+        menu.Launch(url, READER_ASPECT, readerId);
     };
     switch (menu.contentKind()) {
-        case UIIconsMenu::CONTENT_READERS:
-            launch(fileUrl + UIIconsMenu::READER_PAGE, tapped.reader->id);
+        case CONTENT_READERS:
+            launch(fileUrl + READER_PAGE, tapped.reader->id);
             return;
-        case UIIconsMenu::CONTENT_FLASHCARDS:
-            launch(fileUrl + UIIconsMenu::FLASHCARDS_PAGE, std::nullopt);
+        case CONTENT_FLASHCARDS:
+            launch(fileUrl + FLASHCARDS_PAGE, std::nullopt);
             return;
-        case UIIconsMenu::CONTENT_SONGS:
+        case CONTENT_SONGS:
             if (songId == 0)
-                launch(fileUrl + UIIconsMenu::ABC_SONG_PAGE, std::nullopt);
+                launch(fileUrl + ABC_SONG_PAGE, std::nullopt);
             else if (songId == 2)
-                launch(fileUrl + UIIconsMenu::GOODBYE_SONG_PAGE, std::nullopt);
-            else if (fileExists(tapped.folder + UIIconsMenu::OWN_SONG_PAGE))
-                launch(fileUrl + UIIconsMenu::OWN_SONG_PAGE, std::nullopt);
+                launch(fileUrl + GOODBYE_SONG_PAGE, std::nullopt);
+            else if (fileExists(tapped.folder + OWN_SONG_PAGE))
+                launch(fileUrl + OWN_SONG_PAGE, std::nullopt);
             return;
         default:
             return;
@@ -80,7 +74,7 @@ void askToRemove(UIIconsMenu& menu, PopupDialog& popup, const TappedReader& tapp
             if (!m)
                 return;
             m->removeReader(tapped.folder, [m, id = tapped.id()] {
-                if (UIMenuIcon* icon = m->iconShowingReader(id))
+                if (UIMenuIcon* icon = m->shownGrid().cellShowing(id))
                     icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
             });
         },
@@ -168,7 +162,8 @@ void CoverTaps::decide(UIIconsMenu& menu, GameObject* obj, int songId) const {
         return;
     }
 
-    if (menu.installState(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
+    if (const ReaderInstalls* installs = menu.readerInstalls();
+        installs && installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
         return;
     askSize(menu, tapped, [self = Ref<UIIconsMenu>(&menu), tapped](int64_t size) {
         if (UIIconsMenu* m = self.get())

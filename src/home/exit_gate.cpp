@@ -65,9 +65,10 @@ void ExitGate::askToOpenFromPage(PopupDialog* popup, SettingsPanelView* question
     popup->show(
         tr("Visit Website"),
         trFormat("Will you like to open this page outside the app?\n{url}", {{"url", url}}),
-        [this, url, showPageAgain, questionRef, pageRef] {
+        // A copy of the gate: the answer may come after whoever made this one has gone.
+        [gate = *this, url, showPageAgain, questionRef, pageRef] {
             showPageAgain();
-            leaveAppTo(questionRef.get(), pageRef.get(), url);
+            gate.leaveAppTo(questionRef.get(), pageRef.get(), url);
         },
         tr("Ok"), showPageAgain, tr("Cancel"));
 }

@@ -1,19 +1,13 @@
-// How the grid shows the installations that ReaderInstalls runs: the progress on the cell that
-// shows a downloading reader at that moment, and the cell's badge and the Oops popup at the end.
-
 #include "home/install_badges.h"
 
-#include <filesystem>
-
+#include "catalogue/data_tree.h"
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
-#include "home/reader_installs.h"
-#include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/translations.h"
-#include "services/app_services.h"
 #include "services/loading_overlay.h"
 #include "services/popup_dialog.h"
+#include "services/text_files.h"
 
 namespace wf {
 
@@ -28,9 +22,9 @@ void showProgress(LoadingOverlay& overlay, const ReaderInstallState& state) {
 
 }  // namespace
 
-void InstallBadges::showAll(const UIIconsMenu& menu) const {
-    const DataTree* level = menu.shownLevel();
-    GameObject* container = menu.gridContainer();
+void InstallBadges::showAll(const ShownGrid& grid, const ReaderInstalls* installs) const {
+    const DataTree* level = grid.level;
+    GameObject* container = grid.container;
     if (!level || !container)
         return;
     for (int idx = 0; idx < container->childCount(); ++idx) {
@@ -40,16 +34,28 @@ void InstallBadges::showAll(const UIIconsMenu& menu) const {
         const DataTree* item = idx < static_cast<int>(level->subItems.size())
                                    ? level->subItems[static_cast<size_t>(idx)].get()
                                    : nullptr;
-        if (item && item->readerData)
-            showProgress(*overlay, menu.installState(level->name + "/" + item->name));
+        if (item && item->readerData && installs)
+            showProgress(*overlay, installs->state(level->name + "/" + item->name));
         else
             overlay->hide();
     }
 }
 
-void InstallBadges::changed(const UIIconsMenu& menu, const std::string& readerId) const {
-    const ReaderInstallState state = menu.installState(readerId);
-    UIMenuIcon* icon = menu.iconShowingReader(readerId);
+void InstallBadges::start(const ShownGrid& grid, ReaderInstalls& installs,
+                          const ReaderInstalls::Reader& reader) const {
+    const std::string id = reader.id();
+    const bool wasRunning = installs.state(id).phase == ReaderInstalls::Phase::Downloading;
+    installs.start(reader);
+    // The tapped icon may show another reader by now (the grid was refilled while the question was
+    // up); the status goes to the cell that shows this one, if any.
+    if (!wasRunning && installs.state(id).phase == ReaderInstalls::Phase::Downloading)
+        if (UIMenuIcon* icon = grid.cellShowing(id))
+            icon->setStatus(UIMenuIcon::STATUS_ISDOWNLOADING);
+}
+
+void InstallBadges::changed(const ShownGrid& grid, const std::string& readerId,
+                            const ReaderInstallState& state, PopupDialog* popup) const {
+    UIMenuIcon* icon = grid.cellShowing(readerId);
     const std::string folder = readerFolder(m_services->dataRoot, readerId).value_or(std::string());
     if (icon)
         if (LoadingOverlay* overlay = icon->gameObject()->getComponentInChildren<LoadingOverlay>(true))
@@ -61,13 +67,13 @@ void InstallBadges::changed(const UIIconsMenu& menu, const std::string& readerId
         case ReaderInstallState::Phase::Installed:
             if (!icon)
                 return;
-            icon->showReaderSongBtn(std::filesystem::exists(folder + UIIconsMenu::OWN_SONG_PAGE));
-            icon->setStatus(menu.contentKind() == UIIconsMenu::CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
-                            : menu.inDeleteMode()                            ? UIMenuIcon::STATUS_CANDELETE
-                                                                             : UIMenuIcon::STATUS_DOWNLOADED);
+            icon->showReaderSongBtn(!folder.empty() && fileExists(folder + OWN_SONG_PAGE));
+            icon->setStatus(grid.contentKind == CONTENT_SONGS ? UIMenuIcon::STATUS_SHOWSONGBTNS
+                            : grid.deleteMode                 ? UIMenuIcon::STATUS_CANDELETE
+                                                              : UIMenuIcon::STATUS_DOWNLOADED);
             return;
         case ReaderInstallState::Phase::Failed:
-            if (PopupDialog* popup = menu.popup())
+            if (popup)
                 popup->show(tr("Oops!"),
                             trFormat("An error has occurred!\n\n{error}\n\nplease try again later.",
                                      {{"error", state.error}}),

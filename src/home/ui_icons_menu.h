@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,15 +8,15 @@
 
 #include "catalogue/data_tree.h"
 #include "catalogue/readers_manifest.h"
-#include "engine/ref.h"
 #include "home/catalogue_loader.h"
 #include "home/cover_taps.h"
 #include "home/cover_viewport.h"
-#include "home/exit_gate.h"
+#include "home/home_links.h"
 #include "home/home_screen_parts.h"
 #include "home/home_screen_view.h"
 #include "home/install_badges.h"
-#include "home/reader_installs.h"
+#include "home/reader_pages.h"
+#include "home/shown_grid.h"
 #include "home/version_check.h"
 #include "services/app_services.h"
 #include "viewer/reader_web_view.h"
@@ -30,29 +29,18 @@ class UIMenuIcon;
 
 // The home screen of the reader library: the icon grid of one level, the level tabs and the
 // collapsible left menu that picks the content kind. The start-up (CatalogueLoader), the version
-// check, the exit gate and the installations (ReaderInstalls) are objects of their own; this
-// screen hands the catalogue, the taps and the links to them and shows what they report.
+// check, the ways out (HomeLinks), what a tap does (CoverTaps) and how the cells show the
+// installations (InstallBadges) are objects of their own; this screen hands them its parts.
 class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   public:
-    static constexpr int CONTENT_READERS = 0;
-    static constexpr int CONTENT_FLASHCARDS = 1;
-    static constexpr int CONTENT_SONGS = 2;
-
     // The left menu's open width; the grid panel takes the rest of the screen.
     static constexpr int LEFT_MENU_WIDTH = 280;
-
-    // The pages a tap opens, relative to the reader folder.
-    static constexpr const char* READER_PAGE = "/index.html";
-    static constexpr const char* FLASHCARDS_PAGE = "/assets/pages/flashcards/index.html";
-    static constexpr const char* ABC_SONG_PAGE = "/assets/pages/abc/song_as_sent/U01/P28/2/index.html";
-    static constexpr const char* OWN_SONG_PAGE = "/assets/pages/songs/song_as_sent/U01/P28/2/index.html";
-    static constexpr const char* GOODBYE_SONG_PAGE =
-        "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html";
-    static constexpr float READER_ASPECT = 1.67f;
-
     // Real-time budget of one frame's share of filling the grid, in seconds: a small share of a frame,
     // since each new cell costs about as much again in the same frame's layout and drawing.
     static constexpr double GRID_FILL_BUDGET = 0.004;
+    // The reader view's warm-up stalls a frame a step; this late it falls on a still screen, past
+    // the splash (about 4 s) and the cells' entrances.
+    static constexpr double WARM_READER_VIEW_AFTER_SECONDS = 6.0;
 
     UIIconsMenu() = default;
     // A copy shares the catalogue tree (it is never changed after start-up) but none of the
@@ -67,22 +55,24 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
 
     // ---- catalogue ----------------------------------------------------------------------------
     // The bucket in force (CatalogueLoader::bucketURL).
-    std::string bucketURL() const;
+    std::string bucketURL() const { return m_catalogueLoader.bucketURL(); }
     const ReadersManifest& manifest() const { return m_manifest; }
     const DataTree* catalogueTree() const override { return m_tree.get(); }
     // Keeps the catalogue; nothing is shown yet.
     void useCatalogue(ReadersManifest manifest, DataTree tree);
     // The catalogue the start-up read: the left menu and the readers' content kind come up, and
     // the version check starts; the grid waits for the covers (showFirstLevel).
-    void showCatalogue(ReadersManifest manifest, DataTree tree);
+    void showCatalogue(ReadersManifest manifest, std::shared_ptr<DataTree> tree);
     void showFirstLevel();
-    // The first child of the root; null before the tree is built.
-    const DataTree* firstLevel() const;
+    // Starts the version check (VersionCheck::run); nothing waits for it.
+    void appVersionCheck(Callback callBack);
 
     // ---- grid ---------------------------------------------------------------------------------
     void showMenuItems(const DataTree* parentItem);
     // The level the grid shows; null before the first.
     const DataTree* shownLevel() const { return m_shownLevel; }
+    // The grid as it is now, for what marks its cells.
+    ShownGrid shownGrid() const { return {m_shownLevel, gridContainer(), m_contentKind, m_deleteMode}; }
     // CONTENT_READERS, CONTENT_FLASHCARDS or CONTENT_SONGS.
     int contentKind() const { return m_contentKind; }
     bool inDeleteMode() const { return m_deleteMode; }
@@ -100,6 +90,13 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void resetGridScroll();
     // The grid container: the template cell's parent; null in a scene without a grid.
     GameObject* gridContainer() const;
+    // Bounces the icon, then CoverTaps decides what the tap does.
+    void onMenuThumbnailClick(GameObject* obj);
+    // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
+    void onMenuThumbnailClick(GameObject* obj, int songId) { m_coverTaps.decide(*this, obj, songId); }
+    // The delete button: delete mode on (behind the question with gateEveryExit) or off.
+    void onDeletePressed(GameObject* btnRef);
+    void toggleDeleteMode(GameObject* btnRef);
 
     // ---- left menu ----------------------------------------------------------------------------
     void showLeftMenu();
@@ -109,56 +106,24 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void LeftMenuClick(int idx);
     bool leftMenuShown() const { return m_leftMenuShown; }
 
-    // ---- links --------------------------------------------------------------------------------
-    // ExitGate::guard with this screen's question and reader page, saying `purpose`.
-    void guardExit(const std::string& purpose, Callback goOut, Callback onDeclined = {});
+    // ---- links, installations and the reader view ---------------------------------------------
+    // The ways out over this screen's parts and its reader page as they are now.
+    HomeLinks links() const;
     // The quit shortcut, behind the grown-ups' question with gateEveryExit.
     bool onQuitKey(const std::function<void()>& quit) override;
-    // Opens `url` outside the app, through guardExit.
-    void leaveAppTo(const std::string& url);
-    // A link of an open reader's page that leads outside it: the "Visit Website" question, then
-    // leaveAppTo.
-    void askToOpenFromPage(const std::string& url);
-    void openSettingsPanel();
-    void onLeftMainIconClicked();
-    void onPrivacyPolicyClicked(bool showPrompt);
-    void onTermsClicked(bool showPrompt);
-    std::array<std::optional<std::string>, 5> getContactLinks() const override;
+    std::array<std::optional<std::string>, 5> getContactLinks() const override {
+        return links().contactLinks();
+    }
     PopupDialog* popup() const override;
-
-    // ---- icon taps and installations ----------------------------------------------------------
-    // Bounces the icon, then decides what the tap does.
-    void onMenuThumbnailClick(GameObject* obj);
-    // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
-    void onMenuThumbnailClick(GameObject* obj, int songId);
-    // The delete button: delete mode on (behind the question with gateEveryExit) or off.
-    void onDeletePressed(GameObject* btnRef);
-    void toggleDeleteMode(GameObject* btnRef);
-    // Starts the version check (VersionCheck::run); nothing waits for it.
-    void appVersionCheck(Callback callBack);
-    // A while after the grid is up, readies the web view that the first reader will open in, so
-    // the tap on a reader pays nothing for it.
-    Routine warmReaderView();
-    // Its steps stall a frame each; this late they fall on a still screen, past the splash (about
-    // 4 s) and the cells' entrances.
-    static constexpr double WARM_READER_VIEW_AFTER_SECONDS = 6.0;
-
-    // The cell of the grid that shows this reader (level name + "/" + reader name) now; null when
-    // the level shown does not hold it.
-    UIMenuIcon* iconShowingReader(const std::string& readerId) const;
-    ReaderInstallState installState(const std::string& readerId) const;
     ReaderInstalls* readerInstalls() const override { return m_parts.installs.get(); }
     void installReader(const ReaderInstalls::Reader& reader) override;
-    void removeReader(const std::string& folder, Callback done) override;
-
-    // ---- reader web view (viewer/, forwarded from ui_icons_menu_reader.cpp) -------------------
-    // The view, the page adaptation, the resources panel and its e-mail request live in the
-    // viewer; these are the screen's entry points to it.
+    void removeReader(const std::string& folder, Callback done) override {
+        removeFilesInDir(folder, std::move(done));
+    }
+    // The viewer (viewer/reader_web_view.h) opens and closes over this screen's parts.
     void Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId);
-    void closeWebView();
+    void closeWebView() { m_readerView.closeWebView(readerViewHost()); }
     const ReaderWebView& readerView() const { return m_readerView; }
-    // The parts of this screen the viewer works with, as they are now.
-    ReaderViewHost readerViewHost();
 
     void start() override;
     void update() override;
@@ -166,17 +131,15 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
 
   private:
     // Read through the services each time: the screen keeps no copy of a setting.
-    const std::string& dataRoot() const;
     Preferences& preferences() const;
+    // What the start-up reads of this screen and reports to it.
+    CatalogueScreen catalogueScreen();
+    // The parts of this screen the viewer works with, as they are now.
+    ReaderViewHost readerViewHost();
+    // A while after the grid is up, readies the web view that the first reader will open in, so
+    // the tap on a reader pays nothing for it.
+    Routine warmReaderView();
     void storeDisplayRows(int rows);
-    std::string builtInAssetLocation(const std::string& relativePath) const {
-        return m_catalogueLoader.builtInAssetLocation(relativePath);
-    }
-    void askToOpen(const std::string& title, const std::string& body, const std::string& url);
-    // A catalogue link: logged under `name`, nothing without a URL, opened at once without a prompt,
-    // otherwise after the question `body`.
-    void openCatalogueLink(const std::string& name, const std::optional<std::string>& url, bool showPrompt,
-                           const std::string& body);
 
     // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
     int fillGridCells(const DataTree* parentItem, int from, double started);
@@ -212,7 +175,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     ReaderWebView m_readerView;
     CatalogueLoader m_catalogueLoader;
     VersionCheck m_versionCheck;
-    ExitGate m_exitGate;
     CoverTaps m_coverTaps;
     InstallBadges m_installBadges;
 };

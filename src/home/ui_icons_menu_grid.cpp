@@ -1,8 +1,8 @@
-// The icon grid: one level's readers as reused cover cells with their status badges.
+// The icon grid: one level's readers as reused cover cells with their status badges, the taps on
+// them and delete mode.
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "catalogue/naming_rules.h"
 #include "catalogue/storage_layout.h"
@@ -18,15 +18,12 @@
 #include "home/ui_icons_menu_tabs.h"
 #include "home/ui_menu_icon.h"
 #include "platform/preferences.h"
+#include "services/gate_purpose.h"
+#include "services/text_files.h"
 
 namespace wf {
 
 namespace {
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 // A cover path from the catalogue stays inside the covers folder: one that is absolute or climbs
 // out would have the screen read any file on the device.
@@ -40,7 +37,7 @@ bool coverPathInside(const std::string& cover) {
 }  // namespace
 
 std::string UIIconsMenu::readerFolderOf(const DataTree& level, const DataTree& item) const {
-    return readerFolder(dataRoot(), level.name + "/" + item.name).value_or(std::string());
+    return readerFolder(m_services->dataRoot, level.name + "/" + item.name).value_or(std::string());
 }
 
 GameObject* UIIconsMenu::gridContainer() const {
@@ -69,7 +66,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
         grid->constraintCount = rows;
         grid->cellSize = rows == 1 ? Vec2{510, 680} : Vec2{400, 500};
     }
-    Log::info("showMenuItems: " + parentItem->name + " persistentDataPath=" + dataRoot());
+    Log::info("showMenuItems: " + parentItem->name + " persistentDataPath=" + m_services->dataRoot);
 
     if (parentItem->parent)
         if (UIIconsMenuTabs* tabs = m_parts.menuTabs.get())
@@ -100,7 +97,7 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
     GridFill fill{parentItem, 0, time().time(), time().frameCount()};
     fill.next = fillGridCells(parentItem, 0, fill.started);
     if (fill.next >= count)
-        m_installBadges.showAll(*this);
+        m_installBadges.showAll(shownGrid(), readerInstalls());
     else
         m_gridFill = fill;
 }
@@ -114,7 +111,7 @@ void UIIconsMenu::continueGridFill() {
     if (fill.next < static_cast<int>(fill.level->subItems.size()))
         return;
     m_gridFill.reset();
-    m_installBadges.showAll(*this);
+    m_installBadges.showAll(shownGrid(), readerInstalls());
 }
 
 int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double started) {
@@ -122,7 +119,7 @@ int UIIconsMenu::fillGridCells(const DataTree* parentItem, int from, double star
     const int count = static_cast<int>(parentItem->subItems.size());
     if (!container)
         return count;
-    const std::string coversDir = coversFolder(dataRoot());
+    const std::string coversDir = coversFolder(m_services->dataRoot);
     const int onScreen =
         CoverViewport::cellsOnFirstScreen(m_parts.gridLayout.get(), m_parts.gridScroll.get());
     const FrameBudget budget(time(), GRID_FILL_BUDGET);
@@ -167,7 +164,9 @@ void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTr
     icon.showReaderSongBtn(!folder.empty() && fileExists(folder + OWN_SONG_PAGE));
 
     int status = UIMenuIcon::STATUS_DOWNLOADED;
-    if (reader && installState(level.name + "/" + item.name).phase == ReaderInstallState::Phase::Downloading)
+    const ReaderInstalls* installs = readerInstalls();
+    if (reader && installs &&
+        installs->state(level.name + "/" + item.name).phase == ReaderInstallState::Phase::Downloading)
         status = UIMenuIcon::STATUS_DOWNLOADED;
     else if (!installed || !reader)
         status = UIMenuIcon::STATUS_CANDOWNLOAD;
@@ -208,6 +207,42 @@ void UIIconsMenu::storeDisplayRows(int rows) {
     // The grid reads the rows from the store: one that could not keep them keeps its old layout.
     if (Result<> stored = preferences().setInt(std::string(PREF_DISPLAY_ROWS), rows); !stored)
         Log::warning("The grid stays as it was: " + stored.error());
+}
+
+// The bounce is the grid's; what the tap then does is CoverTaps' decision.
+void UIIconsMenu::onMenuThumbnailClick(GameObject* obj) {
+    if (!obj)
+        return;
+    bounceFx(obj, 0, 1, 0.3f, [this, target = Ref<GameObject>(obj)] {
+        if (GameObject* o = target.get())
+            onMenuThumbnailClick(o, -1);
+    });
+}
+
+void UIIconsMenu::onDeletePressed(GameObject* btnRef) {
+    // A child could otherwise remove every reader; leaving delete mode needs no grown-up.
+    if (links().gatesEveryExit() && !m_deleteMode) {
+        links().guardExit(GATE_FOR_REMOVING,
+                          [this, btn = Ref<GameObject>(btnRef)] { toggleDeleteMode(btn.get()); });
+        return;
+    }
+    toggleDeleteMode(btnRef);
+}
+
+void UIIconsMenu::toggleDeleteMode(GameObject* btnRef) {
+    m_deleteMode = !m_deleteMode;
+    showMenuItems(m_shownLevel);
+    bounceDeleteButton(btnRef, ++m_deleteBounceRun);
+}
+
+void UIIconsMenu::bounceDeleteButton(GameObject* btn, int run) {
+    // One bounce every 0.5 s while delete mode lasts; switching it back on starts a new run and
+    // ends the old one, so the bounces never pile up.
+    bounceFx(btn, 0, 1, 0.5f, [this, target = Ref<GameObject>(btn), run] {
+        if (m_deleteMode && run == m_deleteBounceRun)
+            if (GameObject* b = target.get())
+                bounceDeleteButton(b, run);
+    });
 }
 
 }  // namespace wf

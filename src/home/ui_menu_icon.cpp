@@ -1,13 +1,12 @@
 #include "home/ui_menu_icon.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "home/cover_cache.h"
+#include "services/text_files.h"
 
 namespace wf {
 
@@ -59,8 +58,7 @@ void UIMenuIcon::askForCover() {
 }
 
 void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
-    std::error_code ec;
-    if (localFileLoc.empty() || !std::filesystem::is_regular_file(localFileLoc, ec)) {
+    if (!fileExists(localFileLoc)) {
         Log::warning("Image file not found! : " + localFileLoc);
         showPlaceholder();
         return;

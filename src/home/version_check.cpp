@@ -5,13 +5,13 @@
 
 #include "engine/log.h"
 #include "home/app_check_records.h"
-#include "home/ui_icons_menu.h"
 #include "platform/app_facts.h"
 #include "platform/translations.h"
 #include "services/app_services.h"
+#include "services/base_utils_mono.h"
+#include "services/popup_dialog.h"
 #include "services/until_called.h"
 #include "viewer/resource_replies.h"
-#include "widgets/ui_popup.h"
 
 namespace wf {
 
@@ -39,7 +39,8 @@ int publishedVersion(const std::optional<AppCheckAppVer>& entry) {
 
 }  // namespace
 
-void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const Callback& callBack) const {
+void VersionCheck::offerUpdate(PopupDialog* popup, const TextCallback& openStore, const std::string& info,
+                               const Callback& callBack) const {
     Log::info("Get App Info returns : " + info);
     auto parsed = AppCheckReturn::fromJsonText(info);
     if (!parsed || !parsed->app || !parsed->app->app_versions) {
@@ -72,7 +73,6 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
             storeLink = config.appStoreURL + identifier;
         }
     }
-    UIPopup* popup = menu.parts().popup.get();
     if (body.empty() || !popup) {
         if (callBack)
             callBack();
@@ -81,14 +81,15 @@ void VersionCheck::offerUpdate(UIIconsMenu& menu, const std::string& info, const
     // No cancel action: a press outside the popup opens the store as well.
     popup->show(
         tr("App update available"), body,
-        [menuRef = Ref<UIIconsMenu>(&menu), storeLink] {
-            if (UIIconsMenu* m = menuRef.get())
-                m->leaveAppTo(storeLink);
+        [openStore, storeLink] {
+            if (openStore)
+                openStore(storeLink);
         },
         tr("Ok"), nullptr, tr("Cancel"));
 }
 
-Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {
+Routine VersionCheck::run(BaseUtilsMono& owner, Ref<PopupDialog> popup, TextCallback openStore,
+                          Callback callBack) {
     Log::info("appVersionCheck()!!!");
     const AppConfig& config = m_services->config;
     const Result<std::string> tokenReply =
@@ -96,7 +97,7 @@ Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {
             const std::vector<std::string> headers{"Content-Type", FORM_CONTENT_TYPE, "Authorization",
                                                    config.appInfoCredential};
             const std::vector<std::string> form{"grant_type", "client_credentials"};
-            menu.postUrl(config.appInfoURL + TOKEN_PATH, std::optional(headers), form, answered, failed);
+            owner.postUrl(config.appInfoURL + TOKEN_PATH, std::optional(headers), form, answered, failed);
         });
     if (!tokenReply) {
         Log::warning("appVersionCheck getAccessToken error:" + tokenReply.error());
@@ -117,14 +118,14 @@ Routine VersionCheck::run(UIIconsMenu& menu, Callback callBack) {
         const std::vector<std::string> form{"app_id",
                                             replaceAll(identifier, PRODUCT_NAME, SERVICE_PRODUCT_NAME),
                                             "app_platform", SERVICE_PLATFORM};
-        menu.postUrl(config.appInfoURL + APP_INFO_PATH, std::optional(headers), form, answered, failed);
+        owner.postUrl(config.appInfoURL + APP_INFO_PATH, std::optional(headers), form, answered, failed);
     });
     if (!info) {
         if (callBack)
             callBack();
         co_return;
     }
-    offerUpdate(menu, *info, callBack);
+    offerUpdate(popup.get(), openStore, *info, callBack);
 }
 
 }  // namespace wf

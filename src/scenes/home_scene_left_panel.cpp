@@ -80,14 +80,14 @@ void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures
 
     GameObject* logo = addImageObject(panel, "logo", pictures.get("logo.png"), Color::rgb(0, 136, 206));
     placeTopLeft(logo, {150, 150}, {140, -100});
-    wire(logo, [](UIIconsMenu& m) { m.onLeftMainIconClicked(); });
+    wire(logo, [](UIIconsMenu& m) { m.links().onLeftMainIconClicked(); });
 
-    kindButton(panel, parts, pictures, "readers", "kind_readers.png", tr("Readers"),
-               UIIconsMenu::CONTENT_READERS, -290, Color::rgb(0, 136, 206));
+    kindButton(panel, parts, pictures, "readers", "kind_readers.png", tr("Readers"), CONTENT_READERS, -290,
+               Color::rgb(0, 136, 206));
     kindButton(panel, parts, pictures, "flashcards", "kind_flashcards.png", tr("Flashcards"),
-               UIIconsMenu::CONTENT_FLASHCARDS, -480, Color::rgb(241, 97, 74));
-    kindButton(panel, parts, pictures, "songs", "kind_songs.png", tr("Songs"), UIIconsMenu::CONTENT_SONGS,
-               -670, Color::rgb(13, 127, 61));
+               CONTENT_FLASHCARDS, -480, Color::rgb(241, 97, 74));
+    kindButton(panel, parts, pictures, "songs", "kind_songs.png", tr("Songs"), CONTENT_SONGS, -670,
+               Color::rgb(13, 127, 61));
 
     GameObject* highlight =
         addImageObject(panel, "highlight", pictures.get("star.png"), Color::rgb(255, 214, 64));
@@ -97,11 +97,12 @@ void buildLeftPanel(GameObject* home, HomeScreenParts& parts, const HomePictures
     GameObject* settings = addImageObject(panel, "settings", nullptr, Color::rgb(120, 144, 156));
     placeTopLeft(settings, {110, 110}, {75, -880});
     settings->getComponent<Image>()->cornerRadius = 55;
-    wire(settings, [](UIIconsMenu& m) { m.openSettingsPanel(); });
+    wire(settings, [](UIIconsMenu& m) { m.links().openSettingsPanel(); });
     addCaption(settings, "label", "\xE2\x9A\x99", 64)->gameObject()->rect().stretchToParent();
 
-    linkButton(panel, "privacy", tr("Privacy"), 75, [](UIIconsMenu& m) { m.onPrivacyPolicyClicked(true); });
-    linkButton(panel, "terms", tr("Terms"), 205, [](UIIconsMenu& m) { m.onTermsClicked(true); });
+    linkButton(panel, "privacy", tr("Privacy"), 75,
+               [](UIIconsMenu& m) { m.links().onPrivacyPolicyClicked(true); });
+    linkButton(panel, "terms", tr("Terms"), 205, [](UIIconsMenu& m) { m.links().onTermsClicked(true); });
 
     // Delete mode: the button hands itself over, so it is the one that keeps bouncing.
     GameObject* remove = addImageObject(panel, "delete", nullptr, Color::rgb(229, 57, 53));

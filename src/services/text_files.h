@@ -28,6 +28,9 @@ Result<> writeToTextFile(const std::vector<std::string>& L, const std::string& f
 std::string textOfLines(const std::vector<std::string>& L);
 Result<> writeToTextFile(std::string_view txt, const std::string& fileName);
 
+// Whether `path` names a regular file, following links; false when that cannot be told.
+bool fileExists(const std::string& path);
+
 // The decoding and line rules above, for text already in memory.
 std::string decodeTextBytes(std::string_view bytes);
 std::vector<std::string> splitTextLines(std::string_view text);

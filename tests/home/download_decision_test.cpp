@@ -26,16 +26,16 @@ TEST_F(DownloadTest, InstalledCurrentReaderOpensThePageOfTheKindAndSong) {
     const std::string maxUrl = "file://" + data("Level 1/Maxs Kite!").string();
     const std::string sunUrl = "file://" + data("Level 1/Sun").string();
     const OpenCase cases[] = {
-        {UIIconsMenu::CONTENT_READERS, -1, 0, "/index.html", true},
-        {UIIconsMenu::CONTENT_READERS, 2, 1, "/index.html", true},
-        {UIIconsMenu::CONTENT_FLASHCARDS, -1, 0, "/assets/pages/flashcards/index.html", false},
-        {UIIconsMenu::CONTENT_FLASHCARDS, 0, 1, "/assets/pages/flashcards/index.html", false},
-        {UIIconsMenu::CONTENT_SONGS, 0, 1, "/assets/pages/abc/song_as_sent/U01/P28/2/index.html", false},
-        {UIIconsMenu::CONTENT_SONGS, 2, 1, "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html", false},
-        {UIIconsMenu::CONTENT_SONGS, 1, 0, "/assets/pages/songs/song_as_sent/U01/P28/2/index.html", false},
-        {UIIconsMenu::CONTENT_SONGS, -1, 0, "/assets/pages/songs/song_as_sent/U01/P28/2/index.html", false},
-        {UIIconsMenu::CONTENT_SONGS, 1, 1, nullptr, false},
-        {UIIconsMenu::CONTENT_SONGS, -1, 1, nullptr, false},
+        {CONTENT_READERS, -1, 0, "/index.html", true},
+        {CONTENT_READERS, 2, 1, "/index.html", true},
+        {CONTENT_FLASHCARDS, -1, 0, "/assets/pages/flashcards/index.html", false},
+        {CONTENT_FLASHCARDS, 0, 1, "/assets/pages/flashcards/index.html", false},
+        {CONTENT_SONGS, 0, 1, "/assets/pages/abc/song_as_sent/U01/P28/2/index.html", false},
+        {CONTENT_SONGS, 2, 1, "/assets/pages/goodbye/song_as_sent/U01/P28/2/index.html", false},
+        {CONTENT_SONGS, 1, 0, "/assets/pages/songs/song_as_sent/U01/P28/2/index.html", false},
+        {CONTENT_SONGS, -1, 0, "/assets/pages/songs/song_as_sent/U01/P28/2/index.html", false},
+        {CONTENT_SONGS, 1, 1, nullptr, false},
+        {CONTENT_SONGS, -1, 1, nullptr, false},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " song " + std::to_string(c.songId) + " cell " +

@@ -92,7 +92,7 @@ TEST_F(DownloadTest, ArchiveFilesAndTheEightExtrasAreListedInOrder) {
 }
 
 TEST_F(DownloadTest, FinishedDownloadInTheSongsKindShowsTheSongButtons) {
-    menu->LeftMenuClick(UIIconsMenu::CONTENT_SONGS);
+    menu->LeftMenuClick(CONTENT_SONGS);
     menu->showMenuItems(level(0));
     ASSERT_TRUE(install(0));
     EXPECT_EQ(cell(0)->currentStatus, UIMenuIcon::STATUS_SHOWSONGBTNS);

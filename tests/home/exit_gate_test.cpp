@@ -67,13 +67,13 @@ class ExitGateTest : public HomeTest {
     // Each way out of the app, as a user takes it, and where it leads.
     std::vector<WayOut> waysOut() {
         return {
-            {"left menu website", [this] { menu->onLeftMainIconClicked(), popupOk(); },
+            {"left menu website", [this] { menu->links().onLeftMainIconClicked(), popupOk(); },
              "https://example.org/home"},
-            {"left menu privacy", [this] { menu->onPrivacyPolicyClicked(true), popupOk(); },
+            {"left menu privacy", [this] { menu->links().onPrivacyPolicyClicked(true), popupOk(); },
              "https://example.org/privacy"},
-            {"left menu terms", [this] { menu->onTermsClicked(true), popupOk(); },
+            {"left menu terms", [this] { menu->links().onTermsClicked(true), popupOk(); },
              "https://example.org/terms"},
-            {"privacy from the reader", [this] { menu->onPrivacyPolicyClicked(false); },
+            {"privacy from the reader", [this] { menu->links().onPrivacyPolicyClicked(false); },
              "https://example.org/privacy"},
             {"settings contact mail", [this] { settingsContactMail(); },
              "mailto:help@example.org?subject=Rivadiv%20user%3A%20Ann&body=Hi"},
@@ -108,7 +108,7 @@ class ExitGateTest : public HomeTest {
         frames(20);
     }
     void settingsContactMail() {
-        menu->openSettingsPanel();
+        menu->links().openSettingsPanel();
         frames(45);
         engine->queueClick(find("Home/Settings/overlay/panel/tabs/contact"));
         frames(1);
@@ -166,7 +166,7 @@ TEST_F(ExitGateTest, EveryWayOutWaitsForACorrectAnswer) {
 
 TEST_F(ExitGateTest, ClosingTheQuestionKeepsTheAppClosedAndTheHomeScreenUsable) {
     start(true);
-    menu->onPrivacyPolicyClicked(false);
+    menu->links().onPrivacyPolicyClicked(false);
     frames(45);
     ASSERT_TRUE(grownUpsQuestionShown());
     engine->queueClick(find("Home/Settings/overlay/panel/close"));
@@ -174,7 +174,7 @@ TEST_F(ExitGateTest, ClosingTheQuestionKeepsTheAppClosedAndTheHomeScreenUsable) 
     EXPECT_FALSE(find("Home/Settings/overlay")->activeSelf());
     EXPECT_TRUE(facts.opened.empty());
     // The panel opens normally afterwards, with its tabs.
-    menu->openSettingsPanel();
+    menu->links().openSettingsPanel();
     frames(1);
     EXPECT_TRUE(find("Home/Settings/overlay/panel/tabs")->activeSelf());
 }
@@ -187,7 +187,7 @@ TEST_F(ExitGateTest, TheOpenReadersPageStepsAsideWhileTheQuestionIsUp) {
     ASSERT_NE(page, nullptr);
     page->calls.clear();
     // The page's own privacy link: the page hides, the question comes up over the screen.
-    menu->onPrivacyPolicyClicked(false);
+    menu->links().onPrivacyPolicyClicked(false);
     EXPECT_EQ(page->calls, std::vector<std::string>{"hide"});
     frames(45);
     answerGrownUpsQuestion(true);
@@ -197,7 +197,7 @@ TEST_F(ExitGateTest, TheOpenReadersPageStepsAsideWhileTheQuestionIsUp) {
     // Closed unanswered: the page comes back and nothing opens.
     facts.opened.clear();
     page->calls.clear();
-    menu->onPrivacyPolicyClicked(false);
+    menu->links().onPrivacyPolicyClicked(false);
     frames(45);
     engine->queueClick(find("Home/Settings/overlay/panel/close"));
     frames(20);
@@ -223,7 +223,7 @@ TEST_F(ExitGateTest, EscapeClosesWhatIsOnTopAndCtrlQQuitsBehindTheQuestion) {
     EXPECT_FALSE(pressCancelKey(root));
 
     // A popup with Cancel is cancelled; one without keeps the key and stays up.
-    menu->onLeftMainIconClicked();
+    menu->links().onLeftMainIconClicked();
     frames(45);
     EXPECT_TRUE(pressCancelKey(root));
     frames(20);
@@ -238,12 +238,12 @@ TEST_F(ExitGateTest, EscapeClosesWhatIsOnTopAndCtrlQQuitsBehindTheQuestion) {
     popupOk();
 
     // The settings panel, and the question in front of a way out, close as their close button does.
-    menu->openSettingsPanel();
+    menu->links().openSettingsPanel();
     frames(45);
     EXPECT_TRUE(pressCancelKey(root));
     frames(20);
     EXPECT_FALSE(find("Home/Settings/overlay")->activeSelf());
-    menu->onPrivacyPolicyClicked(false);
+    menu->links().onPrivacyPolicyClicked(false);
     frames(45);
     ASSERT_TRUE(grownUpsQuestionShown());
     EXPECT_TRUE(pressCancelKey(root));

@@ -100,7 +100,7 @@ TEST_F(LeftMenuTest, ChoosingAKindRefillsOnlyWhenItChanges) {
     GameObject* flashcards = panel->child(4);
 
     log->clear();
-    menu->LeftMenuClick(UIIconsMenu::CONTENT_READERS);  // already the kind shown
+    menu->LeftMenuClick(CONTENT_READERS);  // already the kind shown
     EXPECT_EQ(highlight->localPosition(), panel->child(3)->localPosition() + (Vec3{80, 80, 0}));
     EXPECT_EQ(highlight->localScale().x, 0);  // its pop-in has begun
     EXPECT_EQ(menu->parts().statusIndicator->texture, menu->parts().statusIcons[0]);
@@ -112,9 +112,9 @@ TEST_F(LeftMenuTest, ChoosingAKindRefillsOnlyWhenItChanges) {
     frames(40, 0.05);
     EXPECT_EQ(panel->childCount(), children);
 
-    menu->LeftMenuClick(UIIconsMenu::CONTENT_FLASHCARDS);
+    menu->LeftMenuClick(CONTENT_FLASHCARDS);
     EXPECT_EQ(highlight->localPosition(), flashcards->localPosition() + (Vec3{80, 80, 0}));
-    EXPECT_EQ(menu->contentKind(), UIIconsMenu::CONTENT_FLASHCARDS);
+    EXPECT_EQ(menu->contentKind(), CONTENT_FLASHCARDS);
     EXPECT_EQ(menu->parts().statusIndicator->texture, menu->parts().statusIcons[1]);
     EXPECT_TRUE(log->contains("isShowing = 1"));
     EXPECT_TRUE(log->contains("showMenuItems: L"));

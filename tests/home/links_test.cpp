@@ -45,12 +45,12 @@ TEST_F(LinksTest, LinksAskFirstAndOpenOnOk) {
         std::string body, url;
     };
     const std::vector<Case> cases{
-        {[&] { menu->onLeftMainIconClicked(); }, "Will you like to visit our main support site now?",
+        {[&] { menu->links().onLeftMainIconClicked(); }, "Will you like to visit our main support site now?",
          "https://example.org/home"},
-        {[&] { menu->onPrivacyPolicyClicked(true); }, "Will you like to visit our privacy policy page now?",
-         "https://example.org/privacy"},
-        {[&] { menu->onTermsClicked(true); }, "Will you like to visit our terms and conditions page now?",
-         "https://example.org/terms"},
+        {[&] { menu->links().onPrivacyPolicyClicked(true); },
+         "Will you like to visit our privacy policy page now?", "https://example.org/privacy"},
+        {[&] { menu->links().onTermsClicked(true); },
+         "Will you like to visit our terms and conditions page now?", "https://example.org/terms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -71,7 +71,7 @@ TEST_F(LinksTest, LinksAskFirstAndOpenOnOk) {
 }
 
 TEST_F(LinksTest, PrivacyFromTheReaderOpensWithoutAQuestion) {
-    menu->onPrivacyPolicyClicked(false);
+    menu->links().onPrivacyPolicyClicked(false);
     EXPECT_EQ(facts.opened, std::vector<std::string>{"https://example.org/privacy"});
     EXPECT_FALSE(popup->m_overlay->activeSelf());
 }
@@ -79,9 +79,9 @@ TEST_F(LinksTest, PrivacyFromTheReaderOpensWithoutAQuestion) {
 TEST_F(LinksTest, AbsentLinksDoNothing) {
     const ReadersManifest manifest = *ReadersManifest::fromJsonText(R"({"readers":[{"id":"L/A"}]})");
     menu->useCatalogue(manifest, buildDataTree(manifest));
-    menu->onLeftMainIconClicked();
-    menu->onPrivacyPolicyClicked(false);
-    menu->onTermsClicked(true);
+    menu->links().onLeftMainIconClicked();
+    menu->links().onPrivacyPolicyClicked(false);
+    menu->links().onTermsClicked(true);
     EXPECT_FALSE(popup->m_overlay->activeSelf());
     EXPECT_TRUE(facts.opened.empty());
     EXPECT_TRUE(log->contains("readersManifest.privacyUrl="));
@@ -121,7 +121,7 @@ TEST_F(LinksTest, SettingsButtonWithoutAPanelOnlyWarns) {
     HomeScreenParts parts = menu->parts();
     parts.settingsPanel.reset();
     menu->attach(parts);
-    menu->openSettingsPanel();
+    menu->links().openSettingsPanel();
     EXPECT_TRUE(log->contains("openSettingsPanel: no settings panel in this scene")) << log->text();
 }
 

@@ -1,22 +1,14 @@
-// The grid's look-ups of the installations: a reader's state and the cell that shows it.
+#include "home/shown_grid.h"
 
 #include <algorithm>
 
+#include "catalogue/data_tree.h"
 #include "engine/game_object.h"
-#include "home/reader_installs.h"
-#include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 
 namespace wf {
 
-ReaderInstallState UIIconsMenu::installState(const std::string& readerId) const {
-    const ReaderInstalls* readers = m_parts.installs.get();
-    return readers ? readers->state(readerId) : ReaderInstallState{};
-}
-
-UIMenuIcon* UIIconsMenu::iconShowingReader(const std::string& readerId) const {
-    const DataTree* level = m_shownLevel;
-    GameObject* container = gridContainer();
+UIMenuIcon* ShownGrid::cellShowing(const std::string& readerId) const {
     if (!level || !container)
         return nullptr;
     const int count = std::min(static_cast<int>(level->subItems.size()), container->childCount());
