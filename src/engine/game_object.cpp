@@ -3,11 +3,24 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/input_field.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/rect_mask.h"
 #include "engine/text.h"
 
 namespace wf {
+
+namespace {
+
+template <typename T>
+void keepIfFirst(T*& first, Component& added) {
+    if (!first)
+        first = dynamic_cast<T*>(&added);
+}
+
+}  // namespace
 
 GameObject::GameObject(Engine& engine, std::string name)
     : m_engine(&engine), m_name(std::move(name)), m_anchor(std::make_shared<RefAnchor>()) {
@@ -192,11 +205,11 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (m_destroyed)
         added.m_anchor->alive = false;
     m_components.push_back(std::move(c));
-    // Components leave only with their object, so the first of each kind stays the first.
-    if (!m_layoutText)
-        m_layoutText = dynamic_cast<Text*>(&added);
-    if (!m_layoutGroup)
-        m_layoutGroup = dynamic_cast<LayoutGroup*>(&added);
+    keepIfFirst(m_first.text, added);
+    keepIfFirst(m_first.image, added);
+    keepIfFirst(m_first.layoutGroup, added);
+    keepIfFirst(m_first.rectMask, added);
+    keepIfFirst(m_first.inputField, added);
     m_engine->componentAdded(*this, added);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -15,7 +16,10 @@ namespace wf {
 
 class Engine;
 class Behaviour;
+class Image;
+class InputField;
 class LayoutGroup;
+class RectMask;
 class Text;
 
 // A scene object: name, active flag, place in the tree, transform, rectangle and components.
@@ -90,11 +94,26 @@ class GameObject {
     }
     template <typename T>
     T* getComponent() const {
-        for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+        // The kinds the layout pass and the renderer ask every object for in every frame are kept
+        // as components are added: with a level of 1,000 cells shown, searching for them was most
+        // of a frame's tick.
+        if constexpr (std::is_same_v<T, Text>)
+            return m_first.text;
+        else if constexpr (std::is_same_v<T, Image>)
+            return m_first.image;
+        else if constexpr (std::is_same_v<T, LayoutGroup>)
+            return m_first.layoutGroup;
+        else if constexpr (std::is_same_v<T, RectMask>)
+            return m_first.rectMask;
+        else if constexpr (std::is_same_v<T, InputField>)
+            return m_first.inputField;
+        else {
+            for (const auto& c : m_components) {
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
     template <typename T>
     std::vector<T*> getComponents() const {
@@ -135,11 +154,6 @@ class GameObject {
         }
         return nullptr;
     }
-    // getComponent<Text>() and getComponent<LayoutGroup>(), kept as components are added: the
-    // layout pass asks every object for both in every frame, and a grid of a thousand cells made
-    // that search most of a frame's tick.
-    Text* layoutText() const { return m_layoutText; }
-    LayoutGroup* layoutGroup() const { return m_layoutGroup; }
     int componentCount() const { return static_cast<int>(m_components.size()); }
     Component* component(int i) const { return m_components.at(static_cast<size_t>(i)).get(); }
 
@@ -181,8 +195,15 @@ class GameObject {
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
-    Text* m_layoutText = nullptr;
-    LayoutGroup* m_layoutGroup = nullptr;
+    // The first component of each kind getComponent keeps; components leave only with their
+    // object, so the first stays the first.
+    struct FirstOfKind {
+        Text* text = nullptr;
+        Image* image = nullptr;
+        LayoutGroup* layoutGroup = nullptr;
+        RectMask* rectMask = nullptr;
+        InputField* inputField = nullptr;
+    } m_first;
     RectTransform m_rect;
     float m_z = 0;
     float m_rotation = 0;

@@ -17,11 +17,11 @@ size_t codePoints(std::string_view s) {
 }
 
 void layoutObject(GameObject& obj, const TextMeasurer& measure) {
-    Text* text = obj.layoutText();
+    Text* text = obj.getComponent<Text>();
     if (text && text->fitToText && !obj.rect().stretchesY()) {
         obj.rect().size.y = measure(*text, obj.rectSize().x).y;
     }
-    LayoutGroup* group = obj.layoutGroup();
+    LayoutGroup* group = obj.getComponent<LayoutGroup>();
     if (group)
         group->sizeChildren(obj);
     for (int i = 0; i < obj.childCount(); ++i) {
