@@ -1,7 +1,8 @@
 #include "shell/gtk/lazy_web_views.h"
 
+#include <chrono>
+
 #include "engine/log.h"
-#include "platform/shared_module.h"
 #include "shell/web/file_uri.h"
 
 namespace wf {
@@ -19,7 +20,7 @@ DesktopWebViews* LazyWebViews::views() const {
     if (m_triedLoading)
         return m_views.get();
     m_triedLoading = true;
-    const Result<SharedModule> module = SharedModule::open(m_module);
+    const Result<SharedModule> module = m_opening.valid() ? m_opening.get() : SharedModule::open(m_module);
     const Result<void*> entry =
         module ? module->symbol(MAKE_DESKTOP_WEB_VIEWS) : Result<void*>(module.failure());
     if (!entry) {
@@ -64,7 +65,11 @@ std::unique_ptr<WebView> LazyWebViews::create() {
 
 bool LazyWebViews::warmUp() {
     if (!m_triedLoading) {
-        views();
+        if (!m_opening.valid())
+            m_opening =
+                std::async(std::launch::async, [file = m_module] { return SharedModule::open(file); });
+        else if (m_opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            views();
         return false;
     }
     return m_views ? m_views->warmUp() : true;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
+#include "platform/shared_module.h"
 #include "shell/gtk/desktop_web_views.h"
 
 namespace wf {
@@ -22,7 +24,8 @@ class LazyWebViews : public DesktopWebViews {
     // Loads the module: false when it cannot be loaded, and create() then gives no view.
     bool isWebViewSupported() const override;
     std::unique_ptr<WebView> create() override;
-    // Loading the module is a step of its own, as long as making the view; then the module's.
+    // The module is opened on a thread of its own, which the frames only look in on; the views are
+    // made from it in a frame of their own; then the module's steps.
     bool warmUp() override;
     std::string persistentDataUrl(const std::string& relativePath) const override;
     std::string assetUrl(const std::string& relativePath) const override;
@@ -40,6 +43,9 @@ class LazyWebViews : public DesktopWebViews {
     DesktopWebViews* views() const;
 
     std::filesystem::path m_module;
+    // Opening and relocating WebKit and the libraries under it took 100-190 ms on a busy machine:
+    // the warm-up does it away from the frames; a view asked for meanwhile waits for it.
+    mutable std::future<Result<SharedModule>> m_opening;
     DesktopWebViewsSetup m_setup;
     mutable std::unique_ptr<DesktopWebViews> m_views;
     mutable bool m_triedLoading = false;

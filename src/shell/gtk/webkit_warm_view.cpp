@@ -31,31 +31,45 @@ WebKitWarmView::~WebKitWarmView() {
 bool WebKitWarmView::prepare() {
     if (!m_host)
         return true;
-    if (!m_view) {
-        m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        g_object_ref_sink(m_view);
-        GtkWidget* widget = GTK_WIDGET(m_view);
-        // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
-        gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
-        gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-        gtk_widget_set_visible(widget, FALSE);
-        WebKitSettings* settings = webkit_web_view_get_settings(m_view);
-        // A page left behind must not live on in a cache, where it could still play or be gone back to.
-        webkit_settings_set_enable_page_cache(settings, FALSE);
-        gtk_overlay_add_overlay(m_host, widget);
-        return false;
-    }
-    if (!m_started) {
-        // The web process starts with the first load: the other half of the cost, in a frame of its own.
-        m_started = true;
-        webkit_web_view_load_uri(m_view, EMPTY_PAGE);
+    switch (m_next) {
+        case Step::Context:
+            // The views use the default context and session: made here, the view's own step is short.
+            webkit_web_context_get_default();
+            m_next = Step::Session;
+            return false;
+        case Step::Session:
+            webkit_network_session_get_default();
+            m_next = Step::View;
+            return false;
+        case Step::View: {
+            m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+            g_object_ref_sink(m_view);
+            GtkWidget* widget = GTK_WIDGET(m_view);
+            // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
+            gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+            gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+            gtk_widget_set_visible(widget, FALSE);
+            WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+            // A page left behind must not live on in a cache, where it could still play or be gone back to.
+            webkit_settings_set_enable_page_cache(settings, FALSE);
+            gtk_overlay_add_overlay(m_host, widget);
+            m_next = Step::Start;
+            return false;
+        }
+        case Step::Start:
+            // The web process starts with the first load.
+            webkit_web_view_load_uri(m_view, EMPTY_PAGE);
+            m_next = Step::Done;
+            return true;
+        case Step::Done:
+            return true;
     }
     return true;
 }
 
 bool WebKitWarmView::ready() const {
     // Until the empty page has loaded, its events could still reach a borrower as its own.
-    return m_started && !m_lent && m_host && !webkit_web_view_is_loading(m_view);
+    return m_next == Step::Done && !m_lent && m_host && !webkit_web_view_is_loading(m_view);
 }
 
 WebKitWebView* WebKitWarmView::lend() {

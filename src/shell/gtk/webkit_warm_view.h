@@ -23,8 +23,10 @@ class WebKitWarmView {
     // Takes the view back, hidden and on an empty page: the page it showed goes with its scripts
     // and its state, and the next borrower starts as on a new view.
     void giveBack(WebKitWebView* view);
-    // One step of readying the view, each about half of the cost (making the view, starting its
-    // web process): true once none is left.
+    // One step of readying the view, each in a frame of its own: the web context, the network
+    // session, the view, its web process started. Each is one call into WebKit (the context's took
+    // 60-100 ms on a busy machine, the start 50-120 ms), so none can be split further. True once
+    // none is left.
     bool prepare();
     // Made, not lent out, and its empty page loaded.
     bool ready() const;
@@ -32,8 +34,10 @@ class WebKitWarmView {
   private:
     // Weak: the window may go first.
     GtkOverlay* m_host;
+    enum class Step { Context, Session, View, Start, Done };
+
     WebKitWebView* m_view = nullptr;
-    bool m_started = false;
+    Step m_next = Step::Context;
     bool m_lent = false;
 };
 

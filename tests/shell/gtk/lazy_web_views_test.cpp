@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "../../platform/guarded_wait.h"
 #include "engine/log.h"
 
 namespace wf {
@@ -45,6 +49,34 @@ TEST(LazyWebViewsTest, AModuleThatCannotBeLoadedGivesNoViewsAndSaysWhyOnce) {
         for (const Result<>& r : {views.deliverMessageUrl("wrenfold://close-web-view"),
                                   views.clickInOpenView("#a"), views.backInOpenView()})
             EXPECT_EQ(r.error(), "no web view is open");
+    }
+}
+
+// The warm-up opens the module on a thread of its own and tells of a failure at a later frame,
+// once; a view asked for while it opens waits for that opening rather than starting another.
+TEST(LazyWebViewsTest, TheWarmUpOpensTheModuleAwayFromTheFrameAndAViewAskedMeanwhileWaitsForIt) {
+    const std::filesystem::path missing = "/nonexistent/wrenfold-webkit.so";
+    {
+        ScopedMemoryLog log;
+        LazyWebViews views(missing, DesktopWebViewsSetup{nullptr, "/data", "/assets", {}});
+        EXPECT_FALSE(views.warmUp());
+        EXPECT_FALSE(log->contains("Web view: ")) << "the first frame of the warm-up only starts the opening";
+        ASSERT_TRUE(test::waitFor(
+            "the warm-up's end", [&] { return views.warmUp(); },
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }));
+        EXPECT_EQ(log->count("Web view: "), 1u) << log->text();
+        EXPECT_TRUE(log->contains("Web view: cannot load " + missing.string())) << log->text();
+        EXPECT_EQ(views.create(), nullptr);
+        EXPECT_EQ(log->count("Web view: "), 1u) << log->text();
+    }
+    {
+        ScopedMemoryLog log;
+        LazyWebViews views(missing, DesktopWebViewsSetup{nullptr, "/data", "/assets", {}});
+        EXPECT_FALSE(views.warmUp());
+        EXPECT_EQ(views.create(), nullptr);
+        EXPECT_EQ(log->count("Web view: "), 1u) << log->text();
+        EXPECT_TRUE(views.warmUp());
+        EXPECT_EQ(log->count("Web view: "), 1u) << log->text();
     }
 }
 
