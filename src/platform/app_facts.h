@@ -14,6 +14,9 @@ bool isMobilePlatform(AppPlatform platform);
 struct ScreenSize {
     int width = 0;
     int height = 0;
+    // Device pixels to a pixel of the size above: 2 on a high-density display, where pictures
+    // decoded at the size above would be drawn blown up.
+    int pixelScale = 1;
 };
 
 // Screen sleep time-out values with a meaning of their own; other values are seconds.

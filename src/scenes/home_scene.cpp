@@ -1,5 +1,6 @@
 #include "scenes/home_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -39,14 +40,16 @@ constexpr float TOP_BAR_HEIGHT = 150;
 constexpr Vec2 LARGEST_COVER = {510 - 2 * 18, 680 - 2 * 18};
 
 // What of a cover file the grid draws, and at most how large in the window as it is now: the
-// cover's part of the file, fitted into the largest cells' cover rectangle.
+// cover's part of the file, fitted into the largest cells' cover rectangle in device pixels.
 std::function<PictureFit()> coverDrawnFit(const Engine& engine, const AppFacts& facts) {
     return [&engine, &facts] {
         PictureFit fit{UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 0, 0};
         const ScreenSize screen = facts.screenSize();
         if (screen.width <= 0 || screen.height <= 0)
             return fit;
-        const float scale = CanvasFit::fit(engine.canvasSize(), screen.width, screen.height).scale;
+        // In device pixels, so that a high-density display shows covers as sharp as the files are.
+        const float scale = CanvasFit::fit(engine.canvasSize(), screen.width, screen.height).scale *
+                            static_cast<float>(std::max(screen.pixelScale, 1));
         fit.fitWidth = static_cast<int>(std::ceil(LARGEST_COVER.x * scale));
         fit.fitHeight = static_cast<int>(std::ceil(LARGEST_COVER.y * scale));
         return fit;

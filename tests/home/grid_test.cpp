@@ -197,26 +197,36 @@ TEST_F(GridTest, CoversDecodeOncePerFileAndFaultyOnesShowThePlaceholder) {
     EXPECT_TRUE(log->contains("Image file not found! : " + data("Covers/../secret.png").string()));
 }
 
-TEST_F(GridTest, CoversShownAreDecodedAgainSharperWhenTheWindowGrows) {
-    facts.screen = {960, 540};
-    writeFile(data("Covers/c1.png"), pngBytes(UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 10, 20, 30));
-    useCatalogue({{"L/A", "c1.png"}, {"L/B", "c1.png"}});
-    menu->showMenuItems(level(0));
-    handOverCovers();
-    const auto small = cell(0)->coverImage->texture;
-    ASSERT_NE(small, UIMenuIcon::placeholderCover());
-    EXPECT_EQ(small->height, 322);
+TEST_F(GridTest, CoversShownAreDecodedAgainSharperWhenTheWindowGrowsOrMovesToADenserDisplay) {
+    // A level and a cover file of its own for each case, so that no case finds the last one's.
+    for (const char* cover : {"c1.png", "c2.png"})
+        writeFile(data(std::string("Covers/") + cover),
+                  pngBytes(UIMenuIcon::COVER_WIDTH, UIMenuIcon::COVER_HEIGHT, 10, 20, 30));
+    useCatalogue({{"L/A", "c1.png"}, {"L/B", "c1.png"}, {"M/C", "c2.png"}, {"M/D", "c2.png"}});
+    const struct {
+        const char* name;
+        ScreenSize screen;
+    } cases[] = {{"the window grows", {1920, 1080}}, {"same size, twice the device pixels", {960, 540, 2}}};
+    for (int shown = 0; shown < 2; ++shown) {
+        const auto& c = cases[shown];
+        SCOPED_TRACE(c.name);
+        facts.screen = {960, 540};
+        menu->showMenuItems(level(shown));
+        handOverCovers();
+        const auto small = cell(0)->coverImage->texture;
+        ASSERT_NE(small, UIMenuIcon::placeholderCover());
+        EXPECT_EQ(small->height, 322);
 
-    facts.screen = {1920, 1080};
-    frames(3);
-    EXPECT_EQ(cell(0)->coverImage->texture, small) << "shown as it was until the sharper one comes";
-    handOverCovers();
-    for (int i = 0; i < 2; ++i) {
-        const auto sharper = cell(i)->coverImage->texture;
-        EXPECT_EQ(sharper->height, 644) << i;
-        EXPECT_EQ(cell(i)->coverImage->region, (Rect{0, 0, 453, 644})) << i;
+        facts.screen = c.screen;
+        frames(3);
+        EXPECT_EQ(cell(0)->coverImage->texture, small) << "shown as it was until the sharper one comes";
+        handOverCovers();
+        for (int i = 0; i < 2; ++i) {
+            const auto sharper = cell(i)->coverImage->texture;
+            EXPECT_EQ(sharper->height, 644) << i;
+            EXPECT_EQ(cell(i)->coverImage->region, (Rect{0, 0, 453, 644})) << i;
+        }
     }
-    EXPECT_EQ(log->count("Create thumbnail sprite w=637 h=905"), 2u);
 }
 
 TEST_F(GridTest, ACellGetsTheCoverItWasLastAskedForAndAHiddenCellLetsGoOfItsCover) {

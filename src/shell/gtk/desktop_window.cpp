@@ -60,12 +60,17 @@ struct DesktopWindow::Handlers {
 
         const int width = gtk_widget_get_width(widget);
         const int height = gtk_widget_get_height(widget);
-        if (width > 0 && height > 0 && (width != self->m_lastWidth || height != self->m_lastHeight)) {
+        // Moved to a display of another density, the window draws at another size in device pixels.
+        const int pixelScale = gtk_widget_get_scale_factor(widget);
+        if (width > 0 && height > 0 &&
+            (width != self->m_lastWidth || height != self->m_lastHeight ||
+             pixelScale != self->m_lastPixelScale)) {
             self->m_lastWidth = width;
             self->m_lastHeight = height;
+            self->m_lastPixelScale = pixelScale;
             self->m_engine.camera().setWindowSize(width, height);
             if (self->onResize)
-                self->onResize(width, height);
+                self->onResize(width, height, pixelScale);
         }
         if (self->beforeTick)
             self->beforeTick();

@@ -45,8 +45,9 @@ class DesktopWindow {
     // Called once when the window is about to close, by the user or by close(), while it can
     // still tell its state.
     std::function<void()> beforeClose;
-    // Called when the window's size changes, with the new size in pixels.
-    std::function<void(int width, int height)> onResize;
+    // Called when the window's size or its display's density changes, with the new size in
+    // pixels and the device pixels to each.
+    std::function<void(int width, int height, int pixelScale)> onResize;
 
     void present();
     void close();
@@ -90,6 +91,7 @@ class DesktopWindow {
     double m_dragStartY = 0;
     int m_lastWidth = 0;
     int m_lastHeight = 0;
+    int m_lastPixelScale = 0;
     bool m_closed = false;
     bool m_quitAllowed = false;
 };

@@ -137,8 +137,8 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
             Log::warning("The window opens at its default size next time: " + saved.error());
     };
     facts->urlOpener = [&window](const std::string& url) { openUriOnDesktop(window->window(), url); };
-    window->onResize = [facts, webViews](int width, int height) {
-        facts->setScreenSize({width, height});
+    window->onResize = [facts, webViews](int width, int height, int pixelScale) {
+        facts->setScreenSize({width, height, pixelScale});
         webViews->refreshFrames();
     };
 
