@@ -11,6 +11,17 @@ constexpr const char* EMPTY_PAGE = "about:blank";
 
 }  // namespace
 
+WebKitWebView* newHiddenWebView() {
+    WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_object_ref_sink(view);
+    GtkWidget* widget = GTK_WIDGET(view);
+    // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_visible(widget, FALSE);
+    return view;
+}
+
 WebKitWarmView::WebKitWarmView(GtkOverlay* host) : m_host(host) {
     if (m_host)
         g_object_add_weak_pointer(G_OBJECT(m_host), reinterpret_cast<gpointer*>(&m_host));
@@ -42,17 +53,11 @@ bool WebKitWarmView::prepare() {
             m_next = Step::View;
             return false;
         case Step::View: {
-            m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-            g_object_ref_sink(m_view);
-            GtkWidget* widget = GTK_WIDGET(m_view);
-            // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
-            gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
-            gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-            gtk_widget_set_visible(widget, FALSE);
+            m_view = newHiddenWebView();
             WebKitSettings* settings = webkit_web_view_get_settings(m_view);
             // A page left behind must not live on in a cache, where it could still play or be gone back to.
             webkit_settings_set_enable_page_cache(settings, FALSE);
-            gtk_overlay_add_overlay(m_host, widget);
+            gtk_overlay_add_overlay(m_host, GTK_WIDGET(m_view));
             m_next = Step::Start;
             return false;
         }

@@ -5,6 +5,10 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace wf {
 
+// A new view with its own reference, hidden and filling the rectangle its parent hands it: the
+// warm view and every view of its own start so.
+WebKitWebView* newHiddenWebView();
+
 // The one WebKitGTK view behind every page the app opens. Making a view and starting its web
 // process takes tens of milliseconds, which a tap on a reader would otherwise pay inside one frame;
 // this view is made once, ahead of the first open, hidden in the window's overlay with its web

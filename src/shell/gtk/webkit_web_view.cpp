@@ -219,14 +219,9 @@ WebKitWebViewAdapter::WebKitWebViewAdapter(GtkOverlay* host, Dispatch dispatch,
         m_lender = warm;
         g_object_ref(m_view);
     } else {
-        m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        g_object_ref_sink(m_view);
+        m_view = newHiddenWebView();
     }
     GtkWidget* widget = GTK_WIDGET(m_view);
-    // Filling the rectangle the overlay hands it; any other alignment shrinks it to its natural size.
-    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_visible(widget, FALSE);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
