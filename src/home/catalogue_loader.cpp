@@ -254,6 +254,11 @@ class CoversReplacementRecord : public FolderInstallRecord {
     }
 
   protected:
+    // In the frame: the old files may go only once the record that names them is written.
+    Result<std::unique_ptr<BackgroundCommit>> writeInBackground(
+        const std::vector<std::string>& names) override {
+        return InstallRecord::writeInBackground(names);
+    }
     Result<> write(const std::vector<std::string>& names) override {
         Result<> written = FolderInstallRecord::write(names);
         if (written)

@@ -17,27 +17,13 @@
 #include "services/loading_overlay.h"
 #include "services/partial_download.h"
 #include "services/text_files.h"
+#include "services/until_landed.h"
 
 namespace fs = std::filesystem;
 
 namespace wf {
 
-namespace {
-
-// Frames go on until the disk thread has landed `commit`; `outcome` is then what it came to.
-Routine untilLanded(Result<std::unique_ptr<BackgroundCommit>> commit, Result<>& outcome) {
-    if (!commit) {
-        outcome = commit.failure();
-        co_return;
-    }
-    const BackgroundCommit* landing = commit->get();
-    // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
-    const std::function<bool()> landed = [landing] { return landing->finished(); };
-    co_await waitUntil(landed);
-    outcome = landing->outcome();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_SOURCES = {
     "images/panel.png", "images/link.png",  "images/toggleRes.png", "images/close.png",
@@ -159,7 +145,9 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
     Log::info("Extract from : " + url + " to path : " + folder);
 
     FolderInstallRecord record(folderRemoval(), folder);
-    if (const Result<> prepared = record.prepare(); !prepared) {
+    Result<> prepared;
+    co_await record.prepare(prepared);
+    if (!prepared) {
         error = "Disk Error: cannot prepare " + folder + ": " + prepared.error();
         Log::error("downloadAndUnzipToDestination: " + error);
         co_await nextFrame();
@@ -174,19 +162,21 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         makeResumable(request, archivePath, wanted);
         setState(id, State{Phase::Downloading, 0.0f, {}});
         FetchWatch watch;
-        watch.eachFrame = [this, id, run, archivePath, wanted](HttpRequestHandle& handle) {
+        auto note = std::make_shared<std::unique_ptr<BackgroundCommit>>();
+        watch.eachFrame = [this, id, run, archivePath, wanted, note](HttpRequestHandle& handle) {
             if (run->cancelled) {
                 httpClient->abort(handle);
                 return;
             }
-            notePartialReply(archivePath, wanted, handle, secondsSinceEpoch());
+            notePartialReply(archivePath, wanted, handle, secondsSinceEpoch(), *note);
             if (state(id).progress != handle.progress())
                 setState(id, State{Phase::Downloading, handle.progress(), {}});
         };
         Fetch fetching(httpClient.get(), std::move(request), std::move(watch));
         const Result<Reply> reply = co_await fetching;
         if (fetching.handle())
-            endResumable(archivePath, wanted, *fetching.handle(), secondsSinceEpoch());
+            endResumable(archivePath, wanted, *fetching.handle(), secondsSinceEpoch(), *note);
+        note->reset();
         if (run->cancelled && run->keep == Keep::Nothing)
             dropPartial(archivePath);
         if (!reply)

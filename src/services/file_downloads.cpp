@@ -154,7 +154,9 @@ Routine FileDownloads::downloadAndInstall(FileDownloads self, std::string url, s
                                           Ref<LoadingOverlay> overlay) {
     const TextCallback report = hideOverlayThenReport(overlay, std::move(onError));
     FolderInstallRecord record(FolderRemoval(*self.m_owner, self.m_overlay), destPath);
-    if (const Result<> prepared = record.prepare(); !prepared) {
+    Result<> prepared;
+    co_await record.prepare(prepared);
+    if (!prepared) {
         const std::string error = "Disk Error: cannot prepare " + destPath + ": " + prepared.error();
         Log::error("downloadAndUnzipToDestination: " + error);
         co_await nextFrame();

@@ -13,12 +13,16 @@ namespace wf {
 FolderInstallRecord::FolderInstallRecord(FolderRemoval removal, std::string folder)
     : m_removal(std::move(removal)), m_folder(std::move(folder)) {}
 
-Result<> FolderInstallRecord::prepare() {
+Routine FolderInstallRecord::prepare(Result<>& prepared) {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    if (ec)
-        return systemError("Cannot create folder " + m_folder, ec.value());
-    return record({std::string(READER_ARCHIVE_NAME)});
+    if (ec) {
+        prepared = systemError("Cannot create folder " + m_folder, ec.value());
+        co_return;
+    }
+    // A named list: GCC 12 cannot take a braced one in a co_await expression.
+    std::vector<std::string> archive{std::string(READER_ARCHIVE_NAME)};
+    co_await recordOffTheFrame(std::move(archive), prepared);
 }
 
 void FolderInstallRecord::complete() {
@@ -27,6 +31,11 @@ void FolderInstallRecord::complete() {
 
 Result<> FolderInstallRecord::write(const std::vector<std::string>& names) {
     return recordInstalling(m_folder, names);
+}
+
+Result<std::unique_ptr<BackgroundCommit>> FolderInstallRecord::writeInBackground(
+    const std::vector<std::string>& names) {
+    return recordInstallingInBackground(m_folder, names);
 }
 
 Routine FolderInstallRecord::undo() {

@@ -15,12 +15,15 @@ class FolderInstallRecord : public InstallRecord {
     FolderInstallRecord(FolderRemoval removal, std::string folder);
 
     // Before the archive is fetched into the folder: the folder is made and the record names the
-    // archive file, so a crash from then on leaves a record the next start undoes.
-    Result<> prepare();
+    // archive file, so a crash from then on leaves a record the next start undoes. Frames go on
+    // while the record syncs; `prepared` says how it went.
+    Routine prepare(Result<>& prepared);
     void complete() override;
 
   protected:
     Result<> write(const std::vector<std::string>& names) override;
+    Result<std::unique_ptr<BackgroundCommit>> writeInBackground(
+        const std::vector<std::string>& names) override;
     Routine undo() override;
 
   private:

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "services/text_files.h"
+#include "services/until_landed.h"
 
 namespace wf {
 
@@ -65,6 +66,24 @@ Result<> InstallRecord::record(const std::vector<std::string>& names) {
     return written;
 }
 
+Result<std::unique_ptr<BackgroundCommit>> InstallRecord::writeInBackground(
+    const std::vector<std::string>& names) {
+    if (Result<> written = write(names); !written)
+        return written.failure();
+    return std::unique_ptr<BackgroundCommit>();
+}
+
+Routine InstallRecord::recordOffTheFrame(std::vector<std::string> names, Result<>& recorded) {
+    Result<std::unique_ptr<BackgroundCommit>> commit = writeInBackground(names);
+    if (commit && !*commit)
+        recorded = Result<>();
+    else
+        co_await untilLanded(std::move(commit), recorded);
+    // The record is written atomically: one that failed names nothing.
+    if (recorded)
+        m_recorded = true;
+}
+
 Routine InstallRecord::undoIfRecorded() {
     if (!std::exchange(m_recorded, false))
         co_return;
@@ -84,8 +103,11 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
     } else if (Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(plan.folder), plan.limits);
                !allowed) {
         failed = failure(InstallStep::Limits, allowed.failure());
-    } else if (Result<> recorded = record.record(record.namesToRecord((*opened)->entries())); !recorded) {
-        failed = failure(InstallStep::Record, recorded.failure());
+    } else {
+        Result<> recorded;
+        co_await record.recordOffTheFrame(record.namesToRecord((*opened)->entries()), recorded);
+        if (!recorded)
+            failed = failure(InstallStep::Record, recorded.failure());
     }
 
     InstalledFiles names;

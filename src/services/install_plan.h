@@ -7,6 +7,7 @@
 
 #include "engine/result.h"
 #include "engine/routine.h"
+#include "platform/background_commit.h"
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/unpack_limits.h"
@@ -33,6 +34,9 @@ class InstallRecord {
     virtual std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const;
     // Adds `names` to the record.
     Result<> record(const std::vector<std::string>& names);
+    // The same, with frames going on while the record syncs (writeInBackground); `recorded` says
+    // how it went once it has landed.
+    Routine recordOffTheFrame(std::vector<std::string> names, Result<>& recorded);
     // The installation's last step: once it is done, it counts as installed.
     virtual void complete() = 0;
     // Deletes what the record names and the record, when one was written.
@@ -41,6 +45,10 @@ class InstallRecord {
 
   protected:
     virtual Result<> write(const std::vector<std::string>& names) = 0;
+    // The write with its sync handed to the disk thread: the commit under way, or null when the
+    // record was written in this frame already, as by default (write()).
+    virtual Result<std::unique_ptr<BackgroundCommit>> writeInBackground(
+        const std::vector<std::string>& names);
     virtual Routine undo() = 0;
 
   private:

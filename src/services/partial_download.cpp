@@ -104,10 +104,11 @@ void makeResumable(HttpRequest& request, const std::string& archivePath, const P
 }
 
 void notePartialReply(const std::string& archivePath, const PartialDownload& wanted,
-                      const HttpRequestHandle& reply, std::int64_t now) {
+                      const HttpRequestHandle& reply, std::int64_t now,
+                      std::unique_ptr<BackgroundCommit>& note) {
     std::error_code ec;
     // The status is known only at the end; the headers of the answer arrive first.
-    if (fs::exists(PartialDownload::recordPathFor(archivePath), ec))
+    if (note || fs::exists(PartialDownload::recordPathFor(archivePath), ec))
         return;
     PartialDownload download = wanted;
     download.etag = reply.responseHeader("ETag");
@@ -115,13 +116,21 @@ void notePartialReply(const std::string& archivePath, const PartialDownload& wan
     download.keptAt = now;
     if (!rangeValidator(download))
         return;
-    if (Result<> stored = writeToTextFile(toJsonText(download), PartialDownload::recordPathFor(archivePath));
-        !stored)
-        Log::warning("Partial download not recorded: " + stored.error());
+    // A sync in the frame would hold it while the body it has written so far goes to disk.
+    Result<std::unique_ptr<BackgroundCommit>> noting =
+        commitInBackground(PartialDownload::recordPathFor(archivePath), toJsonText(download));
+    if (!noting)
+        Log::warning("Partial download not recorded: " + noting.error());
+    else
+        note = std::move(*noting);
 }
 
 void endResumable(const std::string& archivePath, const PartialDownload& wanted,
-                  const HttpRequestHandle& reply, std::int64_t now) {
+                  const HttpRequestHandle& reply, std::int64_t now, std::unique_ptr<BackgroundCommit>& note) {
+    // Landed, or never to land, before the record is looked at again.
+    if (note && note->finished() && !note->outcome())
+        Log::warning("Partial download not recorded: " + note->outcome().error());
+    note.reset();
     if (reply.outcome() == HttpOutcome::NetworkError) {
         // No answer at all (offline, refused) leaves what an earlier attempt kept as it was.
         const bool answered = reply.responseHeader("ETag") || reply.responseHeader("Last-Modified");

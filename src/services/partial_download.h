@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/background_commit.h"
 #include "platform/http_client.h"
 #include "platform/json.h"
 
@@ -48,13 +50,15 @@ void recordPartial(const std::string& archivePath, PartialDownload download, con
 // The three steps of a resumable download of `wanted.url` into `archivePath`, for whoever runs it:
 // before it is sent, the request asks for the rest of what is kept; once a frame while it runs,
 // the reply's validators are recorded as soon as they have come (so a kill leaves bytes the next
-// start can go on from); at its end a broken download keeps its bytes for the next attempt and
-// anything else leaves none.
+// start can go on from), synced on the disk thread with `note` holding that write; at its end the
+// note is settled first, then a broken download keeps its bytes for the next attempt and anything
+// else leaves none.
 void makeResumable(HttpRequest& request, const std::string& archivePath, const PartialDownload& wanted);
 void notePartialReply(const std::string& archivePath, const PartialDownload& wanted,
-                      const HttpRequestHandle& reply, std::int64_t now);
+                      const HttpRequestHandle& reply, std::int64_t now,
+                      std::unique_ptr<BackgroundCommit>& note);
 void endResumable(const std::string& archivePath, const PartialDownload& wanted,
-                  const HttpRequestHandle& reply, std::int64_t now);
+                  const HttpRequestHandle& reply, std::int64_t now, std::unique_ptr<BackgroundCommit>& note);
 
 // The wall clock in seconds since the epoch, for the records' age.
 std::int64_t secondsSinceEpoch();

@@ -502,6 +502,46 @@ std::vector<std::string> regularFilesUnder(const fs::path& folder) {
     return found;
 }
 
+// The record syncs while frames go on, and nothing of the archive lands before it names it: at
+// every frame each file in the folder is either the record, the downloaded archive or a name the
+// landed record holds, until the list says the folder is installed.
+TEST_F(WebInstallTest, NoEntryLandsBeforeTheRecordThatNamesIt) {
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back({"page" + std::to_string(i) + ".html", std::string(5000 + i, 'a' + i % 26)});
+    publish("Level 1/Many.zip", zipBytes(items));
+    const fs::path dest = dir / "Level 1" / "Many";
+    Install out;
+    host->downloadAndUnzipToDestination(
+        server.url("/bucket/Level%201/Many.zip"), dest.string(), [&out] { ++out.done; },
+        [&out](const std::string& e) {
+            ++out.errors;
+            out.error = e;
+        },
+        nullptr);
+    int framesChecked = 0;
+    frameUntil([&] {
+        if (out.ended() || fs::exists(filesListPath(dest.string())))
+            return out.ended();
+        ++framesChecked;
+        const std::string record = fs::exists(installingListPath(dest.string()))
+                                       ? readFile(installingListPath(dest.string()))
+                                       : std::string();
+        // The folder is flat; files come and go under the walk, which must not trip over them.
+        std::error_code ec;
+        for (fs::directory_iterator it(dest, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name == INSTALLING_LIST_NAME || name.find(".wf-part") != std::string::npos)
+                continue;
+            EXPECT_NE(record.find(name + "\n"), std::string::npos) << name << " landed before its record";
+        }
+        return false;
+    });
+    ASSERT_EQ(out.done, 1) << out.error;
+    EXPECT_GT(framesChecked, 0);
+    EXPECT_EQ(readFile(dest / "page39.html"), items.back().content);
+}
+
 TEST_F(WebInstallTest, ArchivesThatDoNotFitOrLieAreRefusedAndLeaveNothing) {
     const std::string text(100 * 1024, 'a');
     struct Row {
