@@ -24,7 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LessonBoundsTest : public LessonsTest {};
+class LessonBoundsTest : public LessonsTest {
+  protected:
+    // The bucket's lessons/`name`.zip of 200 small pages in the folder `name`.
+    void writePackageOfPages(const std::string& name) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int i = 0; i < 200; ++i)
+            entries.emplace_back(name + "/e" + std::to_string(i) + ".html", "<p>e</p>");
+        writeZip(bucketDir / "lessons" / (name + ".zip"), entries);
+    }
+};
 
 // An archive of one stored entry whose header and central directory both declare, in their
 // ZIP64 fields, that it inflates to `declared` bytes: sizes past 4 GiB can only be said that way.
@@ -145,10 +154,7 @@ std::vector<std::string> filesUnder(const fs::path& top) {
 
 TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStartLeavesNothingOfIt) {
     build();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 200; ++i)
-        entries.emplace_back("left/e" + std::to_string(i) + ".html", "<p>e</p>");
-    writeZip(bucketDir / "lessons/left.zip", entries);
+    writePackageOfPages("left");
     ClockedZipReader clocked(*clock, 0.001);
     services->zip = clocked;
 
@@ -174,10 +180,7 @@ TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStart
 
 TEST_F(LessonBoundsTest, APackageCannotBeRemovedWhileItIsDownloadedAgain) {
     build();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 200; ++i)
-        entries.emplace_back("twice/e" + std::to_string(i) + ".html", "<p>e</p>");
-    writeZip(bucketDir / "lessons/twice.zip", entries);
+    writePackageOfPages("twice");
     download(lessonUrl("twice.zip"));
     ASSERT_EQ(prefs->getString(PACKAGES_PREF), "twice");
 

@@ -3,22 +3,16 @@
 // both it and the home button closing the view.
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
 
-#include "../../shell/gtk/gtk_test_support.h"
+#include "../../platform/temp_dir.h"
 #include "engine/button.h"
-#include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/time.h"
+#include "lesson_web_fixture.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "scenes/text_menu_scene.h"
-#include "services/app_services.h"
-#include "shell/gtk/webkit_web_view_platform.h"
-#include "viewer/viewer_fixture.h"
 
 namespace wf::lessontest {
 namespace {
@@ -27,28 +21,11 @@ using test::pumpUntil;
 
 const std::filesystem::path ASSETS = std::filesystem::path(WF_BINARY_DIR) / "sample/assets";
 
-class CloseControlWebTest : public ::testing::Test {
+class CloseControlWebTest : public LessonWebTest {
   protected:
     void SetUp() override {
-        static bool initialised = gtk_init_check();
-        ASSERT_TRUE(initialised) << "web tests need a display (run them under xvfb-run)";
-        const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
-        window = w.window;
-        webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, ASSETS, ASSETS);
-        services.appFacts = facts;
-        services.webViews = *webViews;
-        services.assetsRoot = ASSETS.string();
-        menu = buildTextMenuScene(engine, services);
-        engine.tick(1.0 / 60);
-    }
-
-    void TearDown() override {
-        if (menu)
-            engine.destroy(menu->gameObject());
-        engine.tick(1.0 / 60);
-        if (window)
-            gtk_window_destroy(GTK_WINDOW(window));
-        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+        present(data.path(), ASSETS);
+        menu = screen(buildTextMenuScene(engine, services));
     }
 
     WebView* view() const {
@@ -56,16 +33,7 @@ class CloseControlWebTest : public ::testing::Test {
         return holder ? holder->view() : nullptr;
     }
 
-    std::string eval(const std::string& script) {
-        std::string result;
-        bool done = false;
-        view()->evaluateJavaScript(script, [&](const std::string& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(pumpUntil([&] { return done; })) << script;
-        return result;
-    }
+    std::string eval(const std::string& script) { return LessonWebTest::eval(view(), script); }
 
     // Opens a sample page and waits until the close script has taken over its quit button.
     void open(const std::string& page) {
@@ -84,14 +52,7 @@ class CloseControlWebTest : public ::testing::Test {
         })) << page;
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(5.0);
-    viewertest::TestAppFacts facts;
-    AppConfig config;
-    AppServices services{config};
-    GtkWidget* window = nullptr;
-    std::unique_ptr<WebKitWebViewPlatform> webViews;
-    ScopedMemoryLog log;
-    Engine engine{clock, 5};
+    test::TempDir data;
     UITextButtonsMenu* menu = nullptr;
 };
 

@@ -4,27 +4,20 @@
 // the text menu's pages keep to the built-in assets.
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../../platform/temp_dir.h"
-#include "../../shell/gtk/gtk_test_support.h"
 #include "engine/button.h"
-#include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/log.h"
 #include "engine/text.h"
-#include "engine/time.h"
+#include "lesson_web_fixture.h"
 #include "lessons/main_o.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "scenes/lessons_scene.h"
 #include "scenes/text_menu_scene.h"
-#include "services/app_services.h"
-#include "shell/gtk/webkit_web_view_platform.h"
-#include "viewer/viewer_fixture.h"
 #include "viewer/web_view_object.h"
 
 namespace wf::lessontest {
@@ -33,11 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::pumpUntil;
 
-class LessonLinksWebTest : public ::testing::Test {
+class LessonLinksWebTest : public LessonWebTest {
   protected:
     void SetUp() override {
-        static bool initialised = gtk_init_check();
-        ASSERT_TRUE(initialised) << "web tests need a display (run them under xvfb-run)";
         test::writeFile(data / "Lesson A/page.html",
                         "<html><body><p id='where'>A</p>"
                         "<a id='own' href='level_1/next.html'>next</a>"
@@ -68,38 +59,11 @@ class LessonLinksWebTest : public ::testing::Test {
                             (data / "Lesson A/page.html").string() +
                             "'>a downloaded lesson</a></body></html>");
 
-        const test::OverlayWindow w = test::presentOverlayWindow(1280, 720);
-        window = w.window;
-        webViews = std::make_unique<WebKitWebViewPlatform>(w.overlay, data, assets);
-        services.appFacts = facts;
-        services.webViews = *webViews;
-        services.dataRoot = data.string();
-        services.assetsRoot = assets.string();
-    }
-
-    void TearDown() override {
-        for (GameObject* screen :
-             {lessons ? lessons->gameObject() : nullptr, menu ? menu->gameObject() : nullptr})
-            if (screen)
-                engine.destroy(screen);
-        engine.tick(1.0 / 60);
-        if (window)
-            gtk_window_destroy(GTK_WINDOW(window));
-        pumpUntil([] { return !g_main_context_pending(nullptr); }, 5.0);
+        present(data, assets);
     }
 
     WebView* view(const Ref<WebViewObject>& holder) const { return holder ? holder->view() : nullptr; }
 
-    std::string eval(WebView* v, const std::string& script) {
-        std::string result;
-        bool done = false;
-        v->evaluateJavaScript(script, [&](const std::string& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(pumpUntil([&] { return done; })) << script;
-        return result;
-    }
     // Waits until the view shows the page whose 'where' paragraph reads `where`.
     bool shows(WebView* v, const std::string& where) {
         return pumpUntil([&] {
@@ -127,21 +91,12 @@ class LessonLinksWebTest : public ::testing::Test {
     test::TempDir temp;
     const fs::path data = temp.path() / "data";
     const fs::path assets = temp.path() / "assets";
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(5.0);
-    viewertest::TestAppFacts facts;
-    AppConfig config;
-    AppServices services{config};
-    GtkWidget* window = nullptr;
-    std::unique_ptr<WebKitWebViewPlatform> webViews;
-    ScopedMemoryLog log;
-    Engine engine{clock, 5};
     MainO* lessons = nullptr;
     UITextButtonsMenu* menu = nullptr;
 };
 
 TEST_F(LessonLinksWebTest, ALessonPageOpensItsOwnLessonAndAsksBeforeAnyOtherFileOfTheDataFolder) {
-    lessons = buildLessonsScene(engine, services);
-    engine.tick(1.0 / 60);
+    lessons = screen(buildLessonsScene(engine, services));
     lessons->Launch("Lesson A/page.html", true);
     WebView* page = view(lessons->webView);
     ASSERT_NE(page, nullptr);
@@ -181,8 +136,7 @@ TEST_F(LessonLinksWebTest, ALessonPageOpensItsOwnLessonAndAsksBeforeAnyOtherFile
 }
 
 TEST_F(LessonLinksWebTest, TheTextMenusPageKeepsToTheBuiltInPages) {
-    menu = buildTextMenuScene(engine, services);
-    engine.tick(1.0 / 60);
+    menu = screen(buildTextMenuScene(engine, services));
     menu->Launch(webViews->assetUrl(UITextButtonsMenu::LESSON_PAGE));
     WebView* page = view(menu->webView);
     ASSERT_NE(page, nullptr);
