@@ -207,7 +207,9 @@ void MainO::openLesson(const std::string& lessonId) {
     }
     siteNavStk.pop_back();
     Log::error("Error opening Lesson " + lessonId + " : " + pages.error());
-    removeLessonContents(lessonId);
+    // A download of it under way lists it again, index list and all, with the files it finds.
+    if (!downloads.refuseRemovalWhileDownloading(lessonId))
+        removeLessonContents(lessonId);
     showLessonsThumbs();
 }
 

@@ -178,26 +178,39 @@ TEST_F(LessonBoundsTest, AScreenLeftMidUnpackingWritesNothingMoreAndTheNextStart
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
 }
 
+// Removed while it is downloaded again, a package would be listed again with the files the removal
+// deleted: both ways to remove one wait for the download, Remove on its page list and the removal
+// of a package whose index list is missing (as the text menu lists one).
 TEST_F(LessonBoundsTest, APackageCannotBeRemovedWhileItIsDownloadedAgain) {
-    build();
-    writePackageOfPages("twice");
-    download(lessonUrl("twice.zip"));
-    ASSERT_EQ(prefs->getString(PACKAGES_PREF), "twice");
+    for (const bool withIndexList : {true, false}) {
+        const std::string name = withIndexList ? "twice" : "unindexed";
+        SCOPED_TRACE(name);
+        build();
+        writePackageOfPages(name);
+        download(lessonUrl(name + ".zip"));
+        ASSERT_EQ(prefs->getString(PACKAGES_PREF), name);
+        if (!withIndexList)
+            fs::remove(data(name + "_index.txt"));
 
-    // Downloaded again, its unpacking spread over frames; the page list's Remove meanwhile.
-    ClockedZipReader clocked(*clock, 0.001);
-    services->zip = clocked;
-    startDownload(lessonUrl("twice.zip"));
-    ASSERT_TRUE(runUntil([&] { return clocked.extracted > 0; }, "the unpacking under way"));
-    tap("Lessons/lessons/content/lesson");
-    tap("Lessons/topBar/remove");
-    EXPECT_NE(popupBody().find("twice is still downloading"), std::string::npos) << popupBody();
-    closePopup();
-    ASSERT_TRUE(runUntil([&] { return log->count("Files List ") == 2; }, "the second download listed"));
+        // Downloaded again, its unpacking spread over frames, and removed meanwhile.
+        ClockedZipReader clocked(*clock, 0.001);
+        services->zip = clocked;
+        const size_t listings = log->count("Files List ");
+        startDownload(lessonUrl(name + ".zip"));
+        ASSERT_TRUE(runUntil([&] { return clocked.extracted > 0; }, "the unpacking under way"));
+        tap("Lessons/lessons/content/lesson");
+        if (withIndexList)
+            tap("Lessons/topBar/remove");
+        EXPECT_NE(popupBody().find(name + " is still downloading"), std::string::npos) << popupBody();
+        closePopup();
+        ASSERT_TRUE(
+            runUntil([&] { return log->count("Files List ") > listings; }, "the second download listed"));
 
-    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "twice,twice");
-    for (const std::string& file : readTextFileToList(data("twice_files.txt").string()).valueOr({}))
-        EXPECT_TRUE(fs::exists(data(file))) << "listed but gone: " << file;
+        EXPECT_EQ(prefs->getString(PACKAGES_PREF), name + "," + name);
+        for (const std::string& file : readTextFileToList(data(name + "_files.txt").string()).valueOr({}))
+            EXPECT_TRUE(fs::exists(data(file))) << "listed but gone: " << file;
+        ASSERT_TRUE(prefs->deleteKey(PACKAGES_PREF));
+    }
 }
 
 TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACancelMeanwhileKeepsNothing) {
