@@ -41,7 +41,10 @@ bool overlapsClip(cairo_t* cr, const Rect& r) {
 }  // namespace
 
 bool Renderer::setObjectMatrix(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base) {
-    const Affine2 m = obj.localToCanvas();
+    return setObjectMatrix(cr, obj.localToCanvas(), base);
+}
+
+bool Renderer::setObjectMatrix(cairo_t* cr, const Affine2& m, const cairo_matrix_t& base) {
     // A zero scale (a pop-in at its start) shows nothing, and cairo refuses singular matrices.
     if (std::fabs(m.determinant()) < 1e-9f)
         return false;
@@ -65,7 +68,7 @@ void Renderer::render(cairo_t* cr, const Engine& engine, int width, int height) 
     cairo_paint(cr);
     const cairo_matrix_t base = canvasMatrix(fit);
     if (engine.root())
-        drawObject(cr, *engine.root(), base);
+        drawObject(cr, *engine.root(), base, Affine2{});
     if (const GameObject* focused = m_focusRing.get(); focused && focused->activeInHierarchy())
         drawFocusRing(cr, fit.toWindowRect(focused->canvasRect()));
     cairo_restore(cr);
@@ -93,8 +96,12 @@ TextMeasurer Renderer::textMeasurer() {
     return [this](const Text& text, float width) { return m_text.measure(text, width); };
 }
 
-void Renderer::drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base) {
-    if (!obj.activeSelf() || !setObjectMatrix(cr, obj, base))
+void Renderer::drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base,
+                          const Affine2& parentToCanvas) {
+    if (!obj.activeSelf())
+        return;
+    const Affine2 toCanvas = parentToCanvas * obj.localToParent();
+    if (!setObjectMatrix(cr, toCanvas, base))
         return;
     const Rect r = obj.localRect();
     const Image* image = obj.getComponent<Image>();
@@ -114,7 +121,7 @@ void Renderer::drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix
         cairo_clip(cr);
     }
     for (int i = 0; i < obj.childCount(); ++i)
-        drawObject(cr, *obj.child(i), base);
+        drawObject(cr, *obj.child(i), base, toCanvas);
     if (clip)
         cairo_restore(cr);
 

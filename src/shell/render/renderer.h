@@ -39,7 +39,10 @@ class Renderer {
     void setFocusRing(GameObject* focused);
 
   private:
-    void drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
+    // `parentToCanvas` is the parent's localToCanvas(), handed down so that each object costs one
+    // product rather than a walk up through all its ancestors.
+    void drawObject(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base,
+                    const Affine2& parentToCanvas);
     void drawImage(cairo_t* cr, const Image& image, const Rect& r);
     void drawFocusRing(cairo_t* cr, const PixelRect& windowRect);
     void drawLayout(cairo_t* cr, const PlacedText& placed, const Rect& r, Color color);
@@ -47,6 +50,7 @@ class Renderer {
                        const cairo_matrix_t& base);
     // Sets the matrix that draws `obj`'s own space; false when the object is collapsed to nothing.
     static bool setObjectMatrix(cairo_t* cr, const GameObject& obj, const cairo_matrix_t& base);
+    static bool setObjectMatrix(cairo_t* cr, const Affine2& toCanvas, const cairo_matrix_t& base);
 
     Ref<GameObject> m_focusRing;
     TextRenderer m_text;
