@@ -1,6 +1,8 @@
 #include "home/install_badges.h"
 
 #include "catalogue/data_tree.h"
+#include "catalogue/naming_rules.h"
+
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "home/ui_menu_icon.h"
@@ -21,6 +23,28 @@ void showProgress(LoadingOverlay& overlay, const ReaderInstallState& state) {
 }
 
 }  // namespace
+
+void InstallBadges::mark(UIMenuIcon& icon, const ShownGrid& grid, const DataTree& level, const DataTree& item,
+                         const ReaderInstalls* installs) const {
+    const ReaderData* reader = item.readerData ? &*item.readerData : nullptr;
+    const std::string id = level.name + "/" + item.name;
+    const std::string folder = readerFolder(m_services->dataRoot, id).value_or(std::string());
+    const bool installed = !folder.empty() && isInstalled(folder);
+    icon.showReaderSongBtn(!folder.empty() && fileExists(folder + OWN_SONG_PAGE));
+
+    int status = UIMenuIcon::STATUS_DOWNLOADED;
+    if (reader && installs && installs->state(id).phase == ReaderInstallState::Phase::Downloading)
+        status = UIMenuIcon::STATUS_DOWNLOADED;
+    else if (!installed || !reader)
+        status = UIMenuIcon::STATUS_CANDOWNLOAD;
+    else if (grid.deleteMode)
+        status = UIMenuIcon::STATUS_CANDELETE;
+    else if (!matchStoredReaderVerWithManifest(*reader, m_services->preferences))
+        status = UIMenuIcon::STATUS_CANUPDATE;
+    else if (grid.contentKind == CONTENT_SONGS)
+        status = UIMenuIcon::STATUS_SHOWSONGBTNS;
+    icon.setStatus(status);
+}
 
 void InstallBadges::showAll(const ShownGrid& grid, const ReaderInstalls* installs) const {
     const DataTree* level = grid.level;

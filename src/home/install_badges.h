@@ -9,6 +9,7 @@
 namespace wf {
 
 class PopupDialog;
+class UIMenuIcon;
 
 // How the home screen's cells show the installations that ReaderInstalls runs: the progress on the
 // cell that shows a downloading reader at that moment, and its badge and the Oops popup at the end.
@@ -18,6 +19,10 @@ class InstallBadges {
     // `services` outlives the screen (the program owns it).
     void configure(const AppServices& services) { m_services = services; }
 
+    // What `icon` shows of `item`, a child of `level` as the grid fills it: the song button, and the
+    // badge of a reader to download, update or remove, or to open by content kind.
+    void mark(UIMenuIcon& icon, const ShownGrid& grid, const DataTree& level, const DataTree& item,
+              const ReaderInstalls* installs) const;
     // After a refill: each cell of `grid` shows the download progress of its own reader, or none.
     void showAll(const ShownGrid& grid, const ReaderInstalls* installs) const;
     // Starts the reader's installation; the cell that shows it now, if any, says so at once.

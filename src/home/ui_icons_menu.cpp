@@ -1,13 +1,12 @@
 // The home screen's services and parts, the catalogue it is handed, and what it lends the objects
-// it is made of: the start-up, the version check, the ways out, the installations and the viewer.
+// it is made of: the start-up, the version check, the ways out and the installations.
 
 #include "home/ui_icons_menu.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "home/reader_installs.h"
-#include "home/ui_icons_menu_tabs.h"
-#include "platform/web_view.h"
+
 #include "services/gate_purpose.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
@@ -18,7 +17,7 @@ void UIIconsMenu::configure(const AppServices& services) {
     m_services = services;
     setWebServices(services.http, services.zip);
     unpackLimits = UnpackLimits::fromConfig(services.config);
-    m_readerView.configure(services);
+    m_reader.configure(services);
     m_catalogueLoader.configure(services);
     m_versionCheck.configure(services);
     m_coverTaps.configure(services);
@@ -79,7 +78,7 @@ void UIIconsMenu::showCatalogue(ReadersManifest manifest, std::shared_ptr<DataTr
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);
     appVersionCheck(nullptr);
-    startRoutine(warmReaderView());
+    startRoutine(m_reader.warmUp());
 }
 
 void UIIconsMenu::showFirstLevel() {
@@ -95,17 +94,8 @@ void UIIconsMenu::appVersionCheck(Callback callBack) {
     startRoutine(m_versionCheck.run(*this, m_parts.popup.get(), std::move(openStore), std::move(callBack)));
 }
 
-Routine UIIconsMenu::warmReaderView() {
-    co_await waitRealtime(WARM_READER_VIEW_AFTER_SECONDS);
-    while (!m_services->webViews->warmUp())
-        co_await nextFrame();
-    // Scripted runs that measure the tap on a reader wait for this line.
-    Log::info("webview warmed up");
-}
-
 HomeLinks UIIconsMenu::links() const {
-    return HomeLinks(*m_services, m_manifest, m_parts.popup.get(), m_parts.settingsPanel,
-                     m_readerView.webView);
+    return HomeLinks(*m_services, m_manifest, m_parts.popup.get(), m_parts.settingsPanel, m_reader.page());
 }
 
 bool UIIconsMenu::onQuitKey(const std::function<void()>& quit) {
@@ -120,29 +110,6 @@ PopupDialog* UIIconsMenu::popup() const {
 void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {
     if (ReaderInstalls* readers = m_parts.installs.get())
         m_installBadges.start(shownGrid(), *readers, reader);
-}
-
-ReaderViewHost UIIconsMenu::readerViewHost() {
-    ReaderViewHost host;
-    host.owner = this;
-    host.apiURL = m_services->config.apiURL;
-    host.readersManifest = &m_manifest;
-    host.popupPanel = m_parts.popup.get();
-    host.m_ViewBase = m_parts.viewBase;
-    host.menuTabs = m_parts.menuTabs ? m_parts.menuTabs->gameObject() : nullptr;
-    host.leftPanel = m_parts.leftPanel;
-    // Called only while this screen is alive: the viewer checks `owner` first. Each asks for the
-    // links anew, so the page they set aside is the one open then.
-    host.onPrivacyPolicyClicked = [this](bool showPrompt) { links().onPrivacyPolicyClicked(showPrompt); };
-    host.guardExit = [this](const std::string& purpose, Callback goOut, Callback onDeclined) {
-        links().guardExit(purpose, std::move(goOut), std::move(onDeclined));
-    };
-    host.openOutside = [this](const std::string& url) { links().askToOpenFromPage(url); };
-    return host;
-}
-
-void UIIconsMenu::Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId) {
-    m_readerView.Launch(readerViewHost(), url, aspectR, readerId);
 }
 
 void UIIconsMenu::visitRefs(RefVisitor& visitor) {

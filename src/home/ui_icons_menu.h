@@ -10,8 +10,11 @@
 #include "catalogue/readers_manifest.h"
 #include "home/catalogue_loader.h"
 #include "home/cover_taps.h"
-#include "home/cover_viewport.h"
+#include "home/grid_cells.h"
+
 #include "home/home_links.h"
+#include "home/home_reader_view.h"
+
 #include "home/home_screen_parts.h"
 #include "home/home_screen_view.h"
 #include "home/install_badges.h"
@@ -19,7 +22,6 @@
 #include "home/shown_grid.h"
 #include "home/version_check.h"
 #include "services/app_services.h"
-#include "viewer/reader_web_view.h"
 
 namespace wf {
 
@@ -35,12 +37,6 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   public:
     // The left menu's open width; the grid panel takes the rest of the screen.
     static constexpr int LEFT_MENU_WIDTH = 280;
-    // Real-time budget of one frame's share of filling the grid, in seconds: a small share of a frame,
-    // since each new cell costs about as much again in the same frame's layout and drawing.
-    static constexpr double GRID_FILL_BUDGET = 0.004;
-    // The reader view's warm-up stalls a frame a step; this late it falls on a still screen, past
-    // the splash (about 4 s) and the cells' entrances.
-    static constexpr double WARM_READER_VIEW_AFTER_SECONDS = 6.0;
 
     UIIconsMenu() = default;
     // A copy shares the catalogue tree (it is never changed after start-up) but none of the
@@ -81,15 +77,13 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void refillGrid() override { showMenuItems(m_shownLevel); }
     // The cells ask the cover cache again for the covers they show (after it dropped them, or
     // the window grew), keeping their pictures until the new ones are decoded.
-    void askAgainForCovers();
+    void askAgainForCovers() { CoverViewport::askAgainForCovers(gridContainer()); }
     void singleRowDisplay() override;
     void doubleRowsDisplay() override;
     // The reader folder of a child of a level; empty when the names give no safe folder.
     std::string readerFolderOf(const DataTree& level, const DataTree& item) const;
-    // Stops the grid's scrolling and puts it back at its start.
-    void resetGridScroll();
-    // The grid container: the template cell's parent; null in a scene without a grid.
-    GameObject* gridContainer() const;
+    void resetGridScroll() { GridCells::resetScroll(m_parts); }
+    GameObject* gridContainer() const { return GridCells::container(m_parts); }
     // Bounces the icon, then CoverTaps decides what the tap does.
     void onMenuThumbnailClick(GameObject* obj);
     // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
@@ -120,10 +114,11 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void removeReader(const std::string& folder, Callback done) override {
         removeFilesInDir(folder, std::move(done));
     }
-    // The viewer (viewer/reader_web_view.h) opens and closes over this screen's parts.
-    void Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId);
-    void closeWebView() { m_readerView.closeWebView(readerViewHost()); }
-    const ReaderWebView& readerView() const { return m_readerView; }
+    void Launch(const std::string& url, float aspectR, const std::optional<std::string>& readerId) {
+        m_reader.Launch(*this, url, aspectR, readerId);
+    }
+    void closeWebView() { m_reader.closeWebView(*this); }
+    const ReaderWebView& readerView() const { return m_reader.viewer(); }
 
     void start() override;
     void update() override;
@@ -134,18 +129,13 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     Preferences& preferences() const;
     // What the start-up reads of this screen and reports to it.
     CatalogueScreen catalogueScreen();
-    // The parts of this screen the viewer works with, as they are now.
-    ReaderViewHost readerViewHost();
-    // A while after the grid is up, readies the web view that the first reader will open in, so
-    // the tap on a reader pays nothing for it.
-    Routine warmReaderView();
+
     void storeDisplayRows(int rows);
 
-    // Fills cells from `from` on until the frame's budget is spent; the index to go on from.
-    int fillGridCells(const DataTree* parentItem, int from, double started);
-    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item,
-                  const std::string& coversDir);
-    void continueGridFill();
+    // What a cell shows of a child of the level: its cover, then its marks (InstallBadges).
+    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item) const;
+    GridCells::FillCell cellFill() const;
+
     // One bounce of the delete button, repeated while delete mode stays on in this run.
     void bounceDeleteButton(GameObject* btn, int run);
 
@@ -158,21 +148,11 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     int m_contentKind = CONTENT_READERS;
     bool m_deleteMode = false;
     bool m_leftMenuShown = false;
-    std::vector<HaltFn> m_thumbFxHaltFns;
     std::vector<HaltFn> m_panelFxHaltFns;
-
-    // A level whose cells are still being filled, over the frames that follow showMenuItems.
-    struct GridFill {
-        const DataTree* level;
-        int next;
-        double started;  // frame time of the showMenuItems
-        int64_t frame;   // and its frame, which has spent its budget on the fill already
-    };
-    std::optional<GridFill> m_gridFill;
-    CoverViewport m_coverViewport;
+    GridCells m_cells;
     int m_deleteBounceRun = 0;
 
-    ReaderWebView m_readerView;
+    HomeReaderView m_reader;
     CatalogueLoader m_catalogueLoader;
     VersionCheck m_versionCheck;
     CoverTaps m_coverTaps;

@@ -65,7 +65,7 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
     if (!givenDeviceId.empty())
         tokenBody.emplace_back("deviceId", givenDeviceId);
 
-    const std::string apiURL = m_host.apiURL;
+    const std::string apiURL = m_services->config.apiURL;
     const std::vector<std::string> jsonHeaders = {"Content-Type", "application/json"};
     const WebRequests requests = owner->webRequests();
     requests.postUrl(

@@ -31,7 +31,6 @@ inline constexpr std::string_view PREF_EMAIL = "email";
 // requests and parents the view's object; while it is alive so are the manifest and callbacks.
 struct ReaderViewHost {
     Ref<BaseUtilsMono> owner;
-    std::string apiURL;
     // Null while no catalogue is loaded.
     const ReadersManifest* readersManifest = nullptr;
     Ref<PopupDialog> popupPanel;

@@ -58,7 +58,7 @@ class CloudSendTest : public ViewerTest {
             throw std::runtime_error("cloud: " + started.error());
         attachPollHooks(engine, http.get(), nullptr);
         screen->setWebServices(*http, noZip);
-        screen->apiURL = cloud->baseUrl();
+        config.apiURL = cloud->baseUrl();
 
         config.globalAppId = APP_ID;
         config.globalClientId = CLIENT_ID;

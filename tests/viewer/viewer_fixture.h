@@ -135,12 +135,11 @@ class ViewerScreen : public Cloneable<ViewerScreen, BaseUtilsMono> {
     std::vector<bool> privacyCalls;
     Ref<PopupDialog> popup;
     Ref<GameObject> backdrop, tabs, leftMenu;
-    std::string apiURL = "http://127.0.0.1:1";
 
     ReaderViewHost host() {
         ReaderViewHost h;
         h.owner = this;
-        h.apiURL = apiURL;
+
         h.readersManifest = catalogueLoaded ? &manifest : nullptr;
         h.popupPanel = popup;
         h.m_ViewBase = backdrop;
@@ -174,6 +173,8 @@ class ViewerTest : public ::testing::Test {
         services.appFacts = facts;
         services.preferences = prefs;
         services.webViews = webViews;
+        // Where the resource e-mail goes unless a test serves it: nowhere that answers.
+        config.apiURL = "http://127.0.0.1:1";
         screen->viewer.configure(services);
         engine.tick(FRAME_DT);
     }
