@@ -2,7 +2,6 @@
 
 #include "catalogue/data_tree.h"
 #include "catalogue/naming_rules.h"
-
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "home/ui_menu_icon.h"

@@ -6,7 +6,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "home/reader_installs.h"
-
 #include "services/gate_purpose.h"
 #include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"

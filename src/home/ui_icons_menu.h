@@ -11,10 +11,8 @@
 #include "home/catalogue_loader.h"
 #include "home/cover_taps.h"
 #include "home/grid_cells.h"
-
 #include "home/home_links.h"
 #include "home/home_reader_view.h"
-
 #include "home/home_screen_parts.h"
 #include "home/home_screen_view.h"
 #include "home/install_badges.h"

@@ -6,10 +6,8 @@
 
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
-
 #include "engine/layout_group.h"
 #include "engine/log.h"
-
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
