@@ -35,12 +35,6 @@ std::optional<int64_t> parseContentLength(std::string_view text) {
     return n;
 }
 
-void hideOverlay(const Ref<LoadingOverlay>& overlay) {
-    if (LoadingOverlay* o = overlay.get()) {
-        o->hide();
-    }
-}
-
 // The error side of a download that shows an overlay: the overlay goes, then the text is passed on.
 TextCallback hideOverlayThenReport(Ref<LoadingOverlay> overlay, TextCallback onError) {
     return [overlay, onError = std::move(onError)](const std::string& error) {
@@ -120,8 +114,7 @@ Routine FileDownloads::saveBody(std::string body, std::string destPath, Callback
             const BackgroundCommit& landing = **commit;
             while (!landing.finished()) {
                 co_await nextFrame();
-                if (LoadingOverlay* o = overlay.get())
-                    o->show(1.0f);
+                showProgress(overlay, 1.0f);
             }
             saved = landing.outcome();
         }
@@ -202,11 +195,7 @@ InstallPlan FileDownloads::folderArchivePlan(const std::string& folder, InstallR
     plan.zipReader = *m_zip;
     plan.spreadOver = &m_owner->time();
     plan.record = &record;
-    plan.progress = [overlay = m_overlay](float progress) {
-        if (LoadingOverlay* o = overlay.get()) {
-            o->show(progress);
-        }
-    };
+    plan.progress = [overlay = m_overlay](float progress) { showProgress(overlay, progress); };
     return plan;
 }
 

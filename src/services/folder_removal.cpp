@@ -87,8 +87,7 @@ void FolderRemoval::removeFilesInDir(const std::string& path, Callback callBack)
         deleteListedOverFrames(path, {}, std::move(callBack));
         return;
     }
-    if (LoadingOverlay* screen = m_overlay.get())
-        screen->show(0);
+    showProgress(m_overlay, 0);
     entries->emplace_back(REMOVING_LIST_NAME);
     deleteListedOverFrames(path, std::move(entries).value(), std::move(callBack));
 }
@@ -112,8 +111,7 @@ void FolderRemoval::undoUnfinishedChange(const std::string& path, Callback callB
     if (Result<> recorded = writeToTextFile(entries, removingListPath(path)); !recorded)
         Log::warning("Unfinished change in " + path + ": " + recorded.error());
     syncFolder(path);
-    if (LoadingOverlay* screen = m_overlay.get())
-        screen->show(0);
+    showProgress(m_overlay, 0);
     entries.emplace_back(REMOVING_LIST_NAME);
     deleteListedOverFrames(path, std::move(entries), std::move(callBack));
 }
@@ -150,13 +148,11 @@ void FolderRemoval::deleteListedOverFrames(const std::string& path, std::vector<
                 removeListedFile(path, entries[i]);
                 ++i;
             } while (!budget.spent() && i < entries.size());
-            if (LoadingOverlay* screen = overlay.get())
-                screen->show(static_cast<float>(i) / static_cast<float>(entries.size()));
+            showProgress(overlay, static_cast<float>(i) / static_cast<float>(entries.size()));
             return;
         }
         syncFolder(path);
-        if (LoadingOverlay* screen = overlay.get())
-            screen->hide();
+        hideOverlay(overlay);
         owner->removeStep(self);
         if (callBack)
             callBack();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ref.h"
 #include "services/effects.h"
 
 namespace wf {
@@ -13,5 +14,15 @@ class LoadingOverlay : public Effects {
     virtual void show(float progress) = 0;
     virtual void hide() = 0;
 };
+
+// For work that holds its overlay weakly: a push to one that is absent or gone does nothing.
+inline void showProgress(const Ref<LoadingOverlay>& overlay, float progress) {
+    if (LoadingOverlay* o = overlay.get())
+        o->show(progress);
+}
+inline void hideOverlay(const Ref<LoadingOverlay>& overlay) {
+    if (LoadingOverlay* o = overlay.get())
+        o->hide();
+}
 
 }  // namespace wf

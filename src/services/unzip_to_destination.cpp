@@ -38,15 +38,11 @@ Routine unpack(const Time& time, std::unique_ptr<ZipArchive> archive, std::strin
     plan.limits = limits;
     plan.spreadOver = &time;
     plan.record = &record;
-    plan.progress = [overlay](float progress) {
-        if (LoadingOverlay* o = overlay.get())
-            o->show(progress);
-    };
+    plan.progress = [overlay](float progress) { showProgress(overlay, progress); };
     plan.failure = loggedFailure;
     Result<InstalledFiles> installed = InstalledFiles{};
     co_await install(std::move(plan), installed);
-    if (LoadingOverlay* o = overlay.get())
-        o->hide();
+    hideOverlay(overlay);
     if (installed && callBack)
         callBack(*installed);
 }

@@ -32,12 +32,6 @@ std::string oddPairListError(std::string_view what) {
     return std::string("Invalid ") + std::string(what) + ": a name without a value (odd-length pair list)";
 }
 
-void hideOverlay(const Ref<LoadingOverlay>& overlay) {
-    if (LoadingOverlay* o = overlay.get()) {
-        o->hide();
-    }
-}
-
 // An argument that cannot make a request is still reported the way every outcome is: on a later
 // frame, never from inside the call that was given it.
 Routine reportLater(std::string error, TextCallback onError) {
@@ -61,22 +55,18 @@ Routine WebRequests::request(HttpRequest www, RequestCallback callBack, TextCall
 
 Routine WebRequests::runRequest(WebRequests self, HttpRequest www, RequestCallback callBack,
                                 TextCallback onError, Ref<LoadingOverlay> progressOverlay) {
-    if (LoadingOverlay* o = progressOverlay.get()) {
-        o->show(0);
-    }
+    showProgress(progressOverlay, 0);
     FetchWatch watch;
     watch.eachFrame = [progressOverlay](HttpRequestHandle& handle) {
-        if (LoadingOverlay* o = progressOverlay.get()) {
-            o->show(handle.progress());
-        }
+        showProgress(progressOverlay, handle.progress());
     };
     const Time& time = self.m_owner->time();
     const int64_t sentInFrame = time.frameCount();
     Fetch sent(*self.m_http, std::move(www), std::move(watch));
     Result<Reply> reply = co_await sent;
     // The frame that ended it shows where it got to, as every frame before did.
-    if (LoadingOverlay* o = progressOverlay.get(); o && time.frameCount() != sentInFrame) {
-        o->show(sent.handle()->progress());
+    if (time.frameCount() != sentInFrame) {
+        showProgress(progressOverlay, sent.handle()->progress());
     }
     if (!reply) {
         if (onError) {

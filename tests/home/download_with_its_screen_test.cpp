@@ -10,15 +10,6 @@
 namespace wf::test {
 namespace {
 
-// Every file under `root` with its size: a transfer still writing shows as a growing file.
-std::map<std::string, std::uintmax_t> filesWithSizes(const std::filesystem::path& root) {
-    std::map<std::string, std::uintmax_t> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), root).generic_string()] = entry.file_size();
-    return files;
-}
-
 class DownloadWithItsScreenTest : public DownloadTest {
   protected:
     // Sun's archive (about 60 kB) takes about thirty seconds at this pace.

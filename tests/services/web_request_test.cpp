@@ -280,15 +280,6 @@ TEST_F(WebRequestTest, DownloadProgressReachesTheOverlayOncePerFrame) {
     EXPECT_EQ(stepCount(), 0u);
 }
 
-// Every file under `root` with its size: what a dropped owner must no longer change.
-std::map<std::string, std::uintmax_t> filesUnder(const std::filesystem::path& root) {
-    std::map<std::string, std::uintmax_t> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), root).string()] = entry.file_size();
-    return files;
-}
-
 // Work is bound to the screen that started it: when the screen goes mid-transfer or mid-unpack, the
 // transfer is aborted or the unpacking stops, nothing is reported and nothing is written
 // afterwards; an installation leaves its record, for the next start to undo.
@@ -364,7 +355,7 @@ TEST_F(WebRequestTest, WorkEndsWithItsOwner) {
             op.start(target.string(), out);
             frameUntil([&] { return op.underWay(target); });
             ASSERT_FALSE(out.any()) << "the work should still run";
-            const std::map<std::string, std::uintmax_t> atDrop = filesUnder(target);
+            const std::map<std::string, std::uintmax_t> atDrop = test::filesWithSizes(target);
             log->clear();
             drop.dropOwner();
             frames(1);
@@ -376,7 +367,7 @@ TEST_F(WebRequestTest, WorkEndsWithItsOwner) {
             }
             EXPECT_FALSE(out.any());
             // Nothing new and nothing grown; the abort may take away the transfer's partial file.
-            for (const auto& [name, size] : filesUnder(target)) {
+            for (const auto& [name, size] : test::filesWithSizes(target)) {
                 const auto before = atDrop.find(name);
                 EXPECT_TRUE(before != atDrop.end() && before->second == size) << name;
             }
