@@ -3,8 +3,9 @@
 // the program at rest and the same program installing:
 // - the longest gap between frames while the archive downloads and unpacks, against the median gap
 //   of the grid standing still just before the tap;
-// - the longest frame (engine tick plus draw) from the end of the unpacking to "Installed ": the
-//   extra pictures copied in and the records written, against the 16.7 ms budget.
+// - the longest frame (engine tick plus draw) from the end of the unpacking to the run's end, a
+//   second after "Installed ": the extra pictures copied in and the records written, against the
+//   16.7 ms budget.
 #include <zip.h>
 
 #include <algorithm>
@@ -142,8 +143,10 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
     }
     // The log is polled, so a line is seen a little after the frame that wrote it began: the frame
     // that handled the big entry starts before unpackedMs and is left out.
+    // The version and the record land on the disk thread after the line: the frames of the run's
+    // last second, the grid at rest once the reader shows as installed, are counted too.
     for (const Frame& f : frames) {
-        if (f.at >= unpackedMs && f.at < installedMs + 50)
+        if (f.at >= unpackedMs && f.at < installedMs + 900)
             r.extrasFrameMs = std::max(r.extrasFrameMs, f.tick + f.draw);
     }
     r.ok = r.idleGapMs > 0 && r.longestGapMs > 0 && r.extrasFrameMs > 0;

@@ -249,21 +249,21 @@ Routine ReaderInstalls::addExtrasAndList(std::string folder, std::vector<std::st
         error = "Disk Error: " + recorded.error();
         co_return;
     }
-    auto pending = std::make_shared<size_t>(0);
+    // One copy at a time: each reads a picture and writes its file in the frame it runs, and the
+    // eight together cost one frame 8-12 ms on a busy machine.
     std::error_code ec;
     for (size_t i = 0; i < targets.size(); ++i) {
         if (fs::exists(joinPath(folder, targets[i]), ec))
             continue;
-        ++*pending;
         // Either way the copy ends, it counts as ended; a failed one is logged by the download and
         // left out of the list, so files.txt never names a file that is not there.
-        auto ended = [pending] { --*pending; };
+        auto ended = std::make_shared<bool>(false);
         fileDownloads().downloadAndSaveFile(
-            builtInAssetLocation(EXTRA_FILE_SOURCES[i]), joinPath(folder, targets[i]), ended,
-            [ended](const std::string&) { ended(); }, nullptr);
+            builtInAssetLocation(EXTRA_FILE_SOURCES[i]), joinPath(folder, targets[i]),
+            [ended] { *ended = true; }, [ended](const std::string&) { *ended = true; }, nullptr);
+        const std::function<bool()> copied = [ended] { return *ended; };
+        co_await waitUntil(copied);
     }
-    const std::function<bool()> allEnded = [pending] { return *pending == 0; };
-    co_await waitUntil(allEnded);
 
     for (const std::string& target : targets) {
         if (fs::exists(joinPath(folder, target), ec))
