@@ -1,14 +1,17 @@
 // The app-version check against the stand-in's app-info service: which platform's entry counts,
-// the store popup, the identifier the service knows the app by, and the silent failures.
+// the store popup, the identifier the service knows the app by, and the silent failures; then the
+// check alone, with no screen.
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 
 #include "../platform/test_server.h"
+#include "../services/web_fixture.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
+#include "home/version_check.h"
 #include "home_fixture.h"
 #include "services/base_utils_mono.h"
 #include "widgets/ui_popup.h"
@@ -310,3 +313,68 @@ TEST_F(VersionCheckTest, UpdateOfferThatReplacesTheCoversPopupStillLeavesTheGrid
 
 }  // namespace
 }  // namespace wf::test
+
+namespace wf::webtest {
+namespace {
+
+// VersionCheck on its own: a bare behaviour runs its routine, a probe stands for the popup and the
+// store's link is handed to the test instead of a screen.
+class VersionCheckAloneTest : public WebTest {
+  protected:
+    VersionCheckAloneTest() : services(config) {
+        services.http = *http;
+        services.appFacts = facts;
+        popup = engine.createObject("popup")->addComponent<PopupProbe>();
+    }
+    void serve(int android) {
+        CloudConfig cloudConfig;
+        cloudConfig.port = 0;
+        cloudConfig.bucketDir = dir.string();
+        cloudConfig.appInfo.clientId = test::CLIENT_ID;
+        cloudConfig.appInfo.clientSecret = test::CLIENT_SECRET;
+        cloudConfig.appInfo.accessToken = test::ACCESS_TOKEN;
+        cloudConfig.appInfo.androidVersion = android;
+        cloud = std::make_unique<CloudServer>(cloudConfig);
+        ASSERT_TRUE(cloud->start());
+        config.appInfoURL = cloud->baseUrl();
+        config.appInfoCredential = test::credential();
+    }
+    void run() {
+        check.configure(services);
+        host->startRoutine(check.run(
+            *host, popup, [this](const std::string& url) { opened.push_back(url); }, [this] { ++noOffer; }));
+        frameUntil([&] { return noOffer > 0 || !popup->shown.empty(); });
+    }
+
+    AppConfig config;
+    AppServices services;
+    test::PlatformFacts facts;
+    std::unique_ptr<CloudServer> cloud;
+    VersionCheck check;
+    PopupProbe* popup = nullptr;
+    std::vector<std::string> opened;
+    int noOffer = 0;
+};
+
+TEST_F(VersionCheckAloneTest, ANewerPublishedVersionIsOfferedAndItsAnswerOpensTheStore) {
+    serve(5);
+    run();
+    ASSERT_EQ(popup->shown.size(), 1u);
+    EXPECT_EQ(popup->shown[0].title, "App update available");
+    EXPECT_EQ(popup->shown[0].body, "Please download the latest version from the Play Store.");
+    EXPECT_TRUE(opened.empty());
+    popup->shown[0].onOk();
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=org.wrenfold.readers"});
+    EXPECT_EQ(noOffer, 0);
+}
+
+TEST_F(VersionCheckAloneTest, TheSameVersionOffersNothingAndCallsBack) {
+    serve(config.buildVersionNumber);
+    run();
+    EXPECT_EQ(noOffer, 1);
+    EXPECT_TRUE(popup->shown.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace wf::webtest
