@@ -108,7 +108,10 @@ Unpacked unpackOverFrames(wf::Engine& engine, const fs::path& archiveFile, const
             return;
         host->UnZipToDestination(std::move(*opened), out.string(),
                                  [&](const std::vector<std::string>& names) { done = names.size(); });
-        for (long frames = 0; !done && frames < 1000000; ++frames)
+        // Bounded by time, not frames: with inflation on its own thread a frame can be almost
+        // free, so a frame count runs out long before a large archive is in.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!done && std::chrono::steady_clock::now() < giveUp)
             u.longestFrame = std::max(u.longestFrame, wf::bench::timed([&] { engine.tick(BUDGET); }));
     });
     wf::Log::removeSink(sink);
