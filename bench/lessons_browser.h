@@ -1,7 +1,8 @@
 #pragma once
 
-// The lesson package browser as the lesson benchmarks drive it: a real engine, curl, libzip and
-// SQLite preferences over a data folder, the scene built and its first frame run.
+// The lesson package browser as the lesson benchmarks drive it: a real engine, curl, libzip,
+// SQLite preferences over a data folder and a worker thread for the background work, as the
+// program has, the scene built and its first frame run.
 #include <filesystem>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "platform/libzip_reader.h"
 #include "platform/poll_hooks.h"
 #include "platform/sqlite_preferences.h"
+#include "platform/thread_background_work.h"
 #include "scenes/lessons_scene.h"
 #include "services/app_services.h"
 
@@ -24,8 +26,9 @@ struct LessonsBrowser {
         services.http = http;
         services.zip = zip;
         services.preferences = prefs;
+        services.backgroundWork = background;
         engine = std::make_unique<Engine>(nullptr, 1);
-        attachPollHooks(*engine, &http, nullptr);
+        attachPollHooks(*engine, &http, &background);
         lessons = buildLessonsScene(*engine, services);
         engine->tick(frameSeconds);
     }
@@ -34,6 +37,7 @@ struct LessonsBrowser {
     CurlHttpClient http;
     LibzipReader zip;
     SqlitePreferences prefs;
+    ThreadBackgroundWork background;
     AppServices services;
     std::unique_ptr<Engine> engine;
     MainO* lessons = nullptr;

@@ -1,10 +1,11 @@
-// The frame that opens a lesson package of 4,000 and of 20,000 empty pages (below their lesson's
-// top folder, so each also gives a root-level page name) on the lesson package browser and
-// records every name it may write, before a byte of it is written (real engine on the steady
-// clock, curl reading the archive from a file:// URL, libzip, SQLite preferences, a data folder on
-// disk): against the 16.7 ms frame budget, and against the same names resolved one by one against
-// the data folder, a query of the disk per name, as that frame once did. Interleaved pairs; each
-// download is cancelled once its names are recorded.
+// A lesson package of 4,000 and of 20,000 empty pages (below their lesson's top folder, so each
+// also gives a root-level page name) on the lesson package browser, from the tap until the archive
+// is opened, every name it may write is recorded and its first entry is unpacked (real engine on
+// the steady clock, curl reading the archive from a file:// URL, libzip, SQLite preferences, a
+// worker for the background work, a data folder on disk): the longest frame, against the 16.7 ms
+// frame budget, and against the same names resolved one by one against the data folder, a query of
+// the disk per name, as the frame that opened the archive once did. Interleaved pairs; each
+// download is cancelled then, and the longest frame of its undo is shown beside.
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/input_field.h"
+#include "engine/log.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/main_o.h"
@@ -51,40 +53,51 @@ bool writeArchive(const fs::path& file, const std::vector<std::string>& names) {
     return zip_close(archive) == 0;
 }
 
-// The frame from the download's start in which the installation record appears, in seconds; the
-// download is then cancelled and its frames run until the record is gone. 0 when the guard ended it.
-double namesFrame(wf::bench::LessonsBrowser& browser, const std::string& url) {
+struct DownloadFrames {
+    // Seconds; 0 when the guard ended it.
+    double toUnpacking = 0;
+    double undoing = 0;
+};
+
+// The longest frame from the download's start to the one that logs its first entry unpacked; the
+// download is then cancelled, and the longest of its frames until its record is gone.
+DownloadFrames downloadFrames(wf::bench::LessonsBrowser& browser, const std::string& url) {
     const fs::path record = wf::lessonInstallingRecord(browser.services.dataRoot, PACKAGE);
     browser.lessons->m_zipUrl->setText(url);
     browser.lessons->startDownload();
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
     double dt = FRAME_BUDGET;
-    double recording = 0;
+    DownloadFrames frames;
     auto guarded = [&] {
         if (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(GUARD_SECONDS))
             return true;
-        std::fprintf(stderr, "lesson package names not recorded and undone within %.0f s\n", GUARD_SECONDS);
+        std::fprintf(stderr, "lesson package not unpacking and undone within %.0f s\n", GUARD_SECONDS);
         return false;
     };
-    while (recording == 0) {
+    static wf::MemorySink* const logged = wf::Log::addSink<wf::MemorySink>();
+    logged->clear();
+    bool unpacking = false;
+    while (!unpacking) {
         const auto before = std::chrono::steady_clock::now();
         browser.engine->tick(dt);
         const auto now = std::chrono::steady_clock::now();
-        if (fs::exists(record))
-            recording = std::chrono::duration<double>(now - before).count();
+        frames.toUnpacking =
+            std::max(frames.toUnpacking, std::chrono::duration<double>(now - before).count());
+        unpacking = logged->contains("unzipped ");
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (!guarded())
-            return 0;
+            return {};
     }
     browser.lessons->cancelDownload();
     while (fs::exists(record)) {
-        browser.engine->tick(FRAME_BUDGET);
+        frames.undoing =
+            std::max(frames.undoing, wf::bench::timed([&] { browser.engine->tick(FRAME_BUDGET); }));
         if (!guarded())
-            return 0;
+            return {};
     }
-    return recording;
+    return frames;
 }
 
 // Seconds the names take resolved one by one: every entry and the page it gives joined to the
@@ -117,23 +130,27 @@ bool pairsFor(const fs::path& root, int count) {
     const std::string url = "file://" + archive.string();
     const fs::path data = root / ("data" + std::to_string(count));
     fs::create_directories(data);
-    std::vector<double> toBudget, toOneByOne;
+    std::vector<double> toBudget, toOneByOne, undoing;
     {
         wf::bench::LessonsBrowser browser(data, FRAME_BUDGET);
         for (int pair = 0; pair < 5; ++pair) {
-            const double frame = namesFrame(browser, url);
+            const DownloadFrames frames = downloadFrames(browser, url);
             const double reference = resolvedOneByOne(data.string(), entries);
-            if (frame <= 0 || reference <= 0)
+            if (frames.toUnpacking <= 0 || reference <= 0)
                 return false;
-            toBudget.push_back(frame / FRAME_BUDGET);
-            toOneByOne.push_back(frame / reference);
+            toBudget.push_back(frames.toUnpacking / FRAME_BUDGET);
+            toOneByOne.push_back(frames.toUnpacking / reference);
+            undoing.push_back(frames.undoing / FRAME_BUDGET);
         }
     }
-    const std::string measure = "frame that opens a lesson package of " + std::to_string(count) +
-                                " empty pages and records its names, on disk";
+    const std::string measure = "longest frame from the tap to the names of a lesson package of " +
+                                std::to_string(count) + " empty pages recorded and unpacking, on disk";
     wf::bench::row(measure, "16.7 ms frame budget", wf::bench::summarise(toBudget), "<= 1.0x");
     wf::bench::row(measure, "its names resolved one by one against the data folder",
                    wf::bench::summarise(toOneByOne), "none set");
+    wf::bench::row("longest frame undoing that download after a cancel, " + std::to_string(count) +
+                       " empty pages, on disk",
+                   "16.7 ms frame budget", wf::bench::summarise(undoing), "none set");
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "services/folder_install_record.h"
 #include "services/install_plan.h"
 #include "services/loading_overlay.h"
+#include "services/off_the_frame.h"
 #include "services/partial_download.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
@@ -170,15 +171,6 @@ bool isStillListed(const DataTree* tree, const PartialDownload& kept) {
     return item && item->readerData && item->readerData->version.value_or(std::string()) == kept.version;
 }
 
-// Work on a catalogue, on a worker where the program has one: a catalogue of thousands of readers
-// takes longer to read than a frame lasts. Without one (InlineBackgroundWork) it runs at once.
-// `work` shares only what it owns with the routine that waits for it.
-UntilCalled<bool> offTheFrame(BackgroundWork& background, std::function<void()> work) {
-    return UntilCalled<bool>([&background, work = std::move(work)](UntilCalled<bool>::Report done) {
-        background.run(work, [done] { done(true); });
-    });
-}
-
 // Bytes a broken download kept are worth keeping only while the catalogue still lists that
 // reader at that version, and not for ever. Finding them reads a folder for each reader, so that
 // walk is the background work's; what it found is judged at a frame start against the catalogue
@@ -209,7 +201,8 @@ void dropStalePartialsOffTheFrame(BackgroundWork& background, BaseUtilsMono& own
                    });
 }
 
-// Parses the text and builds its tree.
+// Parses the text and builds its tree, off the frame: a catalogue of thousands of readers takes
+// longer to read than a frame lasts.
 UntilCalled<bool> readOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueReading> reading) {
     return offTheFrame(background, [reading] {
         reading->parsed = ReadersManifest::fromJsonText(reading->text);
@@ -246,11 +239,14 @@ class CoversReplacementRecord : public FolderInstallRecord {
           m_folder(std::move(folder)),
           m_old(std::move(old)) {}
 
-    std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
-        std::vector<std::string> names = FolderInstallRecord::namesToRecord(entries);
-        names.insert(names.end(), m_old.begin(), m_old.end());
-        names.emplace_back(READER_ARCHIVE_NAME);
-        return names;
+    Namer namesToRecord() const override {
+        return [entryNames = FolderInstallRecord::namesToRecord(),
+                old = m_old](const std::vector<ZipEntry>& entries) {
+            std::vector<std::string> names = entryNames(entries);
+            names.insert(names.end(), old.begin(), old.end());
+            names.emplace_back(READER_ARCHIVE_NAME);
+            return names;
+        };
     }
 
   protected:

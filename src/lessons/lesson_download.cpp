@@ -62,21 +62,29 @@ class LessonInstall : public InstallRecord {
 
     // What the unpacking may write that is not on disk yet: the entries it would unpack and the
     // root-level pages they give.
-    std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const override {
-        std::vector<std::string> names;
-        NamesOnDisk onDisk(m_root);
-        auto addIfNew = [&](const std::string& name) {
-            if (onDisk.isNewInside(name))
-                names.push_back(name);
+    Namer namesToRecord() const override {
+        return [root = m_root, readerFolders = m_readerFolders](const std::vector<ZipEntry>& entries) {
+            std::vector<std::string> names;
+            NamesOnDisk onDisk(root);
+            auto addIfNew = [&](const std::string& name) {
+                if (onDisk.isNewInside(name))
+                    names.push_back(name);
+            };
+            for (const ZipEntry& entry : entries) {
+                if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, readerFolders))
+                    continue;
+                addIfNew(entry.name);
+                if (const std::optional<std::string> page = rootLevelPageName(entry.name))
+                    addIfNew(*page);
+            }
+            return names;
         };
-        for (const ZipEntry& entry : entries) {
-            if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, m_readerFolders))
-                continue;
-            addIfNew(entry.name);
-            if (const std::optional<std::string> page = rootLevelPageName(entry.name))
-                addIfNew(*page);
-        }
-        return names;
+    }
+
+    Writer writerOffTheFrame() const override {
+        return [root = m_root, name = m_name](const std::vector<std::string>& names) {
+            return recordLessonInstalling(root, name, names);
+        };
     }
 
     ZipUnpacker::EntryRules entryRules() const {
@@ -265,6 +273,7 @@ Routine downloadLessonPackage(const AppServices& services, std::string url, Less
     plan.archiveBytes = std::move(*body);
     body.reset();
     plan.zipReader = services.zip;
+    plan.opensOn = &services.backgroundWork.get();
     plan.spreadOver = watch.time;
     // The screen lists the package in its own lists, then completes the record.
     plan.completes = false;

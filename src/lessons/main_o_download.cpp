@@ -4,6 +4,7 @@
 // with its index list.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -20,7 +21,6 @@
 #include "lessons/root_level_pages.h"
 #include "platform/translations.h"
 #include "services/app_services.h"
-#include "services/frame_budget.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
 
@@ -50,22 +50,19 @@ Routine MainO::_startDownload(std::string url) {
 
     // A package of thousands of pages is read and copied over frames, within each one's budget;
     // its installation record already names every page, so a kill meanwhile leaves nothing behind.
-    RootLevelPages generation(dataRoot(), *files, readTextFileToList(packageFilesList(name)).valueOr({}));
-    while (!generation.done()) {
-        const FrameBudget budget(time(), FRAME_BATCH_SECONDS);
-        do {
-            generation.step();
-        } while (!generation.done() && !budget.spent());
-        if (generation.done())
-            break;
+    auto generation = std::make_unique<RootLevelPages>(
+        dataRoot(), *files, readTextFileToList(packageFilesList(name)).valueOr({}));
+    while (!generation->step(time())) {
         co_await nextFrame();
         if (running.cancelled()) {
             Log::info("Webrequest cancelled: " + url);
+            // Its copies still syncing go first, so that none lands after the undo.
+            generation.reset();
             undoLessonInstalling(m_services, name);
             co_return;
         }
     }
-    const std::vector<std::string> pages = generation.takePages();
+    const std::vector<std::string> pages = generation->takePages();
     if (Result<> listed = listLessonPackage(m_services, url, std::move(*files), &pages); !listed) {
         downloads.fail(listed.error(), webViewShowing);
         co_return;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "lessons/lesson_entry_rules.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/main_o.h"
 #include "lessons/root_level_pages.h"
+#include "services/frame_budget.h"
 #include "services/text_files.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +54,57 @@ RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePa
       m_ownedBefore(std::move(ownedBefore)),
       m_readerFolders(catalogueReaderFolders(m_root)) {}
 
-void RootLevelPages::step() {
+RootLevelPages::~RootLevelPages() = default;
+
+bool RootLevelPages::step(const Time& time) {
+    if (done())
+        return true;
+    const FrameBudget budget(time, FRAME_BATCH_SECONDS);
+    do {
+        advance(budget.remaining());
+    } while (!budget.spent() && !done());
+    return false;
+}
+
+void RootLevelPages::runToEnd() {
+    while (!done())
+        advance(1.0);
+}
+
+void RootLevelPages::advance(double waitSeconds) {
+    if (finishFront())
+        return;
+    if (m_next < m_filePaths.size() && m_writing.size() < MAX_WRITING)
+        startNext();
+    else
+        waitForFront(waitSeconds);
+}
+
+bool RootLevelPages::finishFront() {
+    if (m_writing.empty())
+        return false;
+    Page& front = m_writing.front();
+    if (front.copy) {
+        if (!front.copy->finished())
+            return false;
+        if (const Result<>& synced = front.copy->outcome(); !synced) {
+            Log::warning("failed to autogenerate " + front.name + " e:" + synced.error());
+            m_writing.pop_front();
+            return true;
+        }
+        Log::info("Write new file " + front.name);
+    }
+    m_pages.push_back(std::move(front.name));
+    m_writing.pop_front();
+    return true;
+}
+
+void RootLevelPages::waitForFront(double seconds) const {
+    if (!m_writing.empty() && m_writing.front().copy)
+        m_writing.front().copy->waitFinished(seconds);
+}
+
+void RootLevelPages::startNext() {
     const std::string& P = m_filePaths[m_next++];
     if (!P.ends_with(".html") || P.find("._") != std::string::npos)
         return;
@@ -67,7 +119,7 @@ void RootLevelPages::step() {
         return;
     }
     if (restSlash == std::string::npos) {
-        m_pages.push_back(P);
+        m_writing.push_back({P, nullptr});
         return;
     }
     Result<std::string> read = wf::readTextFile(*source);
@@ -99,20 +151,21 @@ void RootLevelPages::step() {
         Log::warning("failed to autogenerate " + newName + " e:a file of that name is already there");
         return;
     }
-    if (Result<> written = wf::writeToTextFile(text, *target); !written) {
-        Log::warning("failed to autogenerate " + newName + " e:" + written.error());
+    // Each copy synced in the frame cost a busy disk a tenth of a second and more: the sync waits
+    // on the disk thread, and the page joins the list only once it is done.
+    Result<std::unique_ptr<BackgroundCommit>> copy = commitInBackground(*target, text);
+    if (!copy) {
+        Log::warning("failed to autogenerate " + newName + " e:" + copy.error());
         return;
     }
-    m_pages.push_back(newName);
-    Log::info("Write new file " + newName);
+    m_writing.push_back({newName, std::move(*copy)});
 }
 
 std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
                                                            const std::vector<std::string>& filePaths,
                                                            const std::vector<std::string>& ownedBefore) {
     RootLevelPages pages(root, filePaths, ownedBefore);
-    while (!pages.done())
-        pages.step();
+    pages.runToEnd();
     return pages.takePages();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "services/off_the_frame.h"
 #include "services/text_files.h"
 #include "services/until_landed.h"
 
@@ -40,26 +41,62 @@ Error readerFailure(InstallStep step, const Error& cause) {
     return worded;
 }
 
-Result<std::unique_ptr<ZipArchive>> openArchive(ZipReader& zip, InstallPlan& plan) {
-    if (plan.archive)
-        return std::move(plan.archive);
-    if (!plan.archiveFile.empty())
-        return zip.openFile(plan.archiveFile);
-    return zip.openBytes(std::move(plan.archiveBytes));
+// What an installation opens and names before anything is recorded. Shared with the work that
+// does it off the frame, it owns all that work reads, so the work may outlive the installation.
+struct Opening {
+    ZipReader* zip = nullptr;
+    std::string archiveFile;
+    std::string archiveBytes;
+    std::string folder;
+    UnpackLimits limits;
+    InstallRecord::Namer namer;
+    InstallRecord::Writer writer;
+    // One already open, or what it leaves: the archive and the names to record, the Writer's
+    // outcome when it has one, or the step that refused it.
+    std::unique_ptr<ZipArchive> archive;
+    std::vector<std::string> names;
+    std::optional<Result<>> written;
+    std::optional<std::pair<InstallStep, Error>> refused;
+};
+
+void openAndName(Opening& opening) {
+    Result<std::unique_ptr<ZipArchive>> opened =
+        opening.archive               ? Result<std::unique_ptr<ZipArchive>>(std::move(opening.archive))
+        : opening.archiveFile.empty() ? opening.zip->openBytes(std::move(opening.archiveBytes))
+                                      : opening.zip->openFile(opening.archiveFile);
+    opening.archiveBytes = {};
+    if (!opened) {
+        opening.refused.emplace(InstallStep::Open, opened.failure());
+        return;
+    }
+    if (Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(opening.folder), opening.limits);
+        !allowed) {
+        opening.refused.emplace(InstallStep::Limits, allowed.failure());
+        return;
+    }
+    opening.names = opening.namer((*opened)->entries());
+    if (opening.writer)
+        opening.written = opening.writer(opening.names);
+    opening.archive = std::move(*opened);
 }
 
 }  // namespace
 
-std::vector<std::string> InstallRecord::namesToRecord(const std::vector<ZipEntry>& entries) const {
-    std::vector<std::string> names;
-    for (const ZipEntry& entry : entries)
-        if (!ZipUnpacker::isSkipped(entry.name))
-            names.push_back(entry.name);
-    return names;
+InstallRecord::Namer InstallRecord::namesToRecord() const {
+    return [](const std::vector<ZipEntry>& entries) {
+        std::vector<std::string> names;
+        for (const ZipEntry& entry : entries)
+            if (!ZipUnpacker::isSkipped(entry.name))
+                names.push_back(entry.name);
+        return names;
+    };
 }
 
 Result<> InstallRecord::record(const std::vector<std::string>& names) {
-    Result<> written = write(names);
+    return recordWritten(write(names));
+}
+
+Result<> InstallRecord::recordWritten(Result<> written) {
     // The record is written atomically: one that failed names nothing.
     if (written)
         m_recorded = true;
@@ -95,25 +132,42 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
     const std::function<Error(InstallStep, const Error&)> failure =
         plan.failure ? plan.failure : readerFailure;
     std::optional<Error> failed;
+    const auto cancelled = [&plan] { return plan.cancelled && plan.cancelled(); };
+    const Error cancel{"The installation was cancelled.", ErrorKind::Cancelled};
 
-    Result<std::unique_ptr<ZipArchive>> opened = openArchive(plan.zipReader, plan);
-    plan.archiveBytes = {};
-    if (!opened) {
-        failed = failure(InstallStep::Open, opened.failure());
-    } else if (Result<> allowed = checkUnpackLimits(**opened, freeBytesAt(plan.folder), plan.limits);
-               !allowed) {
-        failed = failure(InstallStep::Limits, allowed.failure());
+    const auto opening = std::make_shared<Opening>();
+    opening->zip = &plan.zipReader.get();
+    opening->archive = std::move(plan.archive);
+    opening->archiveFile = plan.archiveFile;
+    opening->archiveBytes = std::move(plan.archiveBytes);
+    opening->folder = plan.folder;
+    opening->limits = plan.limits;
+    opening->namer = record.namesToRecord();
+    if (plan.opensOn) {
+        opening->writer = record.writerOffTheFrame();
+        const std::function<void()> work = [opening] { openAndName(*opening); };
+        co_await offTheFrame(*plan.opensOn, work);
     } else {
+        openAndName(*opening);
+    }
+    if (opening->refused) {
+        failed = failure(opening->refused->first, opening->refused->second);
+    } else if (opening->written) {
+        if (Result<> recorded = record.recordWritten(std::move(*opening->written)); !recorded)
+            failed = failure(InstallStep::Record, recorded.failure());
+    } else if (!cancelled()) {
         Result<> recorded;
-        co_await record.recordOffTheFrame(record.namesToRecord((*opened)->entries()), recorded);
+        co_await record.recordOffTheFrame(std::move(opening->names), recorded);
         if (!recorded)
             failed = failure(InstallStep::Record, recorded.failure());
     }
+    // Cancelled meanwhile: what was recorded is undone below.
+    if (!failed && cancelled())
+        failed = failure(InstallStep::Cancelled, cancel);
 
     InstalledFiles names;
     if (!failed) {
-        ZipUnpacker unpacker(std::move(*opened), plan.folder, std::move(plan.entries));
-        const auto cancelled = [&plan] { return plan.cancelled && plan.cancelled(); };
+        ZipUnpacker unpacker(std::move(opening->archive), plan.folder, std::move(plan.entries));
         if (plan.spreadOver) {
             co_await nextFrame();
             while (!cancelled() && !unpacker.step(*plan.spreadOver)) {
@@ -125,8 +179,7 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
             unpacker.runToEnd();
         }
         if (cancelled())
-            failed = failure(InstallStep::Cancelled,
-                             Error{"The installation was cancelled.", ErrorKind::Cancelled});
+            failed = failure(InstallStep::Cancelled, cancel);
         else if (!unpacker.stopReason().empty())
             failed = failure(InstallStep::Unpack, unpacker.stopCause());
         names = unpacker.takeFileNames();

@@ -8,6 +8,7 @@
 #include "engine/result.h"
 #include "engine/routine.h"
 #include "platform/background_commit.h"
+#include "platform/background_work.h"
 #include "platform/zip_reader.h"
 #include "services/app_services.h"
 #include "services/unpack_limits.h"
@@ -29,14 +30,25 @@ class InstallRecord {
   public:
     virtual ~InstallRecord() = default;
 
-    // What the entries will write that the record must name first; by default every entry that
-    // is not ZipUnpacker::isSkipped.
-    virtual std::vector<std::string> namesToRecord(const std::vector<ZipEntry>& entries) const;
+    // What the entries of an archive will write that the record must name first.
+    using Namer = std::function<std::vector<std::string>(const std::vector<ZipEntry>& entries)>;
+    // How this record finds those names. The archive may be opened and named off the frame
+    // (InstallPlan::opensOn), and that work may outlive the record: the function holds copies of
+    // what it needs and touches nothing else. By default every entry that is not
+    // ZipUnpacker::isSkipped.
+    virtual Namer namesToRecord() const;
+    // What write() does, as a function that holds copies of what it needs, for the work off the
+    // frame to write the record there, its sync included: a record of tens of thousands of names
+    // took a busy disk longer than a frame to sync. Null by default: write() in the frame.
+    using Writer = std::function<Result<>(const std::vector<std::string>& names)>;
+    virtual Writer writerOffTheFrame() const { return nullptr; }
     // Adds `names` to the record.
     Result<> record(const std::vector<std::string>& names);
     // The same, with frames going on while the record syncs (writeInBackground); `recorded` says
     // how it went once it has landed.
     Routine recordOffTheFrame(std::vector<std::string> names, Result<>& recorded);
+    // Takes the outcome of the Writer, run where the archive was opened, as the record's own.
+    Result<> recordWritten(Result<> written);
     // The installation's last step: once it is done, it counts as installed.
     virtual void complete() = 0;
     // Deletes what the record names and the record, when one was written.
@@ -72,6 +84,11 @@ struct InstallPlan {
     std::string archiveBytes;
     // Opens it; until set, the null reader, and the installation fails at its first step.
     NotNull<ZipReader> zipReader{noServices().zip};
+    // Where the archive is opened, checked against the limits, its names found and, when the record
+    // has a Writer, recorded: opening one of tens of thousands of entries takes longer than a frame.
+    // Null: in the frame the installation starts. The reader must outlive the work (a program's own
+    // does).
+    BackgroundWork* opensOn = nullptr;
     // Spread over the frames of this time, a batch per frame within the frame budget; null: all of
     // it in the frame it starts.
     const Time* spreadOver = nullptr;

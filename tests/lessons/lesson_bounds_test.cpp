@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "../engine/stepping_clock.h"
@@ -16,6 +19,7 @@
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "lessons_fixture.h"
+#include "platform/background_work.h"
 #include "services/frame_budget.h"
 #include "services/text_files.h"
 
@@ -263,6 +267,85 @@ TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACance
     EXPECT_FALSE(fs::exists(data("cut_index.txt")));
     EXPECT_FALSE(fs::exists(lessonInstallingRecord(dataRoot.string(), "cut")));
     EXPECT_EQ(filesUnder(data("deep")).size(), static_cast<size_t>(2 * PAGES)) << "the other package stays";
+}
+
+// Background work that runs only when the test lets it; what it hands back waits for a poll, as
+// a worker's does.
+class HeldBackgroundWork final : public BackgroundWork {
+  public:
+    void run(std::function<void()> work, std::function<void()> done) override {
+        m_held.emplace_back(std::move(work), std::move(done));
+    }
+    void poll() override {
+        for (std::function<void()>& done : std::exchange(m_done, {}))
+            done();
+    }
+    bool holding() const { return !m_held.empty(); }
+    void release() {
+        for (auto& [work, done] : std::exchange(m_held, {})) {
+            work();
+            m_done.push_back(std::move(done));
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
+    std::vector<std::function<void()>> m_done;
+};
+
+// Every file under the data root, relative to it.
+std::set<std::string> filesIn(const fs::path& root) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            out.insert(fs::relative(e.path(), root).generic_string());
+    return out;
+}
+
+TEST_F(LessonBoundsTest, TheArchiveIsOpenedAndNamedOffTheFrameAndNothingIsWrittenBeforeItEnds) {
+    HeldBackgroundWork held;
+    backgroundWork = &held;
+    build();
+    const auto opening = [&] { return held.holding(); };
+
+    startDownload(lessonUrl("lesson-2.zip"));
+    ASSERT_TRUE(runUntil(opening, "the archive handed over to be opened"));
+    const std::set<std::string> before = filesIn(dataRoot);
+    frames(3);
+    EXPECT_EQ(filesIn(dataRoot), before) << "nothing recorded or written while it is opened";
+    EXPECT_TRUE(shown("Lessons/downloadStatus"));
+    held.release();
+    ASSERT_TRUE(
+        runUntil([&] { return prefs->getString(PACKAGES_PREF) == "lesson-2"; }, "the package listed"));
+    EXPECT_TRUE(fs::exists(data("lesson-2_files.txt")));
+
+    // A cancel while it is opened: the opened archive is dropped unrecorded.
+    const std::set<std::string> listed = filesIn(dataRoot);
+    log->clear();
+    startDownload(lessonUrl("lesson-1.zip"));
+    ASSERT_TRUE(runUntil(opening, "the second archive handed over"));
+    tap("Lessons/downloadStatus/cancel");
+    held.release();
+    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: "); }, "the cancel"));
+    frames(2);
+    EXPECT_FALSE(log->contains("unzipped "));
+    EXPECT_EQ(filesIn(dataRoot), listed);
+    EXPECT_EQ(popupBody(), "<no popup>");
+
+    // The screen goes while it is opened: the work ends with nobody to hand its archive to, and
+    // leaves its record, naming nothing on disk, for the next start to undo as a kill's.
+    startDownload(lessonUrl("lesson-1.zip"));
+    ASSERT_TRUE(runUntil(opening, "the third archive handed over"));
+    engine.reset();
+    held.release();
+    held.poll();
+    std::set<std::string> recorded = listed;
+    recorded.insert(
+        fs::relative(lessonInstallingRecord(dataRoot.string(), "lesson-1"), dataRoot).generic_string());
+    EXPECT_EQ(filesIn(dataRoot), recorded);
+    build();
+    EXPECT_EQ(filesIn(dataRoot), listed);
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-2");
 }
 
 TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsPartFilesOutsideTheReaders) {

@@ -48,8 +48,10 @@ LessonsTest::~LessonsTest() {
 void LessonsTest::build() {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 7, budgetClock);
-    attachPollHooks(*engine, http.get(), nullptr);
+    attachPollHooks(*engine, http.get(), backgroundWork);
     services = std::make_unique<AppServices>(config, navigator);
+    if (backgroundWork)
+        services->backgroundWork = *backgroundWork;
     services->dataRoot = dataRoot.string();
     services->http = *http;
     services->zip = zip;

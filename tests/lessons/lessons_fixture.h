@@ -22,6 +22,7 @@
 #include "services/app_services.h"
 
 namespace wf {
+class BackgroundWork;
 class Button;
 class GameObject;
 class MainO;
@@ -78,6 +79,9 @@ class LessonsTest : public ::testing::Test {
     // What frame budgets are measured on; null: `clock`, which stands still inside a frame, so
     // spread work then runs in one frame. Set before build().
     std::shared_ptr<Clock> budgetClock;
+    // Where work off the frame runs, polled at each frame's start; null: at once, in the frame.
+    // Set before build().
+    BackgroundWork* backgroundWork = nullptr;
     std::unique_ptr<SqlitePreferences> prefs;
     TestAppFacts facts;
     ScriptedWebViewPlatform webViews;
