@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace wf {
 
-namespace {}  // namespace
-
 const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_SOURCES = {
     "images/panel.png", "images/link.png",  "images/toggleRes.png", "images/close.png",
     "images/close.png", "images/close.png", "images/close.png",     "images/close.png"};
