@@ -112,7 +112,7 @@ struct HomeScreen {
         services.pictureLoader = loader;
         services.backgroundWork = background;
         engine = std::make_unique<Engine>(nullptr, 1);
-        attachPollHooks(*engine, nullptr, &background);
+        attachPollHooks(*engine, nullptr);
         engine->setTextMeasurer(renderer.textMeasurer());
         menu = buildHomeScene(*engine, services);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SCREEN_WIDTH, SCREEN_HEIGHT);

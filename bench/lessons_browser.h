@@ -28,7 +28,7 @@ struct LessonsBrowser {
         services.preferences = prefs;
         services.backgroundWork = background;
         engine = std::make_unique<Engine>(nullptr, 1);
-        attachPollHooks(*engine, &http, &background);
+        attachPollHooks(*engine, &http);
         lessons = buildLessonsScene(*engine, services);
         engine->tick(frameSeconds);
     }

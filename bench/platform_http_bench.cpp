@@ -28,6 +28,7 @@
 
 #include "paired.h"
 #include "platform/curl_http_client.h"
+#include "platform/poll_hooks.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool adapterDownload(const std::string& url, const fs::path& target) {
     const auto handle = client.send(request);
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     for (;;) {
-        client.poll();
+        pollWithoutFrames(client);
         // Checked before waiting: with nothing left in flight the wait would sleep its whole time.
         if (handle->done() || Clock::now() > deadline)
             break;

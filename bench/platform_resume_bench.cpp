@@ -14,6 +14,7 @@
 #include "cloud/cloud_server.h"
 #include "paired.h"
 #include "platform/curl_http_client.h"
+#include "platform/poll_hooks.h"
 #include "services/partial_download.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::shared_ptr<wf::HttpRequestHandle> run(wf::CurlHttpClient& client, wf::HttpR
     auto handle = client.send(std::move(request));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!handle->done() && std::chrono::steady_clock::now() < deadline) {
-        client.poll();
+        pollWithoutFrames(client);
         client.waitForActivity(5ms);
     }
     return handle;

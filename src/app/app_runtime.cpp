@@ -52,7 +52,7 @@ AppRuntime::AppRuntime(const RuntimeSetup& setup, const AdapterMaker& makeAdapte
     use(m_services.backgroundWork, m_adapters.backgroundWork);
     use(m_services.sound, m_adapters.sound);
     use(m_services.analytics, m_adapters.analytics);
-    attachPollHooks(*m_engine, &m_services.http.get(), &m_services.backgroundWork.get());
+    attachPollHooks(*m_engine, &m_services.http.get());
 }
 
 AppRuntime::~AppRuntime() {

@@ -84,6 +84,7 @@ void Engine::setCanvasSize(Vec2 size) {
 }
 
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    WF_ASSERT_MAIN_THREAD();
     if (!parent)
         parent = m_root.get();
     std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name)));
@@ -98,6 +99,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::destroy(GameObject* obj) {
+    WF_ASSERT_MAIN_THREAD();
     if (!obj || obj == m_root.get() || obj == m_cameraObject.get() || obj->m_destroyed)
         return;
     std::vector<GameObject*> all;

@@ -7,6 +7,7 @@
 #include "engine/input_field.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 #include "engine/rect_mask.h"
 #include "engine/text.h"
 
@@ -48,6 +49,7 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::setActive(bool active) {
+    WF_ASSERT_MAIN_THREAD();
     if (m_activeSelf == active)
         return;
     m_activeSelf = active;
@@ -56,6 +58,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::setParent(GameObject* p, int index) {
+    WF_ASSERT_MAIN_THREAD();
     if (!p)
         p = m_engine->root();
     if (this == m_engine->root() || m_destroyed || !m_parent || p->m_destroyed || isAncestorOf(p)) {
@@ -199,6 +202,7 @@ Rect GameObject::canvasRect() const {
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
+    WF_ASSERT_MAIN_THREAD();
     Component& added = *c;
     added.m_gameObject = this;
     added.m_anchor->component = &added;

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/main_thread.h"
 
 namespace wf {
 namespace {
@@ -32,6 +33,7 @@ class Remapper : public RefVisitor {
 }  // namespace
 
 GameObject* instantiate(const GameObject* original, GameObject* parent) {
+    WF_ASSERT_MAIN_THREAD();
     if (!original || original->destroyed())
         return nullptr;
     Engine& engine = original->engine();

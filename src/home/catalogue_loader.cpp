@@ -179,32 +179,33 @@ void dropStalePartialsOffTheFrame(BackgroundWork& background, BaseUtilsMono& own
                                   Ref<ReaderInstalls> installsRef, std::shared_ptr<const DataTree> tree,
                                   const std::string& dataRoot, int days) {
     auto kept = std::make_shared<std::vector<KeptDownload>>();
-    background.run([kept, dataRoot] { *kept = findKeptDownloads(dataRoot); },
-                   [kept, self = Ref<BaseUtilsMono>(&owner), installsRef, tree, dataRoot, days] {
-                       if (!self.get())
-                           return;
-                       std::vector<fs::path> running;
-                       if (const ReaderInstalls* installs = installsRef.get()) {
-                           for (const std::string& id : installs->runningReaders()) {
-                               if (const std::optional<std::string> folder = readerFolder(dataRoot, id))
-                                   running.push_back(fs::path(*folder).lexically_normal());
-                           }
-                       }
-                       std::erase_if(*kept, [&running](const KeptDownload& download) {
-                           return std::find(running.begin(), running.end(),
-                                            fs::path(download.folder).lexically_normal()) != running.end();
-                       });
-                       dropStalePartials(*kept, days, secondsSinceEpoch(),
-                                         [&tree](const PartialDownload& download) {
-                                             return isStillListed(tree.get(), download);
-                                         });
-                   });
+    background.run(
+        Ref<BaseUtilsMono>(&owner), [kept, dataRoot] { *kept = findKeptDownloads(dataRoot); },
+        [kept, self = Ref<BaseUtilsMono>(&owner), installsRef, tree, dataRoot, days] {
+            if (!self.get())
+                return;
+            std::vector<fs::path> running;
+            if (const ReaderInstalls* installs = installsRef.get()) {
+                for (const std::string& id : installs->runningReaders()) {
+                    if (const std::optional<std::string> folder = readerFolder(dataRoot, id))
+                        running.push_back(fs::path(*folder).lexically_normal());
+                }
+            }
+            std::erase_if(*kept, [&running](const KeptDownload& download) {
+                return std::find(running.begin(), running.end(),
+                                 fs::path(download.folder).lexically_normal()) != running.end();
+            });
+            dropStalePartials(*kept, days, secondsSinceEpoch(), [&tree](const PartialDownload& download) {
+                return isStillListed(tree.get(), download);
+            });
+        });
 }
 
 // Parses the text and builds its tree, off the frame: a catalogue of thousands of readers takes
 // longer to read than a frame lasts.
-UntilCalled<bool> readOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueReading> reading) {
-    return offTheFrame(background, [reading] {
+UntilCalled<bool> readOffTheFrame(BackgroundWork& background, JobOwner owner,
+                                  std::shared_ptr<CatalogueReading> reading) {
+    return offTheFrame(background, std::move(owner), [reading] {
         reading->parsed = ReadersManifest::fromJsonText(reading->text);
         if (*reading->parsed)
             reading->tree = buildDataTree(**reading->parsed);
@@ -270,8 +271,9 @@ class CoversReplacementRecord : public FolderInstallRecord {
 
 // (A named function, not a lambda in the co_await: GCC 12 frees a coroutine's local that such a
 // lambda captures.)
-UntilCalled<bool> refreshOffTheFrame(BackgroundWork& background, std::shared_ptr<CatalogueRefresh> refresh) {
-    return offTheFrame(background, [refresh] { refreshCatalogue(*refresh); });
+UntilCalled<bool> refreshOffTheFrame(BackgroundWork& background, JobOwner owner,
+                                     std::shared_ptr<CatalogueRefresh> refresh) {
+    return offTheFrame(background, std::move(owner), [refresh] { refreshCatalogue(*refresh); });
 }
 
 }  // namespace
@@ -366,7 +368,7 @@ Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
             Log::info("Reading Manifest.json: " + std::to_string(text->size()) + " bytes");
             reading = std::make_shared<CatalogueReading>();
             reading->text = *text;
-            co_await readOffTheFrame(m_services->backgroundWork, reading);
+            co_await readOffTheFrame(m_services->backgroundWork, Ref<BaseUtilsMono>(&owner), reading);
             if (*reading->parsed)
                 break;
             Log::warning("Manifest.json is not a usable catalogue (" + reading->parsed->error() + ")");
@@ -517,7 +519,7 @@ Routine CatalogueLoader::refreshCachedCatalogue(BaseUtilsMono& owner, const Cata
     refresh->cachedFile = manifestPath(dataRoot);
     refresh->validators = CacheValidators::of(*fetched->handle);
     refresh->validatorsFile = manifestValidatorsPath(dataRoot);
-    co_await refreshOffTheFrame(m_services->backgroundWork, refresh);
+    co_await refreshOffTheFrame(m_services->backgroundWork, Ref<BaseUtilsMono>(&owner), refresh);
     if (refresh->unchanged) {
         Log::info("Got Manifest.json from server: " + std::to_string(refresh->text.size()) +
                   " bytes, the same as the cached copy");

@@ -6,7 +6,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
+
+#include "engine/main_thread.h"
 
 namespace wf {
 
@@ -21,6 +25,9 @@ struct BackgroundCommit::Job {
     // disk thread to be scheduled.
     std::atomic<State> state = State::Queued;
     Result<> outcome;
+    // Posted once the commit has finished, when the main thread has asked for its end; dropped
+    // with a job that never ran.
+    std::optional<HandBack::Ticket> ticket;
 };
 
 namespace {
@@ -90,6 +97,8 @@ class DiskThread {
             lock.lock();
             job->outcome = std::move(outcome);
             job->state.store(Job::State::Done, std::memory_order_release);
+            if (job->ticket)
+                job->ticket->ran();
             running = false;
             finished.notify_all();
         }
@@ -100,6 +109,12 @@ class DiskThread {
     bool m_stop = false;
     std::thread m_thread;  // last, so that it starts once the rest is made
 };
+
+// The disk thread's way back to the main thread, made there when the first end is asked for.
+HandBack::Source& diskSource() {
+    static HandBack::Source source;
+    return source;
+}
 
 }  // namespace
 
@@ -114,6 +129,34 @@ BackgroundCommit::BackgroundCommit(std::unique_ptr<AtomicFileWriter> writer,
 BackgroundCommit::BackgroundCommit(std::function<Result<>()> change) : m_job(std::make_shared<Job>()) {
     m_job->change = std::move(change);
     DiskThread::instance().queue(m_job);
+}
+
+void BackgroundCommit::whenFinished(std::function<void(const Result<>&)> ended) {
+    WF_ASSERT_MAIN_THREAD();
+    m_ended = std::move(ended);
+    if (m_handedBack) {
+        handedBack();
+        return;
+    }
+    if (std::exchange(m_askedForEnd, true))
+        return;
+    // Asked for here, not when made: a commit may be made on a worker (the inflating thread).
+    HandBack::Ticket ticket = diskSource().submit(m_lifetime, [this] { handedBack(); });
+    DiskThread& thread = DiskThread::instance();
+    std::lock_guard lock(thread.mutex);
+    if (m_job->state == Job::State::Done)
+        ticket.ran();
+    else
+        m_job->ticket.emplace(std::move(ticket));
+}
+
+void BackgroundCommit::handedBack() {
+    m_handedBack = true;
+    // Taken out first: an end may destroy this commit.
+    std::function<void(const Result<>&)> ended = std::exchange(m_ended, {});
+    const Result<> outcome = m_job->outcome;
+    if (ended)
+        ended(outcome);
 }
 
 BackgroundCommit::~BackgroundCommit() {

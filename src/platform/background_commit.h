@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/atomic_file.h"
+#include "platform/hand_back.h"
 
 namespace wf {
 
@@ -13,7 +14,8 @@ namespace wf {
 // thread, so that a frame never waits for the disk: a sync can take a tenth of a second and more
 // on a busy device, most of all after a large file. The order and the guarantee stay those of
 // commit(); only the waiting moves. Commits run one at a time, in the order they were handed
-// over, so two writes of one name land in that order.
+// over, so two writes of one name land in that order. One may be made on any thread; its end
+// comes back through the program's HandBack, on the main thread.
 class BackgroundCommit {
   public:
     struct Job;
@@ -30,16 +32,30 @@ class BackgroundCommit {
     BackgroundCommit(const BackgroundCommit&) = delete;
     BackgroundCommit& operator=(const BackgroundCommit&) = delete;
 
+    // On the main thread: `ended` runs with what commit() gave, at the drain of the hand-back after
+    // the commit has finished (at once if that drain has been), and never once this is destroyed.
+    // Ends come back in the order they were asked for.
+    void whenFinished(std::function<void(const Result<>&)> ended);
+
+    // Whether the disk thread has finished the commit, read at once: for work that waits for the
+    // disk inside its own frame's budget (the unpacker); everything else takes whenFinished.
     bool finished() const;
     // Waits up to `seconds` for the commit; true once it has finished.
     bool waitFinished(double seconds) const;
     // Only once finished: what commit() gave.
     const Result<>& outcome() const;
-    // Waits up to `seconds` until every commit handed over so far has finished; true once they have.
+    // Waits up to `seconds` until every commit handed over so far has finished, so that the next
+    // drain of the hand-back runs their ends; true once they have.
     static bool waitAllFinished(double seconds);
 
   private:
+    void handedBack();
+
     std::shared_ptr<Job> m_job;  // shared with the disk thread's queue until it has run
+    std::function<void(const Result<>&)> m_ended;
+    bool m_askedForEnd = false;
+    bool m_handedBack = false;
+    Lifetime m_lifetime;
 };
 
 // A small file that something trusts by its name, written whole beside `target` and committed on

@@ -218,7 +218,8 @@ struct CurlHttpClient::Impl {
     // Requests whose body file could not even be created.
     std::vector<std::pair<std::shared_ptr<HttpRequestHandle>, std::string>> diskFailures;
     // Downloads whose body is complete and whose file is being synced and renamed into place on
-    // the disk thread, so that no frame waits for the disk; each is done once its file is.
+    // the disk thread, so that no frame waits for the disk; each is done when the hand-back brings
+    // its commit's end, at the start of a frame.
     struct PendingCommit {
         std::shared_ptr<HttpRequestHandle> handle;
         long status = 0;
@@ -226,9 +227,9 @@ struct CurlHttpClient::Impl {
     };
     std::vector<PendingCommit> commits;
 
-    // Reports a commit's outcome once it has finished; one still under way is given up and the
-    // request ends as aborted.
-    static void endCommit(PendingCommit& pending);
+    void commitBody(CurlTransfer& transfer, long status);
+    // Gives up a commit that has not been handed back: the request ends as aborted.
+    static void abandonCommit(PendingCommit& pending);
 
     void startNetwork(const std::shared_ptr<HttpRequestHandle>& handle);
     void finish(CurlTransfer& transfer, CURLcode result);
@@ -251,7 +252,7 @@ CurlHttpClient::~CurlHttpClient() {
     }
     m_impl->transfers.clear();
     for (auto& pending : m_impl->commits) {
-        Impl::endCommit(pending);
+        Impl::abandonCommit(pending);
     }
     for (auto& read : m_impl->fileReads) {
         read->abort();
@@ -412,9 +413,7 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
             transfer.leaveSink(true);
         } else if (outcome == HttpOutcome::Success) {
             // An error page is no archive: it never lands under the name the caller will open.
-            commits.push_back({transfer.handle, status,
-                               std::make_unique<BackgroundCommit>(std::move(transfer.sink),
-                                                                  AtomicFileWriter::Existing::Replace)});
+            commitBody(transfer, status);
             return;
         } else {
             // A 416 says the range asked for lies beyond the file: what is held is no start of it.
@@ -424,17 +423,28 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     transfer.handle->finish(outcome, status, std::move(error));
 }
 
-void CurlHttpClient::Impl::endCommit(PendingCommit& pending) {
-    if (!pending.commit->finished()) {
-        pending.commit.reset();  // drops a queued commit, waits for one under way
-        pending.handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
-        return;
-    }
-    if (const Result<>& committed = pending.commit->outcome(); !committed) {
-        pending.handle->finish(HttpOutcome::DiskError, pending.status, committed.error());
-    } else {
-        pending.handle->finish(HttpOutcome::Success, pending.status, {});
-    }
+void CurlHttpClient::Impl::commitBody(CurlTransfer& transfer, long status) {
+    auto commit =
+        std::make_unique<BackgroundCommit>(std::move(transfer.sink), AtomicFileWriter::Existing::Replace);
+    HttpRequestHandle* handle = transfer.handle.get();
+    // The commit belongs to its entry here, so its end never comes once the entry has gone.
+    commit->whenFinished([this, handle](const Result<>& committed) {
+        const auto pending = std::ranges::find_if(
+            commits, [handle](const PendingCommit& p) { return p.handle.get() == handle; });
+        const std::shared_ptr<HttpRequestHandle> ended = pending->handle;
+        const long answered = pending->status;
+        commits.erase(pending);
+        if (!committed)
+            ended->finish(HttpOutcome::DiskError, answered, committed.error());
+        else
+            ended->finish(HttpOutcome::Success, answered, {});
+    });
+    commits.push_back({transfer.handle, status, std::move(commit)});
+}
+
+void CurlHttpClient::Impl::abandonCommit(PendingCommit& pending) {
+    pending.commit.reset();  // drops a queued commit, waits for one under way
+    pending.handle->finish(HttpOutcome::NetworkError, 0, "Request aborted");
 }
 
 void CurlHttpClient::poll() {
@@ -447,14 +457,6 @@ void CurlHttpClient::poll() {
         handle->finish(HttpOutcome::DiskError, 0, std::move(error));
     }
     impl.diskFailures.clear();
-    std::erase_if(impl.commits, [](Impl::PendingCommit& pending) {
-        if (!pending.commit->finished()) {
-            return false;
-        }
-        Impl::endCommit(pending);
-        return true;
-    });
-
     std::erase_if(impl.fileReads, [&impl](const std::unique_ptr<LocalFileRead>& read) {
         return read->step(impl.options.bodyBytesPerPoll);
     });
@@ -503,7 +505,7 @@ void CurlHttpClient::abort(HttpRequestHandle& handle) {
     auto pending =
         std::ranges::find_if(impl.commits, [&handle](const auto& p) { return p.handle.get() == &handle; });
     if (pending != impl.commits.end()) {
-        Impl::endCommit(*pending);
+        Impl::abandonCommit(*pending);
         impl.commits.erase(pending);
         return;
     }

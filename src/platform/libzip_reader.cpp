@@ -199,8 +199,8 @@ struct EntryData {
 };
 
 // An entry's data inflated on the inflating thread, the written file then handed to the disk
-// thread from there, so that no frame inflates or writes a piece. The frame only learns, at a
-// poll of the inflating thread, that the job has ended.
+// thread from there, so that no frame inflates or writes a piece. The frame only asks whether the
+// job has ended.
 class InflateJob {
   public:
     explicit InflateJob(std::unique_ptr<EntryData> data) : m_data(std::move(data)) {}
@@ -234,10 +234,11 @@ class InflateJob {
         m_outcome = std::move(outcome);
         endLocked();
     }
-    // On the main thread, once the inflating thread's poll has passed the job's end.
-    void handBack() { m_handedBack = true; }
-    bool handedBack() const { return m_handedBack; }
-    // Only once handed back: the failure, or the commit under way.
+    bool ended() const {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+    // Only once ended: the failure, or the commit under way.
     const Result<>& outcome() const { return m_outcome; }
     std::unique_ptr<BackgroundCommit> takeCommit() { return std::move(m_commit); }
 
@@ -265,12 +266,11 @@ class InflateJob {
     }
 
     std::unique_ptr<EntryData> m_data;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_endedCondition;
     std::atomic<bool> m_cancelled = false;
     bool m_running = false;
     bool m_ended = false;
-    bool m_handedBack = false;  // the main thread's own
     Result<> m_outcome;
     std::unique_ptr<BackgroundCommit> m_commit;
 };
@@ -331,7 +331,8 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
             return collectCommit();
         if (m_commitInBackground) {
             m_job = std::make_shared<InflateJob>(std::move(m_data));
-            inflateWork().run([job = m_job] { job->run(); }, [job = m_job] { job->handBack(); });
+            inflateWork().run(
+                m_lifetime, [job = m_job] { job->run(); }, nullptr);
             return false;
         }
         const Result<bool> piece = m_data->writePiece();
@@ -343,12 +344,10 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
     }
 
   private:
-    // Takes the inflating thread's end of the job once a poll has passed it.
+    // Takes the inflating thread's end of the job once it has ended: asked here, inside the frame's
+    // batch, as the disk thread's commit is, not at the next frame start.
     void collectJob() {
-        if (!m_job)
-            return;
-        inflateWork().poll();
-        if (!m_job->handedBack())
+        if (!m_job || !m_job->ended())
             return;
         const std::shared_ptr<InflateJob> job = std::move(m_job);
         if (!job->outcome()) {
@@ -382,8 +381,10 @@ class LibzipEntryExtraction final : public ZipEntryExtraction {
     bool m_commitInBackground;
     // The data while the steps write it; handed to the job when inflated on the inflating thread.
     std::unique_ptr<EntryData> m_data;
-    // Shared with the inflating thread's queue until it has run and been handed back.
+    // Shared with the inflating thread's queue until it has run and its end been taken.
     std::shared_ptr<InflateJob> m_job;
+    // The inflating job's own end is taken in step(); nothing comes back through the hand-back.
+    Lifetime m_lifetime;
     // The commit under way on the disk thread, once every piece is written.
     std::unique_ptr<BackgroundCommit> m_commit;
     Extracted m_result = Error{"Not extracted yet"};

@@ -40,20 +40,13 @@ void LocalFileRead::fail(std::string error, HttpOutcome outcome) {
 }
 
 void LocalFileRead::abort() {
-    fail("Request aborted");
+    if (!m_landed)
+        fail("Request aborted");
 }
 
 bool LocalFileRead::step(std::size_t budget) {
-    if (m_commit) {
-        if (!m_commit->finished())
-            return false;
-        if (const Result<>& committed = m_commit->outcome(); !committed)
-            m_handle->finish(HttpOutcome::DiskError, 0, committed.error());
-        else
-            m_handle->finish(HttpOutcome::Success, 0, {});
-        m_commit.reset();
-        return true;
-    }
+    if (m_commit)
+        return m_landed;
     const HttpRequest& request = m_handle->request();
     if (!m_started) {
         m_started = true;
@@ -126,6 +119,13 @@ bool LocalFileRead::step(std::size_t budget) {
     if (!request.bodyFile.empty()) {
         // A sync can take a tenth of a second; a frame never waits for it.
         m_commit = std::make_unique<BackgroundCommit>(std::move(m_sink), AtomicFileWriter::Existing::Replace);
+        m_commit->whenFinished([this](const Result<>& committed) {
+            if (!committed)
+                m_handle->finish(HttpOutcome::DiskError, 0, committed.error());
+            else
+                m_handle->finish(HttpOutcome::Success, 0, {});
+            m_landed = true;
+        });
         return false;
     }
     m_handle->finish(HttpOutcome::Success, 0, {});

@@ -24,7 +24,8 @@ class LocalFileRead {
     LocalFileRead& operator=(const LocalFileRead&) = delete;
 
     // Reads up to `budget` bytes; returns true once the handle is finished. A body file is synced
-    // and renamed into place on the disk thread, and the request finishes at the first step after.
+    // and renamed into place on the disk thread, and the request finishes when the hand-back
+    // brings that end, at the start of a frame.
     bool step(std::size_t budget);
     void abort();
     const std::shared_ptr<HttpRequestHandle>& handle() const { return m_handle; }
@@ -40,6 +41,7 @@ class LocalFileRead {
     bool m_started = false;
     std::unique_ptr<AtomicFileWriter> m_sink = std::make_unique<AtomicFileWriter>();
     std::unique_ptr<BackgroundCommit> m_commit;
+    bool m_landed = false;
 };
 
 }  // namespace wf

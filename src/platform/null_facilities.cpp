@@ -88,9 +88,9 @@ Result<std::shared_ptr<Texture>> NoImageDecoder::decodePremultiplied(std::span<c
     return Error{"No image decoder"};
 }
 
-void InlineBackgroundWork::run(std::function<void()> work, std::function<void()> done) {
+void InlineBackgroundWork::run(JobOwner owner, std::function<void()> work, std::function<void()> done) {
     work();
-    if (done)
+    if (done && owner.alive())
         done();
 }
 

@@ -113,8 +113,7 @@ class NoPictureLoader final : public PictureLoader {
 // headless runs want so that their frames do the same thing on every machine.
 class InlineBackgroundWork final : public BackgroundWork {
   public:
-    void run(std::function<void()> work, std::function<void()> done) override;
-    void poll() override {}
+    void run(JobOwner owner, std::function<void()> work, std::function<void()> done) override;
 };
 
 // Silence.

@@ -23,7 +23,7 @@ class PictureLoader {
     // Queues the file, to be decoded to what `fit` keeps of it; its result comes out of a later
     // takeFinished.
     virtual void request(std::string path, PictureFit fit = {}) = 0;
-    // The pictures finished since the last call, in the order they finished.
+    // The pictures handed back since the last call (at a frame start), in the order requested.
     virtual std::vector<LoadedPicture> takeFinished() = 0;
 };
 

@@ -6,48 +6,35 @@
 
 namespace wf {
 
-ThreadBackgroundWork::ThreadBackgroundWork(int threads) {
+ThreadBackgroundWork::ThreadBackgroundWork(int threads, HandBack& handBack) : m_source(handBack) {
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
         m_threads.emplace_back([this] { loop(); });
 }
 
 ThreadBackgroundWork::~ThreadBackgroundWork() {
+    std::deque<Job> dropped;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
-        m_queue.clear();
+        dropped.swap(m_queue);
     }
     m_wake.notify_all();
     for (auto& thread : m_threads)
         thread.join();
 }
 
-void ThreadBackgroundWork::run(std::function<void()> work, std::function<void()> done) {
+void ThreadBackgroundWork::run(JobOwner owner, std::function<void()> work, std::function<void()> done) {
     WF_ASSERT_MAIN_THREAD();
+    HandBack::Ticket ticket = m_source.submit(std::move(owner), std::move(done));
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back({std::move(work), std::move(done)});
+        m_queue.push_back({std::move(work), std::move(ticket)});
     }
     m_wake.notify_one();
 }
 
-void ThreadBackgroundWork::poll() {
-    WF_ASSERT_MAIN_THREAD();
-    std::vector<std::function<void()>> finished;
-    {
-        std::lock_guard lock(m_mutex);
-        finished.swap(m_finished);
-    }
-    // Outside the lock: a `done` may queue more work.
-    for (auto& done : finished) {
-        if (done)
-            done();
-    }
-}
-
 bool ThreadBackgroundWork::waitUntilIdle(std::chrono::milliseconds guard) {
-    std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, guard, [this] { return m_queue.empty() && m_busy == 0; });
+    return m_source.waitUntilSettled(std::chrono::duration<double>(guard).count());
 }
 
 void ThreadBackgroundWork::loop() {
@@ -58,15 +45,12 @@ void ThreadBackgroundWork::loop() {
             return;
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
-        ++m_busy;
         lock.unlock();
         if (job.work)
             job.work();
         job.work = nullptr;  // what the work held goes here, off the main thread
+        job.ticket.ran();
         lock.lock();
-        m_finished.push_back(std::move(job.done));
-        --m_busy;
-        m_idle.notify_all();
     }
 }
 

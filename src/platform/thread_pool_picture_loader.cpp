@@ -31,19 +31,21 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path, const PictureF
 
 }  // namespace
 
-ThreadPoolPictureLoader::ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads)
-    : m_decoder(decoder), m_workers(threads) {}
+ThreadPoolPictureLoader::ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads, HandBack& handBack)
+    : m_decoder(decoder), m_workers(threads, handBack) {}
 
 void ThreadPoolPictureLoader::request(std::string path, PictureFit fit) {
-    // The worker fills the picture; its end, on the main thread, hands it to m_finished.
+    // The worker fills the picture; the hand-back, on the main thread, moves it to m_finished.
     auto picture = std::make_shared<LoadedPicture>();
-    m_workers.run([picture, path = std::move(path), fit,
-                   &decoder = m_decoder]() mutable { *picture = load(decoder, std::move(path), fit); },
-                  [this, picture] { m_finished.push_back(std::move(*picture)); });
+    m_workers.run(
+        m_lifetime,
+        [picture, path = std::move(path), fit, &decoder = m_decoder]() mutable {
+            *picture = load(decoder, std::move(path), fit);
+        },
+        [this, picture] { m_finished.push_back(std::move(*picture)); });
 }
 
 std::vector<LoadedPicture> ThreadPoolPictureLoader::takeFinished() {
-    m_workers.poll();
     return std::exchange(m_finished, {});
 }
 

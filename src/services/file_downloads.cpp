@@ -111,12 +111,14 @@ Routine FileDownloads::saveBody(std::string body, std::string destPath, Callback
         if (!commit) {
             saved = commit.failure();
         } else {
-            const BackgroundCommit& landing = **commit;
-            while (!landing.finished()) {
+            // Set by the hand-back; the commit goes with this routine, and its end with it.
+            std::optional<Result<>> landed;
+            (*commit)->whenFinished([&landed](const Result<>& committed) { landed = committed; });
+            while (!landed) {
                 co_await nextFrame();
                 showProgress(overlay, 1.0f);
             }
-            saved = landing.outcome();
+            saved = *landed;
         }
     }
     hideOverlay(overlay);

@@ -146,7 +146,9 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
     if (plan.opensOn) {
         opening->writer = record.writerOffTheFrame();
         const std::function<void()> work = [opening] { openAndName(*opening); };
-        co_await offTheFrame(*plan.opensOn, work);
+        // The end is this routine's: one that has gone hears nothing.
+        const Lifetime awaiting;
+        co_await offTheFrame(*plan.opensOn, awaiting, work);
     } else {
         openAndName(*opening);
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/main_thread.h"
 #include "services/effects.h"
 
 namespace wf {
 
 void Effects::runStepFns() {
+    WF_ASSERT_MAIN_THREAD();
     if (!stepFns || stepFns->empty())
         return;
     // Ends the pass however it ends: a step that throws ends it too.
@@ -37,18 +39,21 @@ void Effects::retireDuringPass(StepPtr fn) {
 }
 
 void Effects::appendStep(StepPtr fn) {
+    WF_ASSERT_MAIN_THREAD();
     if (!stepFns)
         stepFns.emplace();
     stepFns->push_back(std::move(fn));
 }
 
 void Effects::insertStepFront(StepPtr fn) {
+    WF_ASSERT_MAIN_THREAD();
     if (!stepFns)
         stepFns.emplace();
     stepFns->insert(stepFns->begin(), std::move(fn));
 }
 
 bool Effects::removeStep(const StepFn* fn) {
+    WF_ASSERT_MAIN_THREAD();
     if (!stepFns)
         return false;
     auto it =

@@ -6,8 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/main_thread.h"
 #include "engine/result.h"
 #include "engine/routine.h"
+#include "platform/background_commit.h"
 #include "services/callbacks.h"
 
 namespace wf {
@@ -25,6 +27,8 @@ class UntilCalled {
     bool await_ready() {
         m_slot = std::make_shared<std::optional<T>>();
         m_start([slot = std::weak_ptr<std::optional<T>>(m_slot)](T value) {
+            // A worker's end reaches a routine through the hand-back, never from its own thread.
+            WF_ASSERT_MAIN_THREAD();
             if (const std::shared_ptr<std::optional<T>> s = slot.lock(); s && !s->has_value())
                 s->emplace(std::move(value));
         });
@@ -54,6 +58,14 @@ inline UntilCalled<Result<std::string>> untilAnswered(
     return Awaited([start = std::move(start)](Awaited::Report report) {
         start([report](const std::string& text) { report(Result<std::string>(text)); },
               [report](const std::string& error) { report(Error{error}); });
+    });
+}
+
+// A commit on the disk thread, as Result<>: the routine goes on once the hand-back has brought
+// its end, at the start of a frame.
+inline UntilCalled<Result<>> untilCommitted(BackgroundCommit& commit) {
+    return UntilCalled<Result<>>([&commit](UntilCalled<Result<>>::Report report) {
+        commit.whenFinished([report](const Result<>& committed) { report(committed); });
     });
 }
 

@@ -1,6 +1,6 @@
 #include "services/until_landed.h"
 
-#include <functional>
+#include "services/until_called.h"
 
 namespace wf {
 
@@ -9,11 +9,7 @@ Routine untilLanded(Result<std::unique_ptr<BackgroundCommit>> commit, Result<>& 
         outcome = commit.failure();
         co_return;
     }
-    const BackgroundCommit* landing = commit->get();
-    // A named predicate: GCC 12 destroys a lambda temporary in a co_await expression twice.
-    const std::function<bool()> landed = [landing] { return landing->finished(); };
-    co_await waitUntil(landed);
-    outcome = landing->outcome();
+    outcome = co_await untilCommitted(**commit);
 }
 
 }  // namespace wf

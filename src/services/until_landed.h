@@ -8,8 +8,8 @@
 
 namespace wf {
 
-// Frames go on until the disk thread has landed `commit`; `outcome` is then what it came to, or
-// the failure that kept the commit from being handed over.
+// Frames go on until the hand-back brings the end of `commit`; `outcome` is then what it came to,
+// or the failure that kept the commit from being handed over.
 Routine untilLanded(Result<std::unique_ptr<BackgroundCommit>> commit, Result<>& outcome);
 
 }  // namespace wf

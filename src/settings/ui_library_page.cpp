@@ -132,7 +132,7 @@ void UILibraryPage::refresh(Callback then) {
         for (const Callback& after : std::exchange(page->m_afterReading, {}))
             after();
     };
-    m_services->backgroundWork->run(std::move(work), std::move(done));
+    m_services->backgroundWork->run(Ref<UILibraryPage>(this), std::move(work), std::move(done));
 }
 
 void UILibraryPage::showReading(const Reading& reading) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "../platform/guarded_wait.h"
 #include "../platform/test_server.h"
@@ -14,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "platform/curl_http_client.h"
+#include "platform/thread_background_work.h"
 #include "scenes/scene_registry.h"
 #include "services/fetch.h"
 
@@ -114,7 +119,9 @@ TEST_F(RuntimeTest, FacilitiesTheShellLeavesOutAreTheNullOnes) {
     const AppServices& services = runtime->services();
     bool worked = false;
     bool done = false;
-    services.backgroundWork->run([&] { worked = true; }, [&] { done = worked; });
+    const Lifetime owner;
+    services.backgroundWork->run(
+        owner, [&] { worked = true; }, [&] { done = worked; });
     EXPECT_TRUE(done) << "without a worker the work and its end run at once, in order";
 
     ASSERT_TRUE(services.preferences->setString("key", "kept"));
@@ -131,6 +138,50 @@ TEST_F(RuntimeTest, StartingOnAnUnknownScreenNamesTheScreensAndBuildsNothing) {
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), "no screen named \"nowhere\"; the screens are: fetch, quiet");
     EXPECT_EQ(runtime->engine().root()->childCount(), 0u);
+}
+
+// Shutting down mid-work: the runtime takes the screen down, then its worker, which finishes the
+// work under way. No end runs then, or at any drain after, so none reaches the screen that is gone.
+TEST(RuntimeShutdown, WorkUnderWayOrQueuedRunsNoEndIntoTheScreenThatWent) {
+    std::promise<void> started, release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> underWayFinished = false;
+    bool endRan = false;
+    SceneRegistry screens;
+    screens.add("busy", [&](Engine& engine, const AppServices& services) {
+        const Ref<GameObject> screen(engine.createObject("busy"));
+        services.backgroundWork->run(
+            screen,
+            [&] {
+                started.set_value();
+                released.wait();
+                underWayFinished = true;
+            },
+            [&] { endRan = true; });
+        services.backgroundWork->run(
+            screen, [] {}, [&] { endRan = true; });
+    });
+    RuntimeSetup setup;
+    setup.clock = std::make_shared<ManualClock>();
+    auto runtime = std::make_unique<AppRuntime>(
+        setup,
+        [](Engine&, const RuntimeSetup&) {
+            PlatformAdapters adapters;
+            adapters.backgroundWork = std::make_unique<ThreadBackgroundWork>();
+            return adapters;
+        },
+        screens);
+    ASSERT_TRUE(runtime->start("busy"));
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.set_value();
+    });
+    runtime.reset();
+    releaser.join();
+    HandBack::program().drain();
+    EXPECT_TRUE(underWayFinished);
+    EXPECT_FALSE(endRan);
 }
 
 }  // namespace

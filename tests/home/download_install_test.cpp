@@ -233,25 +233,27 @@ TEST_F(DownloadTest, QuestionsCountTheRunningDownloadsAndTheScreenStaysAwakeMean
     EXPECT_TRUE(installed("Level 2/Fox"));
 }
 
-// Work done at once in run(), its end handed out at a frame start only while not held.
+// Work done at once in run(); its end comes back through a hand-back of its own, drained at a
+// frame start (the hook the test adds) only while not held.
 class HeldEndsBackgroundWork final : public BackgroundWork {
   public:
-    void run(std::function<void()> work, std::function<void()> done) override {
+    void run(JobOwner owner, std::function<void()> work, std::function<void()> done) override {
         work();
-        m_ends.push_back(std::move(done));
+        m_ended.push_back(m_source.submit(std::move(owner), std::move(done)));
     }
-    void poll() override {
+    void handOver() {
         if (holdEnds)
             return;
-        std::vector<std::function<void()>> ends = std::move(m_ends);
-        m_ends.clear();
-        for (const auto& end : ends)
-            end();
+        for (HandBack::Ticket& ended : std::exchange(m_ended, {}))
+            ended.ran();
+        m_handBack.drain();
     }
     bool holdEnds = false;
 
   private:
-    std::vector<std::function<void()>> m_ends;
+    HandBack m_handBack;
+    HandBack::Source m_source{m_handBack};
+    std::vector<HandBack::Ticket> m_ended;
 };
 
 // The start looks for stale kept downloads off the frame and judges them a few frames later: a
@@ -268,6 +270,7 @@ TEST_F(DownloadTest, ADownloadStartedWhileTheStartLooksForStaleBytesKeepsItsOwn)
         c.appInfoURL = cloudUrl("");
         s.backgroundWork = background;
     });
+    engine->addPollHook([&] { background.handOver(); }, Engine::HookStage::FrameStart);
     ASSERT_TRUE(runUntil([&] { return gridShown(); }, "the grid"));
     // The walk has found the old version's bytes; its end waits.
     background.holdEnds = true;
@@ -282,7 +285,7 @@ TEST_F(DownloadTest, ADownloadStartedWhileTheStartLooksForStaleBytesKeepsItsOwn)
     ASSERT_TRUE(
         runUntil([&] { return installed("Level 1/Sun") && menu->readerInstalls()->running() == 0; }, "Sun"));
     EXPECT_FALSE(log->contains("Removing partial download in")) << log->text();
-    engine.reset();  // before the background work it polls goes
+    engine.reset();  // before the background work its hook drains goes
 }
 
 TEST_F(DownloadTest, RunningDownloadShowsOnTheCellOfItsReaderOnly) {

@@ -139,7 +139,7 @@ void HomeTest::build(const std::function<void(AppConfig&, AppServices&)>& tweak)
     if (tweak)
         tweak(config, s);
     // The fixture's client is polled even for a screen that has no network, as a run's would be.
-    attachPollHooks(*engine, http.get(), &s.backgroundWork.get());
+    attachPollHooks(*engine, http.get());
     menu = buildHomeScene(*engine, s);
     popup = menu->parts().popup.get();
 }

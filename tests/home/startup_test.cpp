@@ -238,7 +238,7 @@ TEST_F(StartupTest, TheCataloguesReadingRunsOffTheFrameAndSkipsAScreenThatWentAw
     ASSERT_TRUE(runUntil(catalogueRead, "the catalogue read again"));
     engine.reset();
     ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20)));
-    background.poll();
+    HandBack::program().drain();
     EXPECT_FALSE(log->contains("showMenuItems: ")) << "the end of the work found no screen to fill";
 }
 

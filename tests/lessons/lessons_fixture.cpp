@@ -48,7 +48,7 @@ LessonsTest::~LessonsTest() {
 void LessonsTest::build() {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 7, budgetClock);
-    attachPollHooks(*engine, http.get(), backgroundWork);
+    attachPollHooks(*engine, http.get());
     services = std::make_unique<AppServices>(config, navigator);
     if (backgroundWork)
         services->backgroundWork = *backgroundWork;

@@ -152,5 +152,36 @@ TEST(BackgroundCommit, AChangeRunsAfterTheCommitsBeforeItAndADroppedOneNeverRuns
     EXPECT_FALSE(*droppedRan);
 }
 
+// The end of a commit comes back at a drain of the hand-back, in the order handed over, with what
+// the commit gave; a commit dropped before its end came back never calls back, though it landed.
+TEST(BackgroundCommit, ItsEndComesBackAtADrainInOrderAndNeverForACommitThatWent) {
+    TempDir dir;
+    std::vector<std::string> ends;
+    const auto record = [&ends](std::string name) {
+        return
+            [&ends, name](const Result<>& committed) { ends.push_back(name + (committed ? "" : " failed")); };
+    };
+    BackgroundCommit big(written(dir / "big.bin", std::string(3 << 20, 'b')),
+                         AtomicFileWriter::Existing::Keep);
+    big.whenFinished(record("big"));
+    auto dropped =
+        std::make_unique<BackgroundCommit>(written(dir / "dropped", "d"), AtomicFileWriter::Existing::Keep);
+    dropped->whenFinished(record("dropped"));
+    test::writeFile(dir / "refused", "already here");
+    BackgroundCommit refused(written(dir / "refused", "r"), AtomicFileWriter::Existing::Keep);
+    refused.whenFinished(record("refused"));
+    ASSERT_TRUE(BackgroundCommit::waitAllFinished(20)) << "the disk thread never finished";
+    EXPECT_TRUE(ends.empty()) << "no end before a drain";
+    dropped.reset();
+    HandBack::program().drain();
+    EXPECT_EQ(ends, (std::vector<std::string>{"big", "refused failed"}));
+
+    // Asked for after its end came back: at once.
+    big.whenFinished(record("asked late"));
+    EXPECT_EQ(ends.back(), "asked late");
+    HandBack::program().drain();
+    EXPECT_EQ(ends.size(), 3u) << "each end runs once";
+}
+
 }  // namespace
 }  // namespace wf

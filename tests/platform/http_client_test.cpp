@@ -1,6 +1,7 @@
 #include "platform/curl_http_client.h"
 
 #include "platform/atomic_file.h"
+#include "platform/poll_hooks.h"
 
 #include "file_size_limit.h"
 #include "guarded_wait.h"
@@ -35,7 +36,7 @@ int pollUntilDone(CurlHttpClient& client, const HttpRequestHandle& handle, std::
     const auto result = test::waitFor(
         "the request to " + handle.request().url + " finishing", [&] { return handle.done(); },
         [&] {
-            client.poll();
+            pollWithoutFrames(client);
             ++frames;
             if (!handle.done())
                 client.waitForActivity(5ms);
@@ -386,7 +387,7 @@ TEST(HttpClientDownload, LargeBodyArrivesWholeInBoundedPollsAndCanBeCutPartWay) 
             "the download finishing", [&] { return handle->done(); },
             [&] {
                 const std::uint64_t before = handle->bytesReceived();
-                client.poll();
+                pollWithoutFrames(client);
                 largestPoll = std::max(largestPoll, handle->bytesReceived() - before);
                 seenProgress.push_back(handle->progress());
                 if (!handle->done()) {
@@ -417,7 +418,7 @@ TEST(HttpClientDownload, LargeBodyArrivesWholeInBoundedPollsAndCanBeCutPartWay) 
     ASSERT_TRUE(test::waitFor(
         "part of the body arriving", [&] { return handle->done() || handle->bytesReceived() > 0; },
         [&] {
-            client.poll();
+            pollWithoutFrames(client);
             client.waitForActivity(2ms);
         }));
     ASSERT_FALSE(handle->done());
@@ -451,7 +452,7 @@ TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
     copy.bodyFile = (dir / "copy/Manifest.json").string();
     CurlHttpClient wholeReads;
     auto copied = wholeReads.send(copy);
-    wholeReads.poll();
+    pollWithoutFrames(wholeReads);
     EXPECT_FALSE(copied->done());
     pollUntilDone(wholeReads, *copied);
     EXPECT_EQ(copied->outcome(), HttpOutcome::Success);

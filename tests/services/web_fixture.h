@@ -183,7 +183,7 @@ class WebTest : public ::testing::Test {
           engine(clock, 7),
           http(std::make_shared<CurlHttpClient>()),
           zip(std::make_shared<LibzipReader>()) {
-        attachPollHooks(engine, http.get(), nullptr);
+        attachPollHooks(engine, http.get());
         hostObj = engine.createObject("host");
         host = hostObj->addComponent<WebHost>();
         host->setWebServices(*http, *zip);

@@ -44,8 +44,8 @@ TEST_F(LibraryPageTest, TheDiskIsReadOnAWorkerAndShownAtTheNextFrameStart) {
     ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20))) << "the reading never returned";
     EXPECT_EQ(level0(), nullptr) << "filled on the worker's thread";
 
-    // The program polls its workers at the start of every frame.
-    background.poll();
+    // The program drains the hand-back at the start of every frame.
+    HandBack::program().drain();
     ASSERT_NE(level0(), nullptr);
     EXPECT_TRUE(level0()->activeSelf());
     const Text* summary = level0()->findChild("summary")->getComponent<Text>();
@@ -57,7 +57,7 @@ TEST_F(LibraryPageTest, TheDiskIsReadOnAWorkerAndShownAtTheNextFrameStart) {
     library->refresh();
     EXPECT_EQ(freeSpace().rfind("Free space on this device: ", 0), 0u) << freeSpace();
     ASSERT_TRUE(background.waitUntilIdle(std::chrono::seconds(20)));
-    background.poll();
+    HandBack::program().drain();
     EXPECT_EQ(summary->text.rfind("Level 1: 2 of 2 readers installed", 0), 0u) << summary->text;
 }
 

@@ -72,7 +72,7 @@ TEST_F(CloudFaultTest, ThrottledBodyArrivesWholeButInParts) {
     ASSERT_TRUE(waitFor(
         "the throttled body", [&] { return handle->done(); },
         [&] {
-            client.poll();
+            pollWithoutFrames(client);
             sawPart |= !handle->done() && handle->bytesReceived() > 0 && handle->bytesReceived() < 2000;
             client.waitForActivity(milliseconds(5));
         },
@@ -98,7 +98,7 @@ TEST_F(CloudFaultTest, StopEndsAPendingDelayInsteadOfWaitingItOut) {
     auto handle = client.send(HttpRequest::get(url("/Rivadiv/Manifest.json")));
     // Give the request time to reach the server and start its delay.
     for (auto until = Clock::now() + milliseconds(300); Clock::now() < until;) {
-        client.poll();
+        pollWithoutFrames(client);
         client.waitForActivity(milliseconds(5));
     }
     ASSERT_FALSE(handle->done());
@@ -109,7 +109,7 @@ TEST_F(CloudFaultTest, StopEndsAPendingDelayInsteadOfWaitingItOut) {
             ADD_FAILURE() << "stop() waited for the delay";
             std::abort();  // the hung stop cannot be undone; end the run instead of hanging it
         }
-        client.poll();
+        pollWithoutFrames(client);
     }
     EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
 }

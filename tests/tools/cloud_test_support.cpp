@@ -18,7 +18,7 @@ std::shared_ptr<HttpRequestHandle> runRequest(CurlHttpClient& client, HttpReques
     const auto finished = waitFor(
         "the request to " + handle->request().url + " finishing", [&] { return handle->done(); },
         [&] {
-            client.poll();
+            pollWithoutFrames(client);
             if (!handle->done())
                 client.waitForActivity(std::chrono::milliseconds(5));
         },

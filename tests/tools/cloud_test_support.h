@@ -12,6 +12,7 @@
 #include "cloud/cloud_config.h"
 #include "cloud/cloud_server.h"
 #include "platform/curl_http_client.h"
+#include "platform/poll_hooks.h"
 
 namespace wf::test {
 

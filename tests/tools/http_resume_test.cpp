@@ -2,6 +2,7 @@
 
 #include "cloud_test_support.h"
 #include "platform/atomic_file.h"
+#include "platform/poll_hooks.h"
 
 namespace wf::test {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(HttpResumeTest, AnAbortedDownloadAndAServerErrorKeepThePartial) {
     ASSERT_TRUE(waitFor(
         "some bytes arriving", [&] { return slow->bytesReceived() > 0; },
         [&] {
-            client.poll();
+            pollWithoutFrames(client);
             client.waitForActivity(std::chrono::milliseconds(5));
         }));
     client.abort(*slow);

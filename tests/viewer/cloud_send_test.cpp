@@ -56,7 +56,7 @@ class CloudSendTest : public ViewerTest {
         cloud = std::make_unique<CloudServer>(cloudConfig);
         if (const Result<> started = cloud->start(); !started)
             throw std::runtime_error("cloud: " + started.error());
-        attachPollHooks(engine, http.get(), nullptr);
+        attachPollHooks(engine, http.get());
         screen->setWebServices(*http, noZip);
         config.apiURL = cloud->baseUrl();
 

@@ -15,8 +15,9 @@ void HeadlessLoop::frame() {
     m_clock.advance(FRAME_STEP);
     m_engine.tick(FRAME_STEP);
     // Real time stands still inside a headless frame, so the entries the frame handed to the
-    // inflating thread and the syncs handed to the disk thread end inside it too: otherwise frames
-    // would outrun a slow disk, and a scripted run would see a different program on a busy machine.
+    // inflating thread and the syncs handed to the disk thread end inside it too, and the next
+    // frame's drain of the hand-back brings their ends: otherwise frames would outrun a slow disk,
+    // and a scripted run would see a different program on a busy machine.
     LibzipReader::waitUntilInflated(DISK_WAIT_SECONDS);
     BackgroundCommit::waitAllFinished(DISK_WAIT_SECONDS);
 }
