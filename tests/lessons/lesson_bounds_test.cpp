@@ -269,28 +269,24 @@ TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACance
     EXPECT_EQ(filesUnder(data("deep")).size(), static_cast<size_t>(2 * PAGES)) << "the other package stays";
 }
 
-// Background work that runs only when the test lets it; what it hands back waits for a poll, as
-// a worker's does.
+// Background work that runs only when the test lets it; what it hands back waits for the next
+// frame start's drain of the hand-back, as a worker's does.
 class HeldBackgroundWork final : public BackgroundWork {
   public:
-    void run(std::function<void()> work, std::function<void()> done) override {
-        m_held.emplace_back(std::move(work), std::move(done));
-    }
-    void poll() override {
-        for (std::function<void()>& done : std::exchange(m_done, {}))
-            done();
+    void run(JobOwner owner, std::function<void()> work, std::function<void()> done) override {
+        m_held.emplace_back(std::move(work), m_source.submit(std::move(owner), std::move(done)));
     }
     bool holding() const { return !m_held.empty(); }
     void release() {
-        for (auto& [work, done] : std::exchange(m_held, {})) {
+        for (auto& [work, ended] : std::exchange(m_held, {})) {
             work();
-            m_done.push_back(std::move(done));
+            ended.ran();
         }
     }
 
   private:
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> m_held;
-    std::vector<std::function<void()>> m_done;
+    HandBack::Source m_source;
+    std::vector<std::pair<std::function<void()>, HandBack::Ticket>> m_held;
 };
 
 // Every file under the data root, relative to it.
@@ -338,7 +334,7 @@ TEST_F(LessonBoundsTest, TheArchiveIsOpenedAndNamedOffTheFrameAndNothingIsWritte
     ASSERT_TRUE(runUntil(opening, "the third archive handed over"));
     engine.reset();
     held.release();
-    held.poll();
+    HandBack::program().drain();
     std::set<std::string> recorded = listed;
     recorded.insert(
         fs::relative(lessonInstallingRecord(dataRoot.string(), "lesson-1"), dataRoot).generic_string());
