@@ -1,6 +1,7 @@
 #include "services/install_plan.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -188,8 +189,15 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
     }
 
     if (!failed && !plan.archiveFile.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(plan.archiveFile, ec);
+        // Freeing a large archive's blocks held the frame for several milliseconds; the disk
+        // thread does it in turn with the syncs.
+        std::function<Result<>()> removeArchive = [archive = plan.archiveFile] {
+            std::error_code ec;
+            std::filesystem::remove(archive, ec);
+            return Result<>();
+        };
+        Result<> removed;
+        co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(removeArchive)), removed);
     }
     if (!failed && !plan.filesList.empty()) {
         if (Result<> listed = writeToTextFile(names, plan.filesList); !listed)
