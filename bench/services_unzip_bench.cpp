@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "big_entry.h"
 #include "durable_extract.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -67,25 +68,6 @@ bool makeReaderArchive(const fs::path& file) {
                                  i % 3 == 0 ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
     return zip_close(archive) == 0;
-}
-
-// One 100 MB entry: noise stored, or text deflated.
-bool makeBigArchive(const fs::path& file, bool deflated) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        return false;
-    std::string data(100u << 20, '\0');
-    unsigned seed = 99;
-    for (char& c : data) {
-        seed = seed * 1103515245u + 12345u;
-        c = deflated ? static_cast<char>('a' + (seed >> 16) % 12) : static_cast<char>(seed >> 16);
-    }
-    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-    const zip_int64_t index = zip_file_add(archive, "media/big.bin", source, 0);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                             deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-    return index >= 0 && zip_close(archive) == 0;
 }
 
 struct Unpacked {
@@ -167,7 +149,7 @@ int main() {
 
     for (bool deflated : {false, true}) {
         const fs::path big = root / "big.zip";
-        if (!makeBigArchive(big, deflated)) {
+        if (!wf::bench::addBigEntry(big, ZIP_CREATE | ZIP_TRUNCATE, deflated)) {
             std::fprintf(stderr, "cannot build the 100 MB archive\n");
             return 1;
         }

@@ -6,8 +6,6 @@
 // - the longest frame (engine tick plus draw) from the end of the unpacking to the run's end, a
 //   second after "Installed ": the extra pictures copied in and the records written, against the
 //   16.7 ms budget.
-#include <zip.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "big_entry.h"
 #include "paired.h"
 #include "window_runs.h"
 
 namespace fs = std::filesystem;
+using wf::bench::BIG_ENTRY;
 using wf::bench::ChildProcess;
 using wf::bench::Display;
 using wf::bench::Frame;
@@ -31,35 +31,11 @@ namespace {
 
 constexpr int PAIRS = 5;
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60;
-constexpr const char* BIG_ENTRY = "media/big.bin";
 
 // The program run; WF_BENCH_PROGRAM names another build of it, to compare two side by side.
 std::string program() {
     const char* other = std::getenv("WF_BENCH_PROGRAM");
     return other != nullptr && *other != '\0' ? other : WF_BINARY_DIR "/wrenfold";
-}
-
-// Appends one 100 MB entry of text, deflated, after the reader's own entries.
-bool addBigEntry(const fs::path& archiveFile) {
-    int error = 0;
-    zip_t* archive = zip_open(archiveFile.c_str(), 0, &error);
-    if (archive == nullptr)
-        return false;
-    std::string data(100u << 20, '\0');
-    unsigned seed = 99;
-    for (char& c : data) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>('a' + (seed >> 16) % 12);
-    }
-    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-    const zip_int64_t index = zip_file_add(archive, BIG_ENTRY, source, 0);
-    if (index < 0) {
-        zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    return zip_close(archive) == 0;
 }
 
 struct Install {
@@ -166,7 +142,7 @@ int main() {
     const fs::path bucket = root / "bucket";
     fs::copy(WF_BINARY_DIR "/sample/bucket/Rivadiv", bucket, fs::copy_options::recursive);
     for (const fs::directory_entry& e : fs::directory_iterator(bucket / "Level 1")) {
-        if (e.path().extension() == ".zip" && !addBigEntry(e.path())) {
+        if (e.path().extension() == ".zip" && !wf::bench::addBigEntry(e.path(), 0, true)) {
             std::fprintf(stderr, "install bench: cannot add the 100 MB entry to %s\n", e.path().c_str());
             return 1;
         }
