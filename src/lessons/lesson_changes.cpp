@@ -49,27 +49,28 @@ bool isPartFile(const std::string& fileName) {
 }
 
 void sweepPartFiles(const std::string& root) {
-    // The reader folders and the covers are not a lesson's: a stopped reader download keeps its
-    // bytes there for the next one to go on from. Not walking them also spares the frame reading
-    // every reader's and cover's name.
-    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
+    // The readers' level folders and the covers are not a lesson's: a stopped reader download
+    // keeps its bytes there for the next one to go on from. Not walking them also spares the frame
+    // reading every reader's and cover's name.
+    const std::vector<std::string> levelFolders = catalogueLevelFolders(root);
     std::error_code ec;
     std::vector<fs::path> parts;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string relative = it->path().lexically_relative(root).generic_string();
         if (relative == COVERS_FOLDER_NAME ||
-            std::find(readerFolders.begin(), readerFolders.end(), relative) != readerFolders.end()) {
+            std::find(levelFolders.begin(), levelFolders.end(), relative) != levelFolders.end()) {
             it.disable_recursion_pending();
             continue;
         }
         if (it->is_regular_file(ec) && isPartFile(it->path().filename().string()))
             parts.push_back(it->path());
     }
-    for (const fs::path& part : parts) {
-        Log::info("Deleting " + part.string());
-        fs::remove(part, ec);
-    }
+    // A write under way holds its temporary file by the same name (a catalogue or a list being
+    // stored meanwhile, its sync on the disk thread): that one stays.
+    for (const fs::path& part : parts)
+        if (AtomicFileWriter::removeUnlessHeld(part))
+            Log::info("Deleting " + part.string());
 }
 
 }  // namespace
@@ -98,9 +99,9 @@ void completeLessonInstalling(const std::string& root, const std::string& name) 
 }
 
 void deleteLessonFiles(const std::string& root, const std::vector<std::string>& names) {
-    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
+    const std::vector<std::string> levelFolders = catalogueLevelFolders(root);
     for (const std::string& entry : names) {
-        if (const std::optional<std::string> refusal = lessonEntryRefusal(entry, readerFolders)) {
+        if (const std::optional<std::string> refusal = lessonEntryRefusal(entry, levelFolders)) {
             Log::warning("removeLessonContents: not deleting " + withControlsShown(entry) + ": " + *refusal);
             continue;
         }

@@ -58,12 +58,12 @@ class LessonInstall : public InstallRecord {
           m_root(services.dataRoot),
           m_name(std::move(name)),
           m_ownedBefore(readTextFileToList(joinPath(m_root, packageFilesList(m_name))).valueOr({})),
-          m_readerFolders(catalogueReaderFolders(m_root)) {}
+          m_levelFolders(catalogueLevelFolders(m_root)) {}
 
     // What the unpacking may write that is not on disk yet: the entries it would unpack and the
     // root-level pages they give.
     Namer namesToRecord() const override {
-        return [root = m_root, readerFolders = m_readerFolders](const std::vector<ZipEntry>& entries) {
+        return [root = m_root, levelFolders = m_levelFolders](const std::vector<ZipEntry>& entries) {
             std::vector<std::string> names;
             NamesOnDisk onDisk(root);
             auto addIfNew = [&](const std::string& name) {
@@ -71,7 +71,7 @@ class LessonInstall : public InstallRecord {
                     names.push_back(name);
             };
             for (const ZipEntry& entry : entries) {
-                if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, readerFolders))
+                if (ZipUnpacker::isSkipped(entry.name) || lessonEntryRefusal(entry.name, levelFolders))
                     continue;
                 addIfNew(entry.name);
                 if (const std::optional<std::string> page = rootLevelPageName(entry.name))
@@ -89,8 +89,8 @@ class LessonInstall : public InstallRecord {
 
     ZipUnpacker::EntryRules entryRules() const {
         ZipUnpacker::EntryRules rules;
-        rules.leavesOut = [readerFolders = m_readerFolders](const std::string& storedName) {
-            const std::optional<std::string> refusal = lessonEntryRefusal(storedName, readerFolders);
+        rules.leavesOut = [levelFolders = m_levelFolders](const std::string& storedName) {
+            const std::optional<std::string> refusal = lessonEntryRefusal(storedName, levelFolders);
             if (refusal)
                 Log::error("Refused entry " + withControlsShown(storedName) + ": " + *refusal);
             return refusal.has_value();
@@ -126,7 +126,7 @@ class LessonInstall : public InstallRecord {
     std::string m_root;
     std::string m_name;
     std::vector<std::string> m_ownedBefore;
-    std::vector<std::string> m_readerFolders;
+    std::vector<std::string> m_levelFolders;
 };
 
 // A failure of the installation as the popup says it, logged as the lesson browsers log it.
@@ -171,10 +171,10 @@ void keepEarlierFilesListed(const std::string& root, const std::string& name,
     if (!earlier)
         return;
     std::unordered_set<std::string> listed(files.begin(), files.end());
-    const std::vector<std::string> readerFolders = catalogueReaderFolders(root);
+    const std::vector<std::string> levelFolders = catalogueLevelFolders(root);
     for (const std::string& file : *earlier) {
         // A list from before the lesson rules may name what is not a package's.
-        if (lessonEntryRefusal(file, readerFolders))
+        if (lessonEntryRefusal(file, levelFolders))
             continue;
         const std::optional<std::string> path = pathInsideRoot(root, file);
         std::error_code ec;

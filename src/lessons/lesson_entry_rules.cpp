@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "catalogue/naming_rules.h"
 #include "catalogue/readers_manifest.h"
 #include "catalogue/storage_layout.h"
 #include "lessons/lesson_changes.h"
@@ -53,7 +54,7 @@ std::optional<std::string> packageNameRefusal(std::string_view name) {
 }
 
 std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
-                                              const std::vector<std::string>& readerFolders) {
+                                              const std::vector<std::string>& levelFolders) {
     if (hasControl(storedName))
         return "its name holds a control character";
     // Judged where it would land: "a/../Manifest.json" lands on the catalogue as surely as
@@ -70,13 +71,13 @@ std::optional<std::string> lessonEntryRefusal(std::string_view storedName,
         top == LESSON_CHANGES_FOLDER || top.starts_with(PREFERENCES_FILE_PREFIX) ||
         (atTop && (top.ends_with(FILES_LIST_SUFFIX) || top.ends_with(INDEX_LIST_SUFFIX))))
         return "it would land on the app's own " + std::string(top);
-    for (const std::string& folder : readerFolders)
+    for (const std::string& folder : levelFolders)
         if (within(path, folder))
-            return "it would land in the reader folder " + folder;
+            return "it would land in the readers' level folder " + folder;
     return std::nullopt;
 }
 
-std::vector<std::string> catalogueReaderFolders(const std::string& dataRoot) {
+std::vector<std::string> catalogueLevelFolders(const std::string& dataRoot) {
     std::vector<std::string> folders;
     const Result<std::string> text = readTextFile(manifestPath(dataRoot));
     if (!text)
@@ -84,10 +85,13 @@ std::vector<std::string> catalogueReaderFolders(const std::string& dataRoot) {
     const Result<ReadersManifest> manifest = ReadersManifest::fromJsonText(*text);
     if (!manifest)
         return folders;
-    for (const ReaderData& reader : manifest->readers)
-        if (reader.id)
-            if (std::optional<std::string> folder = readerLocalPath(*reader.id))
-                folders.push_back(std::move(*folder));
+    for (const ReaderData& reader : manifest->readers) {
+        if (!reader.id || !readerLocalPath(*reader.id))
+            continue;
+        std::string level = splitReaderId(*reader.id).levelName;
+        if (std::find(folders.begin(), folders.end(), level) == folders.end())
+            folders.push_back(std::move(level));
+    }
     return folders;
 }
 

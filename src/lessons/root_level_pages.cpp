@@ -52,7 +52,7 @@ RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePa
     : m_root(std::move(root)),
       m_filePaths(std::move(filePaths)),
       m_ownedBefore(std::move(ownedBefore)),
-      m_readerFolders(catalogueReaderFolders(m_root)) {}
+      m_levelFolders(catalogueLevelFolders(m_root)) {}
 
 RootLevelPages::~RootLevelPages() = default;
 
@@ -139,7 +139,7 @@ void RootLevelPages::startNext() {
         Log::warning("failed to autogenerate " + newName + " e:the name leads out of the data folder");
         return;
     }
-    if (const std::optional<std::string> refusal = lessonEntryRefusal(newName, m_readerFolders)) {
+    if (const std::optional<std::string> refusal = lessonEntryRefusal(newName, m_levelFolders)) {
         Log::warning("failed to autogenerate " + newName + " e:" + *refusal);
         return;
     }

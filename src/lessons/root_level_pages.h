@@ -61,7 +61,7 @@ class RootLevelPages {
     std::string m_root;
     std::vector<std::string> m_filePaths;
     std::vector<std::string> m_ownedBefore;
-    std::vector<std::string> m_readerFolders;
+    std::vector<std::string> m_levelFolders;
     std::deque<Page> m_writing;
     std::vector<std::string> m_pages;
     std::size_t m_next = 0;

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace wf {
 
@@ -30,6 +33,25 @@ int renameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+// The temporary files the writers of this process hold. A name joins under the lock before its
+// file is made and leaves once the file is renamed or gone, and a sweep checks and deletes under
+// the same lock, so no sweep falls between a writer making its file and claiming it.
+struct HeldTemporaries {
+    std::mutex guard;
+    std::set<std::string> names;
+};
+
+HeldTemporaries& heldTemporaries() {
+    static HeldTemporaries held;
+    return held;
+}
+
+std::string heldName(const std::filesystem::path& temporary) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(temporary, ec);
+    return (ec ? temporary : absolute).lexically_normal().string();
+}
+
 }  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -45,6 +67,8 @@ Result<> AtomicFileWriter::open(const std::filesystem::path& target) {
     m_target = target;
     m_written = 0;
     std::filesystem::path temp = temporaryNameFor(target);
+    HeldTemporaries& held = heldTemporaries();
+    const std::lock_guard lock(held.guard);
     m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0 && errno == EEXIST) {
         std::string pattern = temp.string() + ".XXXXXX";
@@ -53,6 +77,7 @@ Result<> AtomicFileWriter::open(const std::filesystem::path& target) {
     }
     if (m_fd < 0)
         return systemError("Cannot write " + temp.string(), errno);
+    held.names.insert(heldName(temp));
     m_temp = std::move(temp);
     return {};
 }
@@ -97,7 +122,7 @@ Result<> AtomicFileWriter::commit(Existing existing) {
         discard();
         return failed;
     }
-    m_temp.clear();
+    release();
     syncFolder(folderOf(m_target));
     return {};
 }
@@ -109,19 +134,39 @@ void AtomicFileWriter::discard() {
     }
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
-        m_temp.clear();
+        release();
     }
+}
+
+void AtomicFileWriter::release() {
+    if (m_temp.empty())
+        return;
+    HeldTemporaries& held = heldTemporaries();
+    const std::lock_guard lock(held.guard);
+    held.names.erase(heldName(m_temp));
+    m_temp.clear();
+}
+
+bool AtomicFileWriter::removeUnlessHeld(const std::filesystem::path& temporary) {
+    HeldTemporaries& held = heldTemporaries();
+    const std::lock_guard lock(held.guard);
+    if (held.names.contains(heldName(temporary)))
+        return false;
+    return ::unlink(temporary.c_str()) == 0;
 }
 
 Result<> AtomicFileWriter::openToContinue(const std::filesystem::path& target) {
     discard();
     m_target = target;
     std::filesystem::path temp = temporaryNameFor(target);
+    HeldTemporaries& held = heldTemporaries();
+    const std::lock_guard lock(held.guard);
     m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (m_fd < 0)
         return systemError("Cannot write " + temp.string(), errno);
     struct stat info {};
     m_written = ::fstat(m_fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    held.names.insert(heldName(temp));
     m_temp = std::move(temp);
     return {};
 }
@@ -140,7 +185,7 @@ void AtomicFileWriter::keep() {
         ::close(m_fd);
         m_fd = -1;
     }
-    m_temp.clear();
+    release();
 }
 
 Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view content) {

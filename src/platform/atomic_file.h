@@ -53,8 +53,14 @@ class AtomicFileWriter {
     std::uint64_t bytesWritten() const { return m_written; }
 
     static std::filesystem::path temporaryNameFor(const std::filesystem::path& target);
+    // Deletes `temporary`, the leftover of a write that a kill cut short, unless a writer of this
+    // process holds it open right now (on any thread): a sweep of leftovers must never take the
+    // file a write under way is filling. True when it was deleted.
+    static bool removeUnlessHeld(const std::filesystem::path& temporary);
 
   private:
+    void release();
+
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
     int m_fd = -1;

@@ -19,6 +19,7 @@
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "lessons_fixture.h"
+#include "platform/atomic_file.h"
 #include "platform/background_work.h"
 #include "services/frame_budget.h"
 #include "services/text_files.h"
@@ -383,6 +384,25 @@ TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsP
           "Covers/.readerArchive.zip.wf-part"})
         EXPECT_TRUE(fs::exists(data(kept))) << kept;
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
+}
+
+TEST_F(LessonBoundsTest, AStartSweepsLeftoversButNotTheFileOfAWriteUnderWay) {
+    writeFile(data(".dead.html.wf-part"), "a write a kill cut short");
+    // The catalogue being stored as the screen starts, its sync still to come; and one whose usual
+    // temporary name was taken, so it writes under a random one.
+    AtomicFileWriter catalogue, taken;
+    ASSERT_TRUE(catalogue.open(data("Manifest.json")));
+    ASSERT_TRUE(catalogue.write(R"({"readers":[]})"));
+    writeFile(data(".list.txt.wf-part"), "a leftover under the usual name");
+    ASSERT_TRUE(taken.open(data("list.txt")));
+    ASSERT_TRUE(taken.write("one\n"));
+    build();
+    EXPECT_FALSE(fs::exists(data(".dead.html.wf-part")));
+    EXPECT_FALSE(fs::exists(data(".list.txt.wf-part")));
+    EXPECT_TRUE(catalogue.commit());
+    EXPECT_TRUE(taken.commit());
+    EXPECT_EQ(readFile(data("Manifest.json")), R"({"readers":[]})");
+    EXPECT_EQ(readFile(data("list.txt")), "one\n");
 }
 
 TEST_F(LessonBoundsTest, ARemovalGoesThroughItsRecordAndAnEntryCannotForgeOne) {

@@ -45,6 +45,8 @@ TEST_F(LessonHostileTest, EntriesOnTheAppsFilesOrAnotherPackagesAreNeitherWritte
                                                  {"lesson-1_index.txt", "x"},
                                                  {"other_files.txt", "x"},
                                                  {"Level 1/Reader A/index.html", "x"},
+                                                 // A reader the catalogue does not hold yet.
+                                                 {"Level 1/Reader B/index.html", "x"},
                                                  // Another package's file: already there, so it stays theirs.
                                                  {"Lesson 1/intro.html", "evil"},
                                                  // A list line of its own would name the neighbour's page.
@@ -61,7 +63,8 @@ TEST_F(LessonHostileTest, EntriesOnTheAppsFilesOrAnotherPackagesAreNeitherWritte
           "Refused entry preferences.sqlite-journal: it would land on the app's own",
           "Refused entry Covers/c.png: it would land on the app's own Covers",
           "Refused entry lesson-1_index.txt: it would land on the app's own",
-          "Refused entry Level 1/Reader A/index.html: it would land in the reader folder",
+          "Refused entry Level 1/Reader A/index.html: it would land in the readers' level folder Level 1",
+          "Refused entry Level 1/Reader B/index.html: it would land in the readers' level folder Level 1",
           "Refused entry evil/a?Lesson 1/level_1/page1.html: its name holds a control character"})
         EXPECT_TRUE(log->contains(refused)) << refused << "\n" << log->text();
     EXPECT_EQ(readFile(data("Manifest.json")), manifest);
@@ -132,12 +135,17 @@ TEST_F(LessonHostileTest, ARemovalNeverDeletesTheAppsFilesAnOldListStillNames) {
 }
 
 TEST(LessonEntryRulesTest, WhatALessonEntryMayBeNamed) {
-    const std::vector<std::string> readers = {"Level 1/Reader A"};
+    // The catalogue holds "Level 1/Reader A"; its level's folder is the readers' own, later readers'
+    // folders included.
+    const std::vector<std::string> levels = {"Level 1"};
     const std::vector<std::pair<std::string, bool>> rows = {
         {"Lesson 1/intro.html", true},
         {"Lesson 1/", true},
-        {"Level 1/other.html", true},
-        {"Level 1/Reader AB/x.html", true},
+        {"Level 1/other.html", false},
+        {"Level 1/Reader AB/x.html", false},
+        {"Level 1", false},
+        {"Level 10/x.html", true},
+        {"Lesson 1/Level 1/x.html", true},
         {"preferences.sqlite", false},
         {"preferences.sqlite-wal", false},
         {"./Manifest.json", false},
@@ -153,7 +161,7 @@ TEST(LessonEntryRulesTest, WhatALessonEntryMayBeNamed) {
         {"Lesson 1/Manifest.json.validators", true},
     };
     for (const auto& [name, allowed] : rows)
-        EXPECT_EQ(!lessonEntryRefusal(name, readers).has_value(), allowed) << withControlsShown(name);
+        EXPECT_EQ(!lessonEntryRefusal(name, levels).has_value(), allowed) << withControlsShown(name);
     for (const auto& [name, allowed] : std::vector<std::pair<std::string, bool>>{
              {"pack", true}, {"pack?x=1", true}, {"a,b", false}, {"", false}, {"a\nb", false}, {"..", false}})
         EXPECT_EQ(!packageNameRefusal(name).has_value(), allowed) << withControlsShown(name);
