@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ class Preferences;
 
 // Names of the files and folders the app keeps, locally and in the bucket.
 inline constexpr std::string_view MANIFEST_FILE_NAME = "Manifest.json";
+// The largest catalogue taken, from the bucket or built in: a reader's record is a few hundred
+// bytes, so this holds tens of thousands of readers, while a reply without end cannot fill the
+// memory (the text is parsed whole, at several times its size).
+inline constexpr std::uint64_t MANIFEST_MAX_BYTES = 16ull << 20;
 inline constexpr std::string_view COVERS_ARCHIVE_NAME = "Covers.zip";
 inline constexpr std::string_view COVERS_FOLDER_NAME = "Covers";
 inline constexpr std::string_view FILES_LIST_NAME = "files.txt";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,8 +75,18 @@ Result<> checkShowsReaders(const ReadersManifest& manifest) {
     return {};
 }
 
+// The cached catalogue, unless it is larger than any catalogue the app takes: a file that big was
+// not stored by it, and is treated as one that does not read rather than parsed whole.
+Result<std::string> readCachedCatalogue(const std::string& file) {
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > MANIFEST_MAX_BYTES)
+        return Error{"it is larger than the " + std::to_string(MANIFEST_MAX_BYTES) +
+                     " bytes a catalogue may have"};
+    return readTextFile(file);
+}
+
 bool cachedCatalogueShowsReaders(const std::string& file) {
-    const Result<std::string> text = readTextFile(file);
+    const Result<std::string> text = readCachedCatalogue(file);
     if (!text)
         return false;
     auto parsed = ReadersManifest::fromJsonText(*text);
@@ -113,7 +125,7 @@ struct CatalogueRefresh {
 };
 
 void refreshCatalogue(CatalogueRefresh& r) {
-    const Result<std::string> cached = readTextFile(r.cachedFile);
+    const Result<std::string> cached = readCachedCatalogue(r.cachedFile);
     if (cached && *cached == r.text) {
         r.unchanged = true;
         // The cached copy is this reply's: its validators may ask about it from now on.
@@ -224,10 +236,12 @@ struct TextAnswer {
     Result<std::string> take() { return value ? std::move(*value) : Result<std::string>(Error{"no answer"}); }
 };
 
-// getUrl awaited in place, so the start-up goes on in the frame the answer came.
+// getUrl of a catalogue awaited in place, so the start-up goes on in the frame the answer came.
 Routine getText(BaseUtilsMono& owner, const std::string& url, TextAnswer& answer) {
     Log::info("getUrl: " + url);
-    return owner.webRequests().textRequest(HttpRequest::get(url), answer.answered(), answer.failed());
+    HttpRequest request = HttpRequest::get(url);
+    request.maxBodyBytes = MANIFEST_MAX_BYTES;
+    return owner.webRequests().textRequest(std::move(request), answer.answered(), answer.failed());
 }
 
 // The installation of a covers archive over the covers it replaces: its record names the old
@@ -363,7 +377,7 @@ Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
             reading = std::exchange(m_refreshed, nullptr);
             break;
         }
-        const Result<std::string> text = readTextFile(cached);
+        const Result<std::string> text = readCachedCatalogue(cached);
         if (text) {
             Log::info("Reading Manifest.json: " + std::to_string(text->size()) + " bytes");
             reading = std::make_shared<CatalogueReading>();
@@ -501,6 +515,7 @@ Routine CatalogueLoader::refreshCachedCatalogue(BaseUtilsMono& owner, const Cata
     // Asked with the validators of the reply the cached copy came from: a 304 saves sending it.
     HttpRequest request = HttpRequest::get(url);
     request.headers = CacheValidators::load(manifestValidatorsPath(dataRoot)).conditionalHeaders();
+    request.maxBodyBytes = MANIFEST_MAX_BYTES;
     Log::info("getUrl: " + url);
     owner.delayedCall(4, screen.resetGridScroll);
     const Result<Reply> fetched = co_await fetch(owner.httpClient.get(), std::move(request));

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,8 @@ struct CurlTransfer {
     std::optional<std::uint64_t> fullLength;
     // The sink's last write; a failed one stops the transfer.
     Result<> sinkWrite;
+    // The body went past the request's maxBodyBytes and was cut off there.
+    bool tooLarge = false;
     // The body bytes taken in the current poll, against the client's `bodyBytesPerPoll`; once
     // they reach it the transfer pauses until the next poll, and curl holds what it had read.
     std::size_t budget = 0;
@@ -176,6 +179,12 @@ struct CurlTransfer {
         }
         self->decideSink();
         if (!self->sinkWrite) {
+            return 0;
+        }
+        // Chunked or ended by closing, an answer announces no length that curl could refuse.
+        if (const auto& bound = self->handle->request().maxBodyBytes;
+            bound && self->handle->bytesReceived() + bytes.size() > *bound) {
+            self->tooLarge = true;
             return 0;
         }
         if (self->skipBody) {
@@ -322,6 +331,12 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     std::vector<HttpHeader> headers = mergedHeaders(request);
     switch (request.method) {
         case HttpMethod::Get:
+            // Refused on its "Content-Length", before a byte of the body arrives.
+            if (request.maxBodyBytes) {
+                curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                 static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                     *request.maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
+            }
             break;
         case HttpMethod::Head:
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -376,6 +391,8 @@ void CurlHttpClient::Impl::updateProgress(CurlTransfer& transfer) {
 void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_FILESIZE_EXCEEDED)
+        transfer.tooLarge = true;
 
     HttpOutcome outcome = HttpOutcome::Success;
     std::string error;
@@ -385,6 +402,10 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     } else if (!transfer.sinkWrite) {
         outcome = HttpOutcome::DiskError;
         error = transfer.sinkWrite.error();
+    } else if (transfer.tooLarge) {
+        outcome = HttpOutcome::NetworkError;
+        error = replyTooLarge(*transfer.handle->request().maxBodyBytes);
+        (void)transfer.handle->takeBody();
     } else if (result != CURLE_OK) {
         outcome = HttpOutcome::NetworkError;
         error =
@@ -416,8 +437,9 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
             commitBody(transfer, status);
             return;
         } else {
-            // A 416 says the range asked for lies beyond the file: what is held is no start of it.
-            transfer.leaveSink(outcome != HttpOutcome::DiskError && status != 416);
+            // A 416 says the range asked for lies beyond the file: what is held is no start of it;
+            // nor is the start of an answer too large to take.
+            transfer.leaveSink(outcome != HttpOutcome::DiskError && status != 416 && !transfer.tooLarge);
         }
     }
     transfer.handle->finish(outcome, status, std::move(error));

@@ -30,6 +30,10 @@ std::string_view httpOutcomeName(HttpOutcome outcome) {
     return "Unknown";
 }
 
+std::string replyTooLarge(std::uint64_t maxBodyBytes) {
+    return "Reply larger than the " + std::to_string(maxBodyBytes) + " bytes allowed";
+}
+
 HttpRequest HttpRequest::get(std::string url) {
     HttpRequest r;
     r.url = std::move(url);

@@ -22,6 +22,10 @@ enum class HttpOutcome { Success, HttpError, NetworkError, DiskError };
 
 std::string_view httpOutcomeName(HttpOutcome outcome);
 
+// The error of an answer larger than its request's `maxBodyBytes`: "Reply larger than the N bytes
+// allowed".
+std::string replyTooLarge(std::uint64_t maxBodyBytes);
+
 using HttpHeader = std::pair<std::string, std::string>;
 using HttpPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -46,6 +50,12 @@ struct HttpRequest {
     // that file holds and must end at the full length its "Content-Range" names; any other answer
     // starts the file over. The caller asks for the rest with "Range" / "If-Range" headers.
     bool resumable = false;
+    // The most body bytes the answer may bring; absent: no bound. An answer that announces more
+    // (its "Content-Length", a local file's size) is refused before its body, and one that sends
+    // more is cut off at the bound, whether chunked or ended by closing; either ends as a network
+    // error (replyTooLarge) and nothing of its body is kept. A status of 400 or
+    // above stays an HTTP error, its body cut at the bound.
+    std::optional<std::uint64_t> maxBodyBytes;
 
     static HttpRequest get(std::string url);
     static HttpRequest head(std::string url);

@@ -68,6 +68,10 @@ bool LocalFileRead::step(std::size_t budget) {
         }
         m_size = std::filesystem::file_size(m_path, ec);
         m_handle->addResponseHeader("Content-Length", std::to_string(m_size));
+        if (request.method != HttpMethod::Head && request.maxBodyBytes && m_size > *request.maxBodyBytes) {
+            fail(replyTooLarge(*request.maxBodyBytes));
+            return true;
+        }
         if (request.method == HttpMethod::Head) {
             std::fclose(m_file);
             m_file = nullptr;
@@ -94,6 +98,12 @@ bool LocalFileRead::step(std::size_t budget) {
             break;
         }
         const std::string_view bytes(buffer.data(), got);
+        // A file that grows while it is read is held to the bound all the same.
+        if (request.maxBodyBytes && m_read + got > *request.maxBodyBytes) {
+            (void)m_handle->takeBody();
+            fail(replyTooLarge(*request.maxBodyBytes));
+            return true;
+        }
         if (request.bodyFile.empty()) {
             m_handle->appendBody(bytes);
         } else if (Result<> written = m_sink->write(bytes); !written) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -31,6 +32,10 @@ class WebRequests {
     // `overlay` is hidden when a text request ends; `popup` shows postUrlDebug's previews.
     WebRequests(Behaviour& owner, HttpClient& http, Ref<LoadingOverlay> overlay = {},
                 Ref<PopupDialog> popup = {});
+
+    // The bound on the body of a text request that names none: service replies are a few hundred
+    // bytes, and one without end must not fill the memory.
+    static constexpr std::uint64_t TEXT_REPLY_MAX_BYTES = 1ull << 20;
 
     // The finished request: status, headers, body.
     using RequestCallback = std::function<void(const HttpRequestHandle& www)>;

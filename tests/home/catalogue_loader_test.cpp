@@ -14,6 +14,7 @@
 #include "catalogue/storage_layout.h"
 #include "home_fixture.h"
 #include "platform/null_facilities.h"
+#include "services/web_requests.h"
 
 namespace wf::webtest {
 namespace {
@@ -136,6 +137,49 @@ TEST_F(CatalogueLoaderTest, WithoutTheBucketTheBuiltInCatalogueIsShown) {
     EXPECT_EQ(loader.bucketURL(), config.globalBucketURL);
     EXPECT_EQ(readFile(dir / "data/Manifest.json"), test::catalogueText("7", READERS));
     EXPECT_TRUE(log->contains("Error getting bucketUrl:")) << log->text();
+}
+
+// Answers that never end, from the bucket-URL service and for the catalogue, stop at their bounds,
+// and the start goes on with what it had: the settings' bucket, then the built-in catalogue.
+TEST_F(CatalogueLoaderTest, RepliesWithoutEndStopAtTheirBoundsAndTheStartGoesOn) {
+    const auto endless = [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+            const std::string chunk(64 * 1024, ' ');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    };
+    server->Post("/bucket-url", endless);
+    server->Get("/settings-bucket/Manifest.json", endless);
+    server.start();
+    config.bucketURLEndpoint = server.url("/bucket-url");
+    config.globalBucketURL = server.url("/settings-bucket");
+    run();
+    frameUntil([&] { return firstLevelShown(); });
+
+    EXPECT_EQ(loader.bucketURL(), config.globalBucketURL);
+    EXPECT_TRUE(log->contains("Error getting bucketUrl:Network Error: " +
+                              replyTooLarge(WebRequests::TEXT_REPLY_MAX_BYTES)))
+        << log->text();
+    EXPECT_TRUE(log->contains(replyTooLarge(MANIFEST_MAX_BYTES))) << log->text();
+    EXPECT_EQ(reported.front(), "catalogue 7, 2 levels");
+    EXPECT_EQ(readFile(dir / "data/Manifest.json"), test::catalogueText("7", READERS));
+}
+
+// A cached catalogue larger than any the app takes was not stored by it: it is not parsed whole
+// but replaced with the built-in one, as a cached catalogue that does not read is.
+TEST_F(CatalogueLoaderTest, ACachedCatalogueLargerThanAnyTakenIsReplacedWithTheBuiltInOne) {
+    std::string huge = test::catalogueText("9", READERS);
+    huge.insert(1, R"("padding":")" + std::string(MANIFEST_MAX_BYTES, ' ') + R"(",)");
+    writeFile(dir / "data/Manifest.json", huge);
+    config.bucketURLEndpoint = refusedUrl("/bucket-url");
+    config.globalBucketURL = refusedUrl("/bucket");
+    run();
+    frameUntil([&] { return firstLevelShown(); });
+
+    EXPECT_EQ(reported.front(), "catalogue 7, 2 levels");
+    // Compared as a truth: a failure would print sixteen megabytes.
+    EXPECT_TRUE(readFile(dir / "data/Manifest.json") == test::catalogueText("7", READERS));
+    EXPECT_TRUE(log->contains("bytes a catalogue may have")) << log->text().substr(0, 4000);
 }
 
 }  // namespace

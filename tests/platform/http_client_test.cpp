@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace wf {
 namespace {
@@ -474,6 +475,122 @@ TEST(HttpClientFiles, FileUrlsAndPlainPathsReadLocalFiles) {
         EXPECT_EQ(special->outcome(), HttpOutcome::NetworkError);
         EXPECT_NE(special->error().find("is not a plain file"), std::string::npos) << special->error();
         EXPECT_EQ(special->bytesReceived(), 0u);
+    }
+}
+
+// Answers every connection with a body of `size` bytes and no length, ended by closing, as an
+// HTTP/1.0 server does; on 127.0.0.1, on a port the system picks.
+class CloseDelimitedServer {
+  public:
+    explicit CloseDelimitedServer(std::size_t size) : m_listener(), m_body(size, 'c') {
+        m_thread = std::thread([this] {
+            while (true) {
+                const int fd = ::accept(m_listener.fd(), nullptr, nullptr);
+                if (fd < 0)
+                    return;
+                char request[4096];
+                (void)::recv(fd, request, sizeof request, 0);
+                const std::string answer = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + m_body;
+                (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+                ::close(fd);
+            }
+        });
+    }
+    ~CloseDelimitedServer() {
+        ::shutdown(m_listener.fd(), SHUT_RDWR);
+        m_thread.join();
+    }
+    std::string url(const std::string& path) const { return m_listener.url(path); }
+
+  private:
+    SilentServer m_listener;
+    std::string m_body;
+    std::thread m_thread;
+};
+
+TEST(HttpClientBounds, AReplyPastItsBoundEndsThereWhicheverWayItIsSent) {
+    constexpr std::uint64_t BOUND = 1000;
+    const auto chunks = [](std::size_t total) {
+        return [total](size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            const std::string chunk(std::min<std::size_t>(100, total - offset), 'k');
+            return sink.write(chunk.data(), chunk.size());
+        };
+    };
+    TestServer server;
+    server->Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(2 * BOUND, 's'), "application/json");
+    });
+    server->Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(BOUND, 'e'), "application/json");
+    });
+    server->Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", chunks(2 * BOUND));
+    });
+    // Never ends on its own: without a bound nothing but the guard stops it.
+    server->Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+            const std::string chunk(64 * 1024, 'x');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    server->Get("/missing", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_chunked_content_provider("text/html", chunks(2 * BOUND));
+    });
+    server.start();
+    CloseDelimitedServer closing(2 * BOUND);
+    TempDir dir;
+    test::writeFile(dir / "large.json", std::string(2 * BOUND, 'f'));
+    test::writeFile(dir / "exact.json", std::string(BOUND, 'f'));
+
+    struct Case {
+        std::string url;
+        HttpOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {server.url("/exact"), HttpOutcome::Success},
+        {server.url("/sized"), HttpOutcome::NetworkError},
+        {server.url("/chunked"), HttpOutcome::NetworkError},
+        {server.url("/endless"), HttpOutcome::NetworkError},
+        {closing.url("/no-length"), HttpOutcome::NetworkError},
+        {server.url("/missing"), HttpOutcome::HttpError},
+        {"file://" + (dir / "exact.json").string(), HttpOutcome::Success},
+        {"file://" + (dir / "large.json").string(), HttpOutcome::NetworkError},
+    };
+    for (const bool toFile : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.url + (toFile ? ", to a file" : ", in memory"));
+            const auto target = dir / "kept/Manifest.json";
+            test::writeFile(target, "the older file");
+            HttpRequest request = HttpRequest::get(c.url);
+            request.maxBodyBytes = BOUND;
+            if (toFile)
+                request.bodyFile = target.string();
+            CurlHttpClient client;
+            auto handle = client.send(request);
+            pollUntilDone(client, *handle, 20s);
+            ASSERT_TRUE(handle->done());
+            EXPECT_EQ(handle->outcome(), c.outcome) << handle->error();
+            if (c.outcome == HttpOutcome::NetworkError) {
+                EXPECT_EQ(handle->error(), replyTooLarge(BOUND));
+            }
+            EXPECT_LE(handle->bytesReceived(), BOUND);
+            const bool landed = toFile && c.outcome == HttpOutcome::Success;
+            EXPECT_EQ(test::readFile(target).size(), landed ? BOUND : std::string("the older file").size());
+            // An error page is cut at the bound; nothing of a refused answer is kept.
+            if (toFile || c.outcome == HttpOutcome::NetworkError) {
+                EXPECT_EQ(handle->body(), "");
+            } else if (c.outcome == HttpOutcome::Success) {
+                EXPECT_EQ(handle->body().size(), BOUND);
+            } else {
+                EXPECT_LE(handle->body().size(), BOUND);
+            }
+            EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(target)));
+        }
     }
 }
 
