@@ -80,20 +80,30 @@ std::vector<HttpHeader> mergedHeaders(const HttpRequest& request) {
     return merged;
 }
 
-// The full length in a "Content-Range: bytes FIRST-LAST/LENGTH" answer.
-std::optional<std::uint64_t> fullLengthOf(const std::optional<std::string>& contentRange) {
-    if (!contentRange)
-        return std::nullopt;
-    const auto slash = contentRange->rfind('/');
-    if (slash == std::string::npos)
-        return std::nullopt;
+// A "Content-Range: bytes FIRST-LAST/LENGTH" answer: where its body starts in the file and the
+// file's full length.
+struct ContentRange {
+    std::uint64_t first = 0;
     std::uint64_t length = 0;
-    const char* begin = contentRange->data() + slash + 1;
-    const char* end = contentRange->data() + contentRange->size();
-    auto [stop, ec] = std::from_chars(begin, end, length);
-    if (ec != std::errc() || stop != end)
+};
+
+std::optional<ContentRange> contentRangeOf(const std::optional<std::string>& header) {
+    if (!header || !header->starts_with("bytes "))
         return std::nullopt;
-    return length;
+    const char* const end = header->data() + header->size();
+    const auto number = [end](const char*& at, std::uint64_t& value) {
+        auto [stop, ec] = std::from_chars(at, end, value);
+        const bool read = ec == std::errc() && stop != at;
+        at = stop;
+        return read;
+    };
+    ContentRange range;
+    std::uint64_t last = 0;
+    const char* at = header->data() + 6;
+    if (!number(at, range.first) || at == end || *at++ != '-' || !number(at, last) || at == end ||
+        *at++ != '/' || !number(at, range.length) || at != end || last < range.first || last >= range.length)
+        return std::nullopt;
+    return range;
 }
 
 bool hasHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
@@ -120,6 +130,9 @@ struct CurlTransfer {
     bool skipBody = false;
     std::uint64_t resumedFrom = 0;
     std::optional<std::uint64_t> fullLength;
+    // A 206 whose range does not start where the kept bytes end (or names none) would glue the
+    // wrong part onto them: it is refused, and the kept bytes go.
+    std::optional<std::string> misplacedRange;
     // The sink's last write; a failed one stops the transfer.
     Result<> sinkWrite;
     // The body went past the request's maxBodyBytes and was cut off there.
@@ -153,7 +166,15 @@ struct CurlTransfer {
         if (status == 206) {
             appending = true;
             resumedFrom = sink->bytesWritten();
-            fullLength = fullLengthOf(handle->responseHeader("Content-Range"));
+            const std::optional<std::string> header = handle->responseHeader("Content-Range");
+            const std::optional<ContentRange> range = contentRangeOf(header);
+            if (range && range->first == resumedFrom) {
+                fullLength = range->length;
+            } else {
+                misplacedRange = "Resumed download's range \"" + header.value_or("") +
+                                 "\" does not start at byte " + std::to_string(resumedFrom);
+                skipBody = true;
+            }
         } else if (status >= 400 || status == 304) {
             skipBody = true;
         } else {
@@ -178,7 +199,7 @@ struct CurlTransfer {
             return CURL_WRITEFUNC_PAUSE;
         }
         self->decideSink();
-        if (!self->sinkWrite) {
+        if (!self->sinkWrite || self->misplacedRange) {
             return 0;
         }
         // Chunked or ended by closing, an answer announces no length that curl could refuse.
@@ -402,6 +423,9 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
     } else if (!transfer.sinkWrite) {
         outcome = HttpOutcome::DiskError;
         error = transfer.sinkWrite.error();
+    } else if (transfer.misplacedRange) {
+        outcome = HttpOutcome::NetworkError;
+        error = *transfer.misplacedRange;
     } else if (transfer.tooLarge) {
         outcome = HttpOutcome::NetworkError;
         error = replyTooLarge(*transfer.handle->request().maxBodyBytes);
@@ -414,6 +438,12 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
 
     if (transfer.toFile && outcome == HttpOutcome::Success) {
         transfer.decideSink();
+        if (transfer.misplacedRange) {
+            // An empty 206 still names its range.
+            transfer.sink->discard();
+            transfer.handle->finish(HttpOutcome::NetworkError, status, *transfer.misplacedRange);
+            return;
+        }
         if (!transfer.sinkWrite) {
             outcome = HttpOutcome::DiskError;
             error = transfer.sinkWrite.error();
@@ -439,7 +469,8 @@ void CurlHttpClient::Impl::finish(CurlTransfer& transfer, CURLcode result) {
         } else {
             // A 416 says the range asked for lies beyond the file: what is held is no start of it;
             // nor is the start of an answer too large to take.
-            transfer.leaveSink(outcome != HttpOutcome::DiskError && status != 416 && !transfer.tooLarge);
+            transfer.leaveSink(outcome != HttpOutcome::DiskError && status != 416 && !transfer.tooLarge &&
+                               !transfer.misplacedRange);
         }
     }
     transfer.handle->finish(outcome, status, std::move(error));

@@ -594,6 +594,60 @@ TEST(HttpClientBounds, AReplyPastItsBoundEndsThereWhicheverWayItIsSent) {
     }
 }
 
+// The rest of a download is appended only when its range starts where the kept bytes end: a
+// server that ignores the start, or names no range, would otherwise make a file of the right
+// length from the wrong bytes.
+TEST(HttpClientResume, ThePartialAnswerMustStartWhereTheKeptBytesEnd) {
+    constexpr std::size_t KEPT = 400;
+    std::string whole;
+    for (std::size_t i = 0; i < 1000; ++i)
+        whole += static_cast<char>('a' + i % 26);
+    struct Case {
+        std::string contentRange;  // empty: none
+        std::size_t bodyFrom;
+        bool appended;
+    };
+    const std::vector<Case> cases = {
+        {"bytes 400-999/1000", KEPT, true},  {"bytes 0-599/1000", 0, false},
+        {"bytes 300-899/1000", 300, false},  {"", KEPT, false},
+        {"bytes */1000", KEPT, false},       {"bytes 400-999/999", KEPT, false},
+        {"bytes 400-399/1000", KEPT, false}, {"bytes -400-999/1000", KEPT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contentRange.empty() ? "no Content-Range" : c.contentRange);
+        TestServer server;
+        server->Get("/Long.zip", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = 206;
+            if (!c.contentRange.empty())
+                res.set_header("Content-Range", c.contentRange);
+            res.set_content(whole.substr(c.bodyFrom, whole.size() - KEPT), "application/zip");
+        });
+        server.start();
+        TempDir dir;
+        const auto target = dir / "reader/readerArchive.zip";
+        test::writeFile(AtomicFileWriter::temporaryNameFor(target), whole.substr(0, KEPT));
+        HttpRequest request = HttpRequest::get(server.url("/Long.zip"));
+        request.bodyFile = target.string();
+        // No "Range" asked: the test server would answer it with a range of its own.
+        request.resumable = true;
+        CurlHttpClient client;
+        auto handle = client.send(request);
+        pollUntilDone(client, *handle);
+
+        if (c.appended) {
+            EXPECT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
+            EXPECT_TRUE(test::readFile(target) == whole);
+        } else {
+            EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+            EXPECT_NE(handle->error().find("does not start at byte 400"), std::string::npos)
+                << handle->error();
+            EXPECT_FALSE(std::filesystem::exists(target));
+            EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(target)))
+                << "kept bytes the next attempt would append to again";
+        }
+    }
+}
+
 TEST(FormUrlEncode, WritesBlanksAsPlusAndEscapesEverythingReserved) {
     struct Case {
         const char* in;

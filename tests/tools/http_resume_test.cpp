@@ -74,10 +74,10 @@ TEST_F(HttpResumeTest, AChangedFileStartsOverAndARangeBeyondItDropsThePartial) {
 
 TEST_F(HttpResumeTest, ARestThatDoesNotMakeTheWholeLengthIsRefused) {
     brokenDownload(40000);
-    // Asked from the wrong offset, the pieces add up to more than the file.
+    // Asked from the wrong offset, the rest would overlap what is kept: refused at its start.
     auto wrong = run(download({{"Range", "bytes=30000-"}}));
     EXPECT_EQ(wrong->outcome(), HttpOutcome::NetworkError);
-    EXPECT_NE(wrong->error().find("holds 110000 of 100000 bytes"), std::string::npos) << wrong->error();
+    EXPECT_NE(wrong->error().find("does not start at byte 40000"), std::string::npos) << wrong->error();
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_FALSE(std::filesystem::exists(partial));
 }
