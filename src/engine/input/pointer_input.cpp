@@ -138,7 +138,9 @@ void PointerInput::focusNext(bool backwards) {
 }
 
 void PointerInput::editFocused(std::function<void(InputField&)> edit) {
-    if (!m_focused)
+    // A field that a popup or the splash has come over keeps its focus mark but takes no keys:
+    // nothing under a cover is changed unseen.
+    if (!m_focused || !inFocusChain(m_engine.root(), m_focused->gameObject()))
         return;
     Ref<InputField> target = m_focused;
     m_engine.post([target, edit = std::move(edit)] {
@@ -183,7 +185,7 @@ void PointerInput::enter() {
         return;
     }
     if (GameObject* control = m_focusedControl.get())
-        if (control->activeInHierarchy() && control->getComponent<Button>())
+        if (control->getComponent<Button>() && inFocusChain(m_engine.root(), control))
             m_engine.queueClick(control);
 }
 

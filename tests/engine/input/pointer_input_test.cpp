@@ -280,6 +280,46 @@ TEST_F(PointerInputTest, TabWalksTheUsableControlsAndEnterPressesAFocusedButton)
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A popup or the splash may come over a control that already has the keyboard focus: the keys
+// must not reach it from under the cover, and reach it again once the cover has gone.
+TEST_F(PointerInputTest, AControlACoverComesOverTakesNoKeysUntilItGoes) {
+    GameObject* fieldObj = engine.createObject("field");
+    fieldObj->rect().centreIn({400, 80}, {0, 200});
+    fieldObj->addComponent<Image>();
+    auto* field = fieldObj->addComponent<InputField>();
+    field->multiLine = true;
+    field->setText("ab");
+    GameObject* send = button("send", {200, 80}, {0, -200});
+    GameObject* cover = engine.createObject("cover");
+    cover->rect().stretchToParent();
+    cover->addComponent<Image>();
+    cover->setActive(false);
+
+    const struct {
+        const char* name;
+        GameObject* focused;
+    } cases[] = {{"field", fieldObj}, {"button", send}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.focusControl(c.focused);
+        cover->setActive(true);
+        input.typeText("x");
+        input.backspace();
+        input.deleteForward();
+        input.enter();
+        frame();
+        EXPECT_EQ(field->text(), "ab");
+        EXPECT_TRUE(clicks.empty());
+        cover->setActive(false);
+    }
+    input.enter();
+    input.focusControl(fieldObj);
+    input.typeText("c");
+    frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"send"});
+    EXPECT_EQ(field->text(), "abc");
+}
+
 TEST_F(PointerInputTest, CaretKeysEditInsideTheText) {
     GameObject* obj = engine.createObject("message");
     obj->rect().centreIn({400, 100});
