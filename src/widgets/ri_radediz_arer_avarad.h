@@ -37,6 +37,9 @@ class RIRadedizArerAvarad : public Cloneable<RIRadedizArerAvarad, Effects> {
 
     void onEnable() override;
     void start() override;
+    // Escape is taken like every press while the splash is up: a popup that opened under it
+    // (an early error) is not answered unseen.
+    bool onCancelKey() override { return true; }
     void visitRefs(RefVisitor& visitor) override;
 };
 

@@ -7,6 +7,7 @@
 #include "../platform/silent_server.h"
 #include "analytics/analytics_manager.h"
 #include "catalogue/storage_layout.h"
+#include "engine/app_keys.h"
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
@@ -129,7 +130,7 @@ std::vector<GameObject*> buttonsOf(GameObject* obj) {
     return found;
 }
 
-TEST_F(StartupTest, TheSplashTakesEveryTapWhileItIsUp) {
+TEST_F(StartupTest, TheSplashTakesEveryTapAndEscapeWhileItIsUp) {
     writeBuiltIn("1", READERS);
     writeBucket("1", READERS);
     startCloud();
@@ -145,8 +146,18 @@ TEST_F(StartupTest, TheSplashTakesEveryTapWhileItIsUp) {
         ASSERT_NE(hit, nullptr) << button->name();
         EXPECT_TRUE(splash->isAncestorOf(hit)) << button->name() << " got the tap";
     }
+    // Escape does not reach a popup under the splash either.
+    bool cancelled = false;
+    popup->show(
+        "Oops!", "under the splash", {}, "Ok", [&] { cancelled = true; }, "Cancel");
+    EXPECT_TRUE(pressCancelKey(engine->root()));
+    frames(30);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(popup->m_overlay->activeSelf());
     ASSERT_TRUE(
         runUntil([&] { return gridShown() && !splash->activeSelf(); }, "the grid and the splash's end"));
+    EXPECT_TRUE(pressCancelKey(engine->root()));
+    EXPECT_TRUE(runUntil([&] { return cancelled; }, "the popup's Cancel"));
     ASSERT_GT(gridContent()->childCount(), 0);
     GameObject* cell = gridContent()->child(0);
     EXPECT_EQ(buttonForHit(hitTest(engine->root(), cell->canvasRect().center())),
