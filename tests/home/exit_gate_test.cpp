@@ -89,6 +89,8 @@ class ExitGateTest : public HomeTest {
             c.supportEmail = "help@example.org";
         });
         frames(2);
+        // The keys here are pressed on the home screen; the splash would take them.
+        find("Home/Splash")->setActive(false);
         const ReadersManifest manifest =
             *ReadersManifest::fromJsonText(catalogueText("1", {{"L/A", "c1.png"}}));
         menu->useCatalogue(manifest, buildDataTree(manifest));
