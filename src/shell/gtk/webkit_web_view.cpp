@@ -123,6 +123,12 @@ struct WebKitWebViewAdapter::Signals {
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         if (isMessageUrl(uri)) {
             webkit_policy_decision_ignore(decision);
+            // The app's controls send only when pressed; a message that a page's script, a frame or
+            // a refresh sends on its own speaks for nobody.
+            if (!webkit_navigation_action_is_user_gesture(action)) {
+                Log::warning(std::string("webview message dropped: nobody pressed for it: ") + uri);
+                return TRUE;
+            }
             self->takeMessage(uri);
             return TRUE;
         }

@@ -51,6 +51,26 @@ class WebKitNavigationTest : public ::testing::Test {
                 "<a id='next' href='next.html#top'>next</a>"
                 "<a id='nextBlank' target='_blank' href='next.html'>next in a new window</a>"
                 "<a id='save' download href='next.html'>save</a>"
+                "<map name='map'><area id='area' shape='rect' coords='0,0,9,9' href='" +
+                outside +
+                "'></map><img usemap='#map' width='10' height='10'>"
+                "<form id='get' action='" +
+                outside +
+                "'><button id='getSubmit'>get</button></form>"
+                "<form id='post' method='post' action='" +
+                outside +
+                "'><input name='q' value='1'><button id='postSubmit'>post</button></form>"
+                "<button id='open' onclick=\"window.open('" +
+                outside +
+                "')\">open</button>"
+                "<button id='assign' onclick=\"location.assign('" +
+                outside +
+                "')\">assign</button>"
+                "<a id='js' href=\"javascript:location.href='" +
+                outside +
+                "'\">script link</a>"
+                "<a id='scheme' href='steam://run/1'>custom scheme</a>"
+                "<a id='data' href='data:text/html,<p>data</p>'>data</a>"
                 "<button id='send' onclick=\"location.href='wrenfold://send-reader-resource?email=a'\">"
                 "send</button>"
                 "</body></html>");
@@ -126,8 +146,19 @@ TEST_F(WebKitNavigationTest, LinksOutOfTheReaderLoadNothingAndGoToTheWayOut) {
         const char* id;
         const char* refused;
     } cases[] = {
-        {"http", "/outside.html"}, {"etc", "file:///etc/hostname"},  {"other", "/Level%201/Other/index.html"},
-        {"up", "/secret.html"},    {"mail", "mailto:a@example.org"}, {"blank", "/outside.html"},
+        {"http", "/outside.html"},
+        {"etc", "file:///etc/hostname"},
+        {"other", "/Level%201/Other/index.html"},
+        {"up", "/secret.html"},
+        {"mail", "mailto:a@example.org"},
+        {"blank", "/outside.html"},
+        {"area", "/outside.html"},
+        {"getSubmit", "/outside.html"},
+        {"postSubmit", "/outside.html"},
+        {"assign", "/outside.html"},
+        {"js", "/outside.html"},
+        {"scheme", "steam://run/1"},
+        {"data", "data:text/html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -137,6 +168,15 @@ TEST_F(WebKitNavigationTest, LinksOutOfTheReaderLoadNothingAndGoToTheWayOut) {
         EXPECT_NE(m_refused.front().find(c.refused), std::string::npos) << m_refused.front();
         EXPECT_EQ(evaluate("document.getElementById('where').textContent"), "index");
     }
+    // A window the page's script opens is never made, so it neither loads nor reaches the way out:
+    // the link clicked after it is the only one handed over.
+    m_refused.clear();
+    click("open");
+    click("http");
+    ASSERT_TRUE(pumpUntil([&] { return !m_refused.empty(); }));
+    pumpFor(0.3);
+    ASSERT_EQ(m_refused.size(), 1u);
+    EXPECT_NE(m_refused.front().find("/outside.html"), std::string::npos);
     EXPECT_EQ(m_serverHits, 0);
     EXPECT_EQ(m_finished.size(), 1u);
 }
@@ -154,8 +194,29 @@ TEST_F(WebKitNavigationTest, PagesOfTheReaderOpenInTheViewEvenWhenAskedForInANew
 }
 
 TEST_F(WebKitNavigationTest, APageThatSendsItselfOutIsStoppedWithoutAskingAndDownloadsAreRefused) {
-    m_view->load("file://" + (m_reader / "runaway.html").string());
-    ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview navigation refused: "); }));
+    const std::string outside = m_server.url("/outside.html");
+    const struct {
+        const char* page;
+        std::string body;
+    } pages[] = {
+        {"runaway.html", ""},
+        {"refresh.html", "<html><head><meta http-equiv='refresh' content='0;url=" + outside +
+                             "'></head><body>refresh</body></html>"},
+        {"timer.html", "<html><body><script>setTimeout(function () { location.href = '" + outside +
+                           "'; }, 50);</script></body></html>"},
+        {"frame.html", "<html><body><iframe src='" + outside + "'></iframe></body></html>"},
+        {"frameScript.html", "<html><body><iframe srcdoc=\"<script>top.location.href = '" + outside +
+                                 "';</script>\"></iframe></body></html>"},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        if (!p.body.empty())
+            test::writeFile(m_reader / p.page, p.body);
+        m_log->clear();
+        m_view->load("file://" + (m_reader / p.page).string());
+        ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview navigation refused: " + outside); }));
+        EXPECT_NE(shownPage().find(std::string("/Reader/") + p.page), std::string::npos) << shownPage();
+    }
     open(m_reader / "index.html");
     click("save");
     ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview download refused: "); }));
@@ -181,6 +242,41 @@ TEST_F(WebKitNavigationTest, OnlyTheAppsOwnPagesSpeakForItOrGetItsScripts) {
     EXPECT_TRUE(m_messages.empty());
     auto& adapter = static_cast<WebKitWebViewAdapter&>(*m_view);
     EXPECT_STREQ(webkit_web_view_get_title(WEBKIT_WEB_VIEW(adapter.widget())), "other");
+}
+
+// The app's controls speak only when pressed; a reader page's script, its frames or a refresh that
+// sends a message on its own is not the child asking for anything.
+TEST_F(WebKitNavigationTest, AMessageNobodyPressedForIsDropped) {
+    const std::string send = "wrenfold://send-reader-resource?email=a";
+    test::writeFile(m_reader / "sendsOnLoad.html",
+                    "<html><body><script>location.href = '" + send + "';</script></body></html>");
+    const struct {
+        const char* page;
+        std::string body;
+    } pages[] = {
+        {"script.html", "<html><body><script>location.href = '" + send + "';</script></body></html>"},
+        {"timer.html", "<html><body><script>setTimeout(function () { location.href = '" + send +
+                           "'; }, 50);</script></body></html>"},
+        {"refresh.html",
+         "<html><head><meta http-equiv='refresh' content='0;url=" + send + "'></head></html>"},
+        {"form.html", "<html><body><form id='f' action='" + send +
+                          "'></form><script>document.getElementById('f').submit();</script></body></html>"},
+        {"frame.html", "<html><body><iframe src='sendsOnLoad.html'></iframe></body></html>"},
+        {"srcdoc.html", "<html><body><iframe srcdoc=\"<script>location.href = '" + send +
+                            "';</script>\"></iframe></body></html>"},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        test::writeFile(m_reader / p.page, p.body);
+        m_log->clear();
+        m_view->load("file://" + (m_reader / p.page).string());
+        ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview message dropped: "); }));
+    }
+    pumpFor(0.3);
+    EXPECT_TRUE(m_messages.empty());
+    open(m_reader / "index.html");
+    click("send");
+    ASSERT_TRUE(pumpUntil([&] { return !m_messages.empty(); }));
 }
 
 // Every page opens in the one view readied ahead; each open starts as on a new view: its own
