@@ -130,7 +130,7 @@ int main() {
         wf::bench::LessonsBrowser browser(root / "data", FRAME);
         for (int pair = 0; pair < 5 && status == 0; ++pair) {
             const double measured = peakGrowth([&] { return download(browser, url); });
-            if (!wf::removeLessonPackage(browser.services, PACKAGE, true))
+            if (browser.removeAndWait(PACKAGE, FRAME, GUARD_SECONDS) < 0)
                 status = 1;
             fs::remove_all(root / "plain");
             const double reference =

@@ -133,7 +133,8 @@ bool pairsIn(const fs::path& data, const std::string& url, const std::string& wh
             oneGo.push_back(reference / FRAME_BUDGET);
             frameCount += frames.count;
             overBudget += frames.overBudget;
-            browser.lessons->removeLessonContents(PACKAGE);
+            if (browser.removeAndWait(PACKAGE, FRAME_BUDGET, GUARD_SECONDS) < 0)
+                return false;
         }
     }
     const std::string making = "longest frame making the pages of a 2,000-page lesson package, " + where;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 
 #include "catalogue/storage_layout.h"
@@ -10,9 +12,11 @@
 #include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "platform/preferences.h"
 #include "services/app_services.h"
 #include "services/text_files.h"
+#include "services/until_landed.h"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +32,13 @@ std::string changesFolder(const std::string& root) {
     return joinPath(root, LESSON_CHANGES_FOLDER);
 }
 
-// Deletes `path` and what an interrupted atomic write of it may have left beside it.
+// Deletes `path` and what an interrupted atomic write of it may have left beside it, unless a
+// write under way holds that.
 void removeWithPart(const fs::path& path) {
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec))
         Log::info("Deleting " + path.string());
-    fs::remove(AtomicFileWriter::temporaryNameFor(path), ec);
+    AtomicFileWriter::removeUnlessHeld(AtomicFileWriter::temporaryNameFor(path));
 }
 
 bool isListed(const AppServices& services, const std::string& name) {
@@ -115,19 +120,41 @@ void deleteLessonFiles(const std::string& root, const std::vector<std::string>& 
     }
 }
 
-void undoLessonInstalling(const AppServices& services, const std::string& name) {
-    const std::string& root = services.dataRoot;
-    if (root.empty())
-        return;
+namespace {
+
+// What an undo deletes, self-contained for the disk thread: the recorded files, the package's lists
+// when it is not listed (`listed`, read before), then the record.
+void undoRecorded(const std::string& root, const std::string& name, bool listed) {
     const std::string record = lessonInstallingRecord(root, name);
-    Log::info("Undoing the unfinished download of lesson package " + name);
     deleteLessonFiles(root, readTextFileToList(record).valueOr({}));
-    if (!isListed(services, name)) {
+    if (!listed) {
         removeWithPart(joinPath(root, packageFilesList(name)));
         removeWithPart(joinPath(root, packageIndexList(name)));
     }
     std::error_code ec;
     fs::remove(record, ec);
+}
+
+}  // namespace
+
+void undoLessonInstalling(const AppServices& services, const std::string& name) {
+    const std::string& root = services.dataRoot;
+    if (root.empty())
+        return;
+    Log::info("Undoing the unfinished download of lesson package " + name);
+    undoRecorded(root, name, isListed(services, name));
+}
+
+Routine undoLessonInstallingOffTheFrame(const AppServices& services, std::string name) {
+    if (services.dataRoot.empty())
+        co_return;
+    Log::info("Undoing the unfinished download of lesson package " + name);
+    std::function<Result<>()> undo = [root = services.dataRoot, name, listed = isListed(services, name)] {
+        undoRecorded(root, name, listed);
+        return Result<>();
+    };
+    Result<> undone;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(undo)), undone);
 }
 
 void finishInterruptedLessonChanges(const AppServices& services) {

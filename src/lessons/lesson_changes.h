@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/result.h"
+#include "engine/routine.h"
 
 namespace wf {
 
@@ -29,6 +30,11 @@ void completeLessonInstalling(const std::string& root, const std::string& name);
 // Deletes every file the installation of `name` recorded, the package's lists when it is not
 // listed, then the record.
 void undoLessonInstalling(const AppServices& services, const std::string& name);
+// The same on the disk thread, in turn with the syncs handed to it before (so none of the
+// installation's files lands after its undo), while frames go on: resolving tens of thousands of
+// recorded names on the disk held one frame for a second. The record goes last, so a kill on the
+// way leaves it for the next start. Runs as a routine of the screen that awaits it.
+Routine undoLessonInstallingOffTheFrame(const AppServices& services, std::string name);
 
 // Deletes the files a removing record (or a files list) names, skipping what the lesson rules or
 // the data root's bounds keep out of a package's reach.

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <unordered_set>
 
@@ -18,6 +21,7 @@
 #include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/names_on_disk.h"
+#include "platform/background_commit.h"
 #include "platform/http_client.h"
 #include "platform/preferences.h"
 #include "platform/translations.h"
@@ -27,6 +31,7 @@
 #include "services/install_plan.h"
 #include "services/text_files.h"
 #include "services/unpack_limits.h"
+#include "services/until_landed.h"
 
 namespace fs = std::filesystem;
 
@@ -116,10 +121,7 @@ class LessonInstall : public InstallRecord {
     Result<> write(const std::vector<std::string>& names) override {
         return recordLessonInstalling(m_root, m_name, names);
     }
-    Routine undo() override {
-        undoLessonInstalling(m_services, m_name);
-        co_return;
-    }
+    Routine undo() override { co_await undoLessonInstallingOffTheFrame(m_services, m_name); }
 
   private:
     const AppServices& m_services;
@@ -181,6 +183,60 @@ void keepEarlierFilesListed(const std::string& root, const std::string& name,
         if (path && fs::exists(fs::symlink_status(*path, ec)) && listed.insert(file).second)
             files.push_back(file);
     }
+}
+
+// The packages whose removal is under way, on the main thread: a download of one waits for the end,
+// since what it finds on disk to name as new would change under it while the disk thread deletes.
+std::multiset<std::string>& removalsUnderWay() {
+    static std::multiset<std::string> names;
+    return names;
+}
+
+// Counts as under way from the routine's start to its end, however it ends.
+class RemovalUnderWay {
+  public:
+    explicit RemovalUnderWay(std::string name) : m_name(std::move(name)) {
+        removalsUnderWay().insert(m_name);
+    }
+    ~RemovalUnderWay() { removalsUnderWay().erase(removalsUnderWay().find(m_name)); }
+    RemovalUnderWay(const RemovalUnderWay&) = delete;
+    RemovalUnderWay& operator=(const RemovalUnderWay&) = delete;
+
+  private:
+    std::string m_name;
+};
+
+// The listing's writes, in the order that keeps a kill between any two safe: both lists, the
+// package on the "packages" list, then the record's removal. Self-contained for the disk thread.
+Result<> writeListsAndList(Preferences& preferences, const std::string& root, const std::string& name,
+                           std::vector<std::string> files,
+                           const std::optional<std::vector<std::string>>& pages) {
+    if (root.empty())
+        return Error{"cannot write its lists: no data folder"};
+    keepEarlierFilesListed(root, name, files);
+    Result<> written = writeToTextFile(files, joinPath(root, packageFilesList(name)));
+    if (written && pages)
+        written = writeToTextFile(*pages, joinPath(root, packageIndexList(name)));
+    if (!written)
+        return Error{"cannot write its lists: " + written.error()};
+    Log::info("Lists written for lesson package " + name);
+    if (Result<> appended = appendPackage(preferences, name); !appended)
+        return appended;
+    Log::info("Listed lesson package " + name);
+    completeLessonInstalling(root, name);
+    return {};
+}
+
+// The removal's deletions, self-contained for the disk thread: what `named` (the removing record,
+// or the list itself when it could not be moved) names, the index list, then `named`.
+void deleteRemoved(const std::string& root, const std::string& named, const std::string& indexList) {
+    std::error_code ec;
+    // A list that cannot be read names nothing to delete; the list itself still goes.
+    if (fs::exists(named, ec))
+        deleteLessonFiles(root, readTextFileToList(named).valueOr({}));
+    if (!indexList.empty())
+        fs::remove(indexList, ec);
+    fs::remove(named, ec);
 }
 
 }  // namespace
@@ -266,6 +322,8 @@ Routine downloadLessonPackage(const AppServices& services, std::string url, Less
         end(Error{"There is no data folder to put the lesson package in."});
         co_return;
     }
+    const std::function<bool()> noRemovalOfIt = [&name] { return !lessonRemovalUnderWay(name); };
+    co_await waitUntil(noRemovalOfIt);
     LessonInstall record(services, name);
     InstallPlan plan;
     plan.folder = services.dataRoot;
@@ -286,40 +344,52 @@ Routine downloadLessonPackage(const AppServices& services, std::string url, Less
     end(std::move(installed));
 }
 
-Result<> listLessonPackage(const AppServices& services, const std::string& url,
-                           std::vector<std::string> files, const std::vector<std::string>* pages) {
+Routine listLessonPackage(const AppServices& services, std::string url, std::vector<std::string> files,
+                          std::optional<std::vector<std::string>> pages, Result<>& listed) {
     const std::string name = packageNameFromUrl(url);
-    const std::string& root = services.dataRoot;
     if (pages)
         files.insert(files.end(), pages->begin(), pages->end());
     std::string joined;
     for (const std::string& f : files)
         joined += f;
     Log::info("Files List " + url + " -> " + joined);
-    keepEarlierFilesListed(root, name, files);
 
-    Result<> written = root.empty() ? Result<>(Error{"no data folder"})
-                                    : writeToTextFile(files, joinPath(root, packageFilesList(name)));
-    if (written && pages)
-        written = writeToTextFile(*pages, joinPath(root, packageIndexList(name)));
-    if (!written)
-        Log::error("Download of " + url + " not listed: cannot write its lists: " + written.error());
-    else if (!(written = appendPackage(services.preferences, name)))
-        Log::error("Download of " + url + " not listed: " + written.error());
-    if (!written) {
-        undoLessonInstalling(services, name);
-        return Error{trFormat("The lesson package {package} could not be kept: {error}.",
-                              {{"package", name}, {"error", written.error()}})};
+    auto outcome = std::make_shared<Result<>>();
+    std::function<Result<>()> writes = [&preferences = services.preferences.get(), root = services.dataRoot,
+                                        name, files = std::move(files), pages = std::move(pages), outcome] {
+        *outcome = writeListsAndList(preferences, root, name, files, pages);
+        return Result<>();
+    };
+    Result<> landed;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(writes)), landed);
+    const Result<>& written = landed ? *outcome : landed;
+    if (written) {
+        listed = Result<>();
+        co_return;
     }
-    completeLessonInstalling(root, name);
-    return {};
+    Log::error("Download of " + url + " not listed: " + written.error());
+    co_await undoLessonInstallingOffTheFrame(services, name);
+    listed = Error{trFormat("The lesson package {package} could not be kept: {error}.",
+                            {{"package", name}, {"error", written.error()}})};
 }
 
-bool removeLessonPackage(const AppServices& services, const std::string& lessonId, bool withIndexList) {
+bool lessonRemovalUnderWay(const std::string& package) {
+    return removalsUnderWay().contains(package);
+}
+
+Routine removeLessonPackage(const AppServices& services, std::string lessonId, bool withIndexList,
+                            std::function<void(bool removed)> unlisted) {
+    auto tell = [&](bool removed) {
+        if (unlisted)
+            unlisted(removed);
+    };
     Preferences& prefs = services.preferences;
-    const std::string& root = services.dataRoot;
-    if (root.empty() || !prefs.hasKey(PACKAGES_PREF))
-        return false;
+    const std::string root = services.dataRoot;
+    if (root.empty() || !prefs.hasKey(PACKAGES_PREF)) {
+        tell(false);
+        co_return;
+    }
+    const RemovalUnderWay underWay(lessonId);
     const std::string filesList = joinPath(root, packageFilesList(lessonId));
     const std::string record = lessonRemovingRecord(root, lessonId);
     // The list moves into the record before anything goes, so a kill leaves a removal the next
@@ -334,21 +404,32 @@ bool removeLessonPackage(const AppServices& services, const std::string& lessonI
             Log::warning("removeLessonContents: cannot record the removal of " + lessonId + ": " +
                          ec.message());
     }
+    // The store's write takes several syncs; the disk thread makes it, in turn with the listings.
+    auto taken = std::make_shared<Result<>>();
+    std::function<Result<>()> unlist = [&prefs, lessonId, taken] {
+        *taken = removePackage(prefs, lessonId);
+        return Result<>();
+    };
+    Result<> landed;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(unlist)), landed);
     // A package still listed keeps its files, so the list never names one whose files are gone.
-    if (Result<> unlisted = removePackage(prefs, lessonId); !unlisted) {
-        Log::error("removeLessonContents: " + lessonId + " stays: " + unlisted.error());
+    if (const Result<>& off = landed ? *taken : landed; !off) {
+        Log::error("removeLessonContents: " + lessonId + " stays: " + off.error());
         if (recorded)
             fs::rename(record, filesList, ec);
-        return false;
+        tell(false);
+        co_return;
     }
-    const std::string named = recorded ? record : filesList;
-    // A list that cannot be read names nothing to delete; the list itself still goes.
-    if (fs::exists(named, ec))
-        deleteLessonFiles(root, readTextFileToList(named).valueOr({}));
-    if (withIndexList)
-        fs::remove(joinPath(root, packageIndexList(lessonId)), ec);
-    fs::remove(named, ec);
-    return true;
+    Log::info("Lesson package " + lessonId + " is off the list; deleting its files");
+    tell(true);
+    std::function<Result<>()> deletion =
+        [root, named = recorded ? record : filesList,
+         indexList = withIndexList ? joinPath(root, packageIndexList(lessonId)) : std::string()] {
+            deleteRemoved(root, named, indexList);
+            return Result<>();
+        };
+    Result<> deleted;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(deletion)), deleted);
 }
 
 }  // namespace wf

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,23 @@ Routine downloadLessonPackage(const AppServices& services, std::string url, Less
 // package's files list, with `pages` its index list too, puts it on the "packages" list, and marks
 // its installation complete, logging "Files List " + url + " -> " + the files. A package is listed
 // only once its lists are on disk, so that no screen offers one whose pages or files cannot be
-// found. On failure the installation is undone and the error says why, for the popup.
-Result<> listLessonPackage(const AppServices& services, const std::string& url,
-                           std::vector<std::string> files, const std::vector<std::string>* pages);
+// found. The writes and their syncs run on the disk thread in that order, frames going on, so a
+// kill between any two leaves a record the next start undoes, or a package listed whole whose
+// record it clears. `listed` then says how it went; on failure the installation is undone and the
+// error says why, for the popup. Runs as a routine of the screen that awaits it.
+Routine listLessonPackage(const AppServices& services, std::string url, std::vector<std::string> files,
+                          std::optional<std::vector<std::string>> pages, Result<>& listed);
 
 // Takes `lessonId` off the "packages" list, deletes the files its list (lessonId + "_files.txt")
 // names that lie inside the data root, then the list, and with `withIndexList` its index list too.
 // The list is first moved into the package's removing record, so a start after a crash finishes
-// the removal. Nothing at all without the entry. Returns false in that case, true once the package
-// was taken off the list.
-bool removeLessonPackage(const AppServices& services, const std::string& lessonId,
-                         bool withIndexList = false);
+// the removal. The package's unlisting and the deletions run on the disk thread, frames going on;
+// `unlisted` hears once the package is off the list (true), or that it stays (false: without the
+// entry nothing at all is done). A download of the same package waits until the deletions are
+// over. Runs as a routine of the screen that starts it.
+Routine removeLessonPackage(const AppServices& services, std::string lessonId, bool withIndexList,
+                            std::function<void(bool removed)> unlisted = nullptr);
+// From the removal's start until its deletions are over (or its routine has gone).
+bool lessonRemovalUnderWay(const std::string& package);
 
 }  // namespace wf

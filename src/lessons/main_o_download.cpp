@@ -58,12 +58,13 @@ Routine MainO::_startDownload(std::string url) {
             Log::info("Webrequest cancelled: " + url);
             // Its copies still syncing go first, so that none lands after the undo.
             generation.reset();
-            undoLessonInstalling(m_services, name);
+            co_await undoLessonInstallingOffTheFrame(m_services, name);
             co_return;
         }
     }
-    const std::vector<std::string> pages = generation->takePages();
-    if (Result<> listed = listLessonPackage(m_services, url, std::move(*files), &pages); !listed) {
+    Result<> listed;
+    co_await listLessonPackage(m_services, url, std::move(*files), generation->takePages(), listed);
+    if (!listed) {
         downloads.fail(listed.error(), webViewShowing);
         co_return;
     }
@@ -130,7 +131,14 @@ void MainO::removeOpenLesson() {
 }
 
 void MainO::removeLessonContents(const std::string& lessonId) {
-    removeLessonPackage(m_services, lessonId, true);
+    // The lesson list shown meanwhile still holds the package; it is shown afresh once the package
+    // is off the list.
+    auto unlisted = [self = Ref<MainO>(this)](bool removed) {
+        MainO* s = self.get();
+        if (s && removed && s->lessonListShown())
+            s->showLessonsThumbs();
+    };
+    startRoutine(removeLessonPackage(m_services, lessonId, true, unlisted));
 }
 
 // Without the program's services there is no data folder; a relative name would land in the

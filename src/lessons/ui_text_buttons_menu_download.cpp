@@ -18,12 +18,14 @@ Routine UITextButtonsMenu::_startDownload(std::string url) {
     co_await running.download(m_services, url, time(), webViewShowing, files);
     if (!files)
         co_return;
-    if (Result<> listed = listLessonPackage(m_services, url, std::move(*files), nullptr); !listed)
+    Result<> listed;
+    co_await listLessonPackage(m_services, url, std::move(*files), std::nullopt, listed);
+    if (!listed)
         downloads.fail(listed.error(), webViewShowing);
 }
 
 void UITextButtonsMenu::removeLessonContents(const std::string& lessonId) {
-    removeLessonPackage(m_services, lessonId);
+    startRoutine(removeLessonPackage(m_services, lessonId, false));
 }
 
 // Without the program's services there is no data folder; a relative name would land in the

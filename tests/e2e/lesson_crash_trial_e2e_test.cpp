@@ -1,7 +1,8 @@
 // Crash trials of a lesson package: the real program (--scene lessons, and --scene menu for the
 // text menu's download), headless against the stand-in, killed outright (SIGKILL) at chosen
-// moments of a download, its unpacking, its page generation and its removal; after the next start the package is either listed whole or nothing
-// of it is on disk, and no file is left that no list names.
+// moments of a download, its unpacking, its page generation, its listing and its removal; after
+// the next start the package is either listed whole or nothing of it is on disk, and no file is
+// left that no list names.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ struct LessonCrashPoint {
     // The program dies at the `count`-th log line holding `text`.
     std::string text;
     int count;
+    // The kill lies after the package was listed (on the disk thread), so the next start shows it.
+    bool listedAfter = false;
 };
 
 void PrintTo(const LessonCrashPoint& point, std::ostream* out) {
@@ -137,23 +140,28 @@ TEST_P(LessonCrashTrial, TheNextStartShowsThePackageWholeOrLeavesNothingOfIt) {
     bool listed = false;
     expectWholeOrNothing(listed);
     EXPECT_FALSE(fs::exists(data() / ".lesson-changes") && !fs::is_empty(data() / ".lesson-changes"));
-    // Each kill lies before the package is listed, or inside its removal.
-    EXPECT_FALSE(listed);
+    EXPECT_EQ(listed, point.listedAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, LessonCrashTrial,
-    ::testing::Values(LessonCrashPoint{"Requesting", "lessons", false, "SendingWebRequest: ", 1},
-                      LessonCrashPoint{"FirstEntry", "lessons", false, "unzipped ", 1},
-                      LessonCrashPoint{"HalfUnpacked", "lessons", false, "unzipped ", 6},
-                      LessonCrashPoint{"FirstGeneratedPage", "lessons", false, "Write new file ", 1},
-                      LessonCrashPoint{"LastGeneratedPage", "lessons", false, "Write new file ", 3},
-                      LessonCrashPoint{"Listing", "lessons", false, "Files List ", 1},
-                      LessonCrashPoint{"RemovalFirstFile", "lessons", true, "Deleting ", 1},
-                      LessonCrashPoint{"RemovalHalfWay", "lessons", true, "Deleting ", 6},
-                      LessonCrashPoint{"TextMenuFirstEntry", "menu", false, "unzipped ", 1},
-                      LessonCrashPoint{"TextMenuHalfUnpacked", "menu", false, "unzipped ", 6},
-                      LessonCrashPoint{"TextMenuListing", "menu", false, "Files List ", 1}),
+    ::testing::Values(
+        LessonCrashPoint{"Requesting", "lessons", false, "SendingWebRequest: ", 1},
+        LessonCrashPoint{"FirstEntry", "lessons", false, "unzipped ", 1},
+        LessonCrashPoint{"HalfUnpacked", "lessons", false, "unzipped ", 6},
+        LessonCrashPoint{"FirstGeneratedPage", "lessons", false, "Write new file ", 1},
+        LessonCrashPoint{"LastGeneratedPage", "lessons", false, "Write new file ", 3},
+        LessonCrashPoint{"Listing", "lessons", false, "Files List ", 1},
+        LessonCrashPoint{"ListsWritten", "lessons", false, "Lists written for lesson package ", 1},
+        LessonCrashPoint{"Listed", "lessons", false, "Listed lesson package ", 1, true},
+        LessonCrashPoint{"RemovalUnlisted", "lessons", true, "is off the list; deleting", 1},
+        LessonCrashPoint{"RemovalFirstFile", "lessons", true, "Deleting ", 1},
+        LessonCrashPoint{"RemovalHalfWay", "lessons", true, "Deleting ", 6},
+        LessonCrashPoint{"TextMenuFirstEntry", "menu", false, "unzipped ", 1},
+        LessonCrashPoint{"TextMenuHalfUnpacked", "menu", false, "unzipped ", 6},
+        LessonCrashPoint{"TextMenuListing", "menu", false, "Files List ", 1},
+        LessonCrashPoint{"TextMenuListsWritten", "menu", false, "Lists written for lesson package ", 1},
+        LessonCrashPoint{"TextMenuListed", "menu", false, "Listed lesson package ", 1, true}),
     [](const ::testing::TestParamInfo<LessonCrashPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace

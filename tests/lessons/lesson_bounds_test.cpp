@@ -2,24 +2,32 @@
 // limits allow is refused before a byte is written, a large one is unpacked and its pages made
 // over frames within the budget, and a start finishes what a kill cut short.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "../engine/stepping_clock.h"
 #include "../platform/clocked_zip_reader.h"
+#include "../platform/guarded_wait.h"
 #include "lessons/lesson_changes.h"
 #include "lessons/lesson_packages.h"
 #include "lessons/main_o.h"
 #include "lessons_fixture.h"
 #include "platform/atomic_file.h"
+#include "platform/background_commit.h"
 #include "platform/background_work.h"
 #include "services/frame_budget.h"
 #include "services/text_files.h"
@@ -137,7 +145,7 @@ TEST_F(LessonBoundsTest, ManyEntriesAreUnpackedOverFramesEachWithinTheBudget) {
             mostInAFrame = std::max(mostInAFrame, clocked.extracted - last);
             last = clocked.extracted;
             ++frames;
-            return prefs->getString(PACKAGES_PREF) == "many";
+            return prefs->getString(PACKAGES_PREF) == "many" && !lessons->downloads.downloading();
         },
         "the package listed"));
     EXPECT_EQ(clocked.extracted, ENTRIES);
@@ -208,8 +216,9 @@ TEST_F(LessonBoundsTest, APackageCannotBeRemovedWhileItIsDownloadedAgain) {
             tap("Lessons/topBar/remove");
         EXPECT_NE(popupBody().find(name + " is still downloading"), std::string::npos) << popupBody();
         closePopup();
-        ASSERT_TRUE(
-            runUntil([&] { return log->count("Files List ") > listings; }, "the second download listed"));
+        ASSERT_TRUE(runUntil(
+            [&] { return log->count("Files List ") > listings && !lessons->downloads.downloading(); },
+            "the second download listed"));
 
         EXPECT_EQ(prefs->getString(PACKAGES_PREF), name + "," + name);
         for (const std::string& file : readTextFileToList(data(name + "_files.txt").string()).valueOr({}))
@@ -242,7 +251,7 @@ TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACance
             mostInAFrame = std::max(mostInAFrame, now - written);
             framesWriting += now > written;
             written = now;
-            return prefs->getString(PACKAGES_PREF) == "deep";
+            return prefs->getString(PACKAGES_PREF) == "deep" && !lessons->downloads.downloading();
         },
         "the package listed"));
     EXPECT_EQ(written, static_cast<size_t>(PAGES));
@@ -257,7 +266,9 @@ TEST_F(LessonBoundsTest, ManyPagesAreGeneratedOverFramesWithinTheBudgetAndACance
     ASSERT_TRUE(runUntil([&] { return log->contains("Write new file "); }, "the first page written"));
     ASSERT_TRUE(shown("Lessons/downloadStatus")) << "the strip, with its Cancel, stays up meanwhile";
     tap("Lessons/downloadStatus/cancel");
-    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: "); }, "the cancel"));
+    ASSERT_TRUE(
+        runUntil([&] { return log->contains("Webrequest cancelled: ") && !lessons->downloads.downloading(); },
+                 "the cancel"));
     frames(2);
     EXPECT_LT(log->count("Write new file "), static_cast<size_t>(PAGES));
     EXPECT_FALSE(shown("Lessons/downloadStatus"));
@@ -312,8 +323,9 @@ TEST_F(LessonBoundsTest, TheArchiveIsOpenedAndNamedOffTheFrameAndNothingIsWritte
     EXPECT_EQ(filesIn(dataRoot), before) << "nothing recorded or written while it is opened";
     EXPECT_TRUE(shown("Lessons/downloadStatus"));
     held.release();
-    ASSERT_TRUE(
-        runUntil([&] { return prefs->getString(PACKAGES_PREF) == "lesson-2"; }, "the package listed"));
+    ASSERT_TRUE(runUntil(
+        [&] { return prefs->getString(PACKAGES_PREF) == "lesson-2" && !lessons->downloads.downloading(); },
+        "the package listed"));
     EXPECT_TRUE(fs::exists(data("lesson-2_files.txt")));
 
     // A cancel while it is opened: the opened archive is dropped unrecorded.
@@ -323,7 +335,9 @@ TEST_F(LessonBoundsTest, TheArchiveIsOpenedAndNamedOffTheFrameAndNothingIsWritte
     ASSERT_TRUE(runUntil(opening, "the second archive handed over"));
     tap("Lessons/downloadStatus/cancel");
     held.release();
-    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: "); }, "the cancel"));
+    ASSERT_TRUE(
+        runUntil([&] { return log->contains("Webrequest cancelled: ") && !lessons->downloads.downloading(); },
+                 "the cancel"));
     frames(2);
     EXPECT_FALSE(log->contains("unzipped "));
     EXPECT_EQ(filesIn(dataRoot), listed);
@@ -386,6 +400,89 @@ TEST_F(LessonBoundsTest, AStartUndoesAnUnlistedInstallFinishesARemovalAndClearsP
     EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
 }
 
+// The disk thread kept busy until release(): what is handed to it meanwhile waits in its queue.
+class HeldDiskThread {
+  public:
+    HeldDiskThread()
+        : m_commit(std::make_unique<BackgroundCommit>([released = m_released] {
+              released->wait(false);
+              return Result<>();
+          })) {}
+    ~HeldDiskThread() { release(); }
+    void release() {
+        m_released->store(true);
+        m_released->notify_all();
+        EXPECT_TRUE(m_commit->waitFinished(10));
+    }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> m_released = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<BackgroundCommit> m_commit;
+};
+
+TEST_F(LessonBoundsTest, ARemovalCutShortWhenItsScreenGoesIsFinishedByTheNextStart) {
+    // The screen goes before the disk thread has taken the package off the list, and after.
+    for (const bool unlisted : {false, true}) {
+        SCOPED_TRACE(unlisted ? "after the unlisting" : "before the unlisting");
+        build();
+        download(lessonUrl("lesson-1.zip"));
+        download(lessonUrl("lesson-2.zip"));
+        ASSERT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1,lesson-2");
+        const std::vector<std::string> files =
+            readTextFileToList(data("lesson-1_files.txt").string()).valueOr({});
+        ASSERT_FALSE(files.empty());
+
+        std::optional<HeldDiskThread> held;
+        if (!unlisted)
+            held.emplace();
+        lessons->removeLessonContents("lesson-1");
+        if (unlisted) {
+            // The store's write lands on the disk thread; the frame that would go on to the
+            // deletions never comes before the thread is held.
+            ASSERT_TRUE(waitFor(
+                "the unlisting", [&] { return prefs->getString(PACKAGES_PREF) == "lesson-2"; },
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }));
+            held.emplace();
+            frames(3);
+        }
+        EXPECT_TRUE(fs::exists(lessonRemovingRecord(dataRoot.string(), "lesson-1")));
+        engine.reset();
+        held.reset();
+
+        build();
+        EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-2");
+        for (const std::string& file : files) {
+            if (!file.ends_with("/")) {
+                EXPECT_FALSE(fs::exists(data(file))) << file;
+            }
+        }
+        EXPECT_FALSE(fs::exists(data("lesson-1_index.txt")));
+        EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
+        EXPECT_THAT(labels("Lessons/lessons/content"), ::testing::ElementsAre("lesson-2"));
+        removePackage("lesson-2");
+    }
+}
+
+TEST_F(LessonBoundsTest, ADownloadStartedWhileItsPackageIsRemovedWaitsForTheDeletionsAndIsListedWhole) {
+    build();
+    download(lessonUrl("lesson-1.zip"));
+    {
+        // The removal's work waits on the disk thread while the download is sent and arrives.
+        HeldDiskThread held;
+        lessons->removeLessonContents("lesson-1");
+        startDownload(lessonUrl("lesson-1.zip"));
+        frames(30);
+    }
+    ASSERT_TRUE(runUntil([&] { return !lessons->downloads.downloading(); }, "the download to end"));
+    EXPECT_EQ(prefs->getString(PACKAGES_PREF), "lesson-1");
+    EXPECT_EQ(popupBody(), "<no popup>");
+    const std::vector<std::string> files =
+        readTextFileToList(data("lesson-1_files.txt").string()).valueOr({});
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files)
+        EXPECT_TRUE(fs::exists(data(file))) << "listed but gone: " << file;
+}
+
 TEST_F(LessonBoundsTest, AStartSweepsLeftoversButNotTheFileOfAWriteUnderWay) {
     writeFile(data(".dead.html.wf-part"), "a write a kill cut short");
     // The catalogue being stored as the screen starts, its sync still to come; and one whose usual
@@ -415,7 +512,7 @@ TEST_F(LessonBoundsTest, ARemovalGoesThroughItsRecordAndAnEntryCannotForgeOne) {
     build();
     EXPECT_TRUE(fs::exists(data("Lesson 1/intro.html")));
 
-    lessons->removeLessonContents("forger");
+    removePackage("forger");
     EXPECT_FALSE(fs::exists(data("forger/page.html")));
     EXPECT_FALSE(fs::exists(data("forger_files.txt")));
     EXPECT_FALSE(fs::exists(data("forger_index.txt")));

@@ -74,7 +74,7 @@ TEST_F(LessonHostileTest, EntriesOnTheAppsFilesOrAnotherPackagesAreNeitherWritte
     EXPECT_NE(readFile(data("Lesson 1/intro.html")), "evil");
 
     // Removing it takes its own page and nothing of the neighbour's.
-    lessons->removeLessonContents("evil");
+    removePackage("evil");
     EXPECT_FALSE(fs::exists(data("evil/ok.html")));
     EXPECT_EQ(readFile(data("lesson-1_files.txt")), neighbourList);
     for (const std::string& file : listed("lesson-1_files.txt"))
@@ -126,7 +126,7 @@ TEST_F(LessonHostileTest, ARemovalNeverDeletesTheAppsFilesAnOldListStillNames) {
     writeFile(data("old_files.txt"), "preferences.sqlite\nManifest.json\nold/a.html\n");
     ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "old"));
     build();
-    lessons->removeLessonContents("old");
+    removePackage("old");
     EXPECT_TRUE(fs::exists(data("preferences.sqlite")));
     EXPECT_TRUE(fs::exists(data("Manifest.json")));
     EXPECT_FALSE(fs::exists(data("old/a.html")));

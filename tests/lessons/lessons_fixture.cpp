@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/text.h"
+#include "lessons/lesson_download.h"
 #include "lessons/main_o.h"
 #include "platform/poll_hooks.h"
 #include "scenes/lessons_scene.h"
@@ -100,7 +101,17 @@ void LessonsTest::download(const std::string& url) {
     const size_t ended = downloadEndings();
     startDownload(url);
     EXPECT_EQ(log->count("SendingWebRequest: " + url), sent + 1);
-    runUntil([&] { return downloadEndings() > ended; }, "the download to end");
+    runUntil([&] { return downloadEndings() > ended && !lessons->downloads.downloading(); },
+             "the download to end");
+}
+
+void LessonsTest::removePackage(const std::string& lessonId) {
+    lessons->removeLessonContents(lessonId);
+    removalEnded(lessonId);
+}
+
+bool LessonsTest::removalEnded(const std::string& lessonId) {
+    return runUntil([&] { return !lessonRemovalUnderWay(lessonId); }, "the removal to end");
 }
 
 std::string LessonsTest::popupBody() const {

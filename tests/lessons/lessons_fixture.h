@@ -47,8 +47,12 @@ class LessonsTest : public ::testing::Test {
     // Frames until `done` holds; fails the test after 20 s of wall time.
     bool runUntil(const std::function<bool()>& done, const char* what);
     // Types `url` into the panel's field and confirms, as a person would, then waits for the
-    // routine's last log line ("Files List" or an error).
+    // routine's last log line ("Files List" or an error) and its end.
     void download(const std::string& url);
+    // Removes the package as the page list's Remove does, and waits until its files have gone.
+    void removePackage(const std::string& lessonId);
+    // Waits until the removal of `lessonId` under way has ended.
+    bool removalEnded(const std::string& lessonId);
     // Types `url` into the panel and confirms, without waiting for anything.
     void startDownload(const std::string& url);
     // The body of the popup that is up; "<no popup>" without one.

@@ -58,8 +58,12 @@ TEST_F(MainOFeedbackTest, ASlowDownloadShowsItsProgressTakesNoSecondOneAndCancel
     closePopup();
 
     tap("Lessons/downloadStatus/cancel");
-    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")); },
-                         "the cancel"));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")) &&
+                   !lessons->downloads.downloading();
+        },
+        "the cancel"));
     frames(2);
     EXPECT_EQ(statusText(), "<hidden>");
     EXPECT_EQ(popupBody(), "<no popup>") << "a cancel is no failure";
@@ -84,7 +88,8 @@ TEST_F(MainOFeedbackTest, DownloadsEndingUnderThePageListOrAPageLeaveTheViewAlon
         const size_t before = log->count(ending);
         lessons->m_zipUrl->setText(lessonUrl(file));
         lessons->startDownload();
-        ASSERT_TRUE(runUntil([&] { return log->count(ending) > before; }, file.c_str()));
+        ASSERT_TRUE(runUntil([&] { return log->count(ending) > before && !lessons->downloads.downloading(); },
+                             file.c_str()));
         frames(2);
     };
     tap("Lessons/lessons/content/lesson");
@@ -166,13 +171,14 @@ TEST_F(MainOFeedbackTest, RemoveAsksAndWithGateEveryExitTheGrownUpsQuestionFirst
                 return !prefs->getString(PACKAGES_PREF) || *prefs->getString(PACKAGES_PREF) == "lesson-2";
             },
             "the removal"));
+        ASSERT_TRUE(removalEnded("lesson-1"));
         EXPECT_FALSE(fs::exists(data("Lesson 1/intro.html")));
         EXPECT_FALSE(fs::exists(data("lesson-1_files.txt")));
         EXPECT_FALSE(fs::exists(data("lesson-1_index.txt")));
         EXPECT_TRUE(fs::exists(data("Lesson 2/intro.html"))) << "the other package keeps its files";
         EXPECT_EQ(title(), "Larkmoor");
         EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("lesson-2"));
-        lessons->removeLessonContents("lesson-2");
+        removePackage("lesson-2");
     }
 }
 
@@ -214,7 +220,7 @@ TEST_F(MainOFeedbackTest, ALinkOutOfALessonPageLeavesOnlyThroughTheQuestions) {
             ASSERT_TRUE(runUntil([&] { return !facts.opened.empty(); }, "the question to pass"));
         }
         EXPECT_THAT(facts.opened, ElementsAre(away));
-        lessons->removeLessonContents("lesson-1");
+        removePackage("lesson-1");
     }
 }
 

@@ -175,6 +175,7 @@ TEST_F(MainOTest, ALessonWithoutItsIndexListIsRemovedAndTheListShownAgain) {
     build();
     EXPECT_THAT(labels("Lessons/lessons/content"), ElementsAre("menu-pack", "other"));
     tap("Lessons/lessons/content/lesson");
+    ASSERT_TRUE(removalEnded("menu-pack"));
     EXPECT_TRUE(log->contains("Error opening Lesson menu-pack : ")) << log->text();
     EXPECT_EQ(prefs->getString(PACKAGES_PREF), "other");
     EXPECT_FALSE(fs::exists(data("menu/a.html")));
@@ -186,6 +187,7 @@ TEST_F(MainOTest, ALessonWithoutItsIndexListIsRemovedAndTheListShownAgain) {
 
     // The last one goes the same way, and takes the entry with it.
     tap("Lessons/lessons/content/lesson");
+    ASSERT_TRUE(removalEnded("other"));
     EXPECT_FALSE(prefs->hasKey(PACKAGES_PREF));
     EXPECT_THAT(labels("Lessons/lessons/content"), IsEmpty());
 }
@@ -200,7 +202,7 @@ TEST_F(MainOTest, RemovalDeletesOnlyWhatLiesInsideTheDataFolder) {
     writeFile(data("pack_index.txt"), "inside.txt\n");
     ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "pack"));
     build();
-    lessons->removeLessonContents("pack");
+    removePackage("pack");
     EXPECT_EQ(readFile(outside / "keep.txt"), "keep");
     EXPECT_FALSE(fs::exists(data("inside.txt")));
     EXPECT_FALSE(fs::exists(data("pack_files.txt")));

@@ -16,6 +16,7 @@
 #include "cloud/fault_rule.h"
 #include "engine/game_object.h"
 #include "engine/text.h"
+#include "lessons/lesson_download.h"
 #include "lessons/main_o.h"
 #include "lessons/ui_text_buttons_menu.h"
 #include "lessons_fixture.h"
@@ -45,7 +46,12 @@ class TextMenuDownloadTest : public LessonsTest {
         engine->queueText(find("TextMenu/loadZipUrl/box/url"), url);
         tap("TextMenu/loadZipUrl/box/ok");
         EXPECT_FALSE(shown("TextMenu/loadZipUrl")) << "the panel closes at once";
-        runUntil([&] { return downloadEndings() > ended; }, "the download to end");
+        runUntil([&] { return downloadEndings() > ended && !menu->downloads.downloading(); },
+                 "the download to end");
+    }
+    void menuRemove(const std::string& lessonId) {
+        menu->removeLessonContents(lessonId);
+        runUntil([&] { return !lessonRemovalUnderWay(lessonId); }, "the removal to end");
     }
 
     // Every file below the data root but the preferences and the lists.
@@ -132,6 +138,7 @@ TEST_F(TextMenuDownloadTest, EntriesAndTheirListArriveAndTheLessonBrowserListsTh
     // It has no index list: opening it there takes it off once, with its files and list, and shows
     // the list again.
     lessons->openLesson("lesson-2");
+    ASSERT_TRUE(removalEnded("lesson-2"));
     EXPECT_TRUE(log->contains("Error opening Lesson lesson-2 : "));
     EXPECT_EQ(labels("Lessons/lessons/content"), (std::vector<std::string>{"lesson-2"}));
     EXPECT_EQ(packages(), "lesson-2");
@@ -162,8 +169,8 @@ TEST_F(TextMenuDownloadTest, ADownloadUnderAListedNameKeepsWhatTheEarlierOneWrot
                     << "unlisted: " << file;
             }
         }
-        lessons->removeLessonContents("lesson-1");
-        lessons->removeLessonContents("lesson-1");
+        removePackage("lesson-1");
+        removePackage("lesson-1");
         EXPECT_EQ(packages(), "<absent>");
         EXPECT_TRUE(filesOnDisk().empty());
     }
@@ -175,7 +182,7 @@ TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames
     ASSERT_EQ(packages(), "lesson-1,lesson-2");
     const std::set<std::string> both = filesOnDisk();
 
-    menu->removeLessonContents("lesson-1");
+    menuRemove("lesson-1");
     EXPECT_EQ(packages(), "lesson-2");
     EXPECT_FALSE(fs::exists(dataRoot / "lesson-1_files.txt"));
     EXPECT_TRUE(fs::exists(dataRoot / "lesson-2_files.txt"));
@@ -183,10 +190,10 @@ TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames
         EXPECT_EQ(fs::exists(dataRoot / f), !f.starts_with("Lesson 1/")) << f;
 
     // The last package deletes the entry instead of leaving it empty; without it nothing happens.
-    menu->removeLessonContents("lesson-2");
+    menuRemove("lesson-2");
     EXPECT_EQ(packages(), "<absent>");
     EXPECT_TRUE(filesOnDisk().empty());
-    menu->removeLessonContents("lesson-2");
+    menuRemove("lesson-2");
     EXPECT_EQ(packages(), "<absent>");
 }
 
@@ -203,7 +210,8 @@ TEST_F(TextMenuDownloadTest, ASecondStartWhileOneRunsSendsNothingSoThePackageIsL
     EXPECT_TRUE(log->contains("startDownload: lesson-1 is still downloading")) << log->text();
     EXPECT_THAT(menuPopup(), ::testing::HasSubstr("lesson-1 is still downloading"));
     closeMenuPopup();
-    runUntil([&] { return log->contains("Files List "); }, "the download to end");
+    runUntil([&] { return log->contains("Files List ") && !menu->downloads.downloading(); },
+             "the download to end");
     frames(5);
     EXPECT_EQ(log->count("SendingWebRequest: "), 1u);
     EXPECT_EQ(packages(), "lesson-1");
@@ -234,8 +242,12 @@ TEST_F(TextMenuDownloadTest, ASlowDownloadShowsItsProgressOnTheStripAndCancelKee
     EXPECT_THAT(statusText(), ::testing::HasSubstr("Downloading slow: "));
 
     tap("TextMenu/downloadStatus/cancel");
-    ASSERT_TRUE(runUntil([&] { return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")); },
-                         "the cancel"));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return log->contains("Webrequest cancelled: " + lessonUrl("slow.zip")) &&
+                   !menu->downloads.downloading();
+        },
+        "the cancel"));
     frames(2);
     EXPECT_EQ(statusText(), "<hidden>");
     EXPECT_EQ(menuPopup(), "<no popup>") << "a cancel is no failure";
