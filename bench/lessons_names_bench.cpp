@@ -5,7 +5,10 @@
 // worker for the background work, a data folder on disk): the longest frame, against the 16.7 ms
 // frame budget, and against the same names resolved one by one against the data folder, a query of
 // the disk per name, as the frame that opened the archive once did. Interleaved pairs; each
-// download is cancelled then, and the longest frame of its undo is shown beside.
+// download is cancelled then, and the longest frame of its undo is shown beside, against the budget
+// and against the same undo done in one frame, as it was before it went to the disk thread. The
+// same for the removal of a listed package of those pages: its longest frame from the tap to its
+// record gone, against the budget and against its files deleted in one frame.
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,13 +20,17 @@
 #include <system_error>
 #include <vector>
 
+#include <fstream>
+
 #include "engine/input_field.h"
 #include "engine/log.h"
 #include "lessons/lesson_changes.h"
+#include "lessons/lesson_packages.h"
 #include "lessons/lesson_paths.h"
 #include "lessons/main_o.h"
 #include "lessons_browser.h"
 #include "paired.h"
+#include "services/text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +126,56 @@ double resolvedOneByOne(const std::string& root, const std::vector<std::string>&
     return fresh == 2 * entries.size() ? seconds : 0;
 }
 
+// Every entry and the root-level page it gives, as the package's list names them.
+std::vector<std::string> packageFiles(const std::vector<std::string>& entries) {
+    std::vector<std::string> files = entries;
+    for (const std::string& entry : entries)
+        if (const std::optional<std::string> page = wf::rootLevelPageName(entry))
+            files.push_back(*page);
+    return files;
+}
+
+// The files on disk, empty, as the download leaves them (without its syncs, which only the download
+// needs); false when one cannot be made.
+bool makeFiles(const fs::path& data, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::error_code ec;
+        fs::create_directories((data / file).parent_path(), ec);
+        std::ofstream out(data / file);
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+// Seconds the undo of an installation that recorded `files` takes in one go, as one frame did it.
+double undoInOneGo(wf::bench::LessonsBrowser& browser, const std::vector<std::string>& files) {
+    const fs::path data = browser.services.dataRoot;
+    if (!makeFiles(data, files) || !wf::recordLessonInstalling(data.string(), PACKAGE, files))
+        return 0;
+    const double seconds = wf::bench::timed([&] { wf::undoLessonInstalling(browser.services, PACKAGE); });
+    return fs::exists(wf::lessonInstallingRecord(data.string(), PACKAGE)) ? 0 : seconds;
+}
+
+// The longest frame of the removal of a listed package of `files`, from the tap to its record gone.
+double removalFrames(wf::bench::LessonsBrowser& browser, const std::vector<std::string>& files) {
+    const fs::path data = browser.services.dataRoot;
+    if (!makeFiles(data, files) ||
+        !wf::writeToTextFile(files, (data / wf::packageFilesList(PACKAGE)).string()) ||
+        !browser.prefs.setString(wf::PACKAGES_PREF, PACKAGE))
+        return 0;
+    const double longest = browser.removeAndWait(PACKAGE, FRAME_BUDGET, GUARD_SECONDS);
+    return fs::exists(data / files.front()) ? 0 : longest;
+}
+
+// Seconds the same files take deleted in one go, as the frame of the removal did it.
+double removalInOneGo(const fs::path& data, const std::vector<std::string>& files) {
+    if (!makeFiles(data, files))
+        return 0;
+    const double seconds = wf::bench::timed([&] { wf::deleteLessonFiles(data.string(), files); });
+    return fs::exists(data / files.front()) ? 0 : seconds;
+}
+
 bool pairsFor(const fs::path& root, int count) {
     const std::vector<std::string> entries = entryNames(count);
     const fs::path archive = root / std::to_string(count) / (PACKAGE + ".zip");
@@ -130,17 +187,28 @@ bool pairsFor(const fs::path& root, int count) {
     const std::string url = "file://" + archive.string();
     const fs::path data = root / ("data" + std::to_string(count));
     fs::create_directories(data);
-    std::vector<double> toBudget, toOneByOne, undoing;
+    const std::vector<std::string> files = packageFiles(entries);
+    std::vector<double> toBudget, toOneByOne, undoing, undoToOneGo, undoOneGo, removing, removalToOneGo,
+        removalOneGo;
     {
         wf::bench::LessonsBrowser browser(data, FRAME_BUDGET);
         for (int pair = 0; pair < 5; ++pair) {
             const DownloadFrames frames = downloadFrames(browser, url);
             const double reference = resolvedOneByOne(data.string(), entries);
-            if (frames.toUnpacking <= 0 || reference <= 0)
+            const double undoReference = undoInOneGo(browser, files);
+            const double removal = removalFrames(browser, files);
+            const double removalReference = removalInOneGo(data, files);
+            if (frames.toUnpacking <= 0 || reference <= 0 || undoReference <= 0 || removal <= 0 ||
+                removalReference <= 0)
                 return false;
             toBudget.push_back(frames.toUnpacking / FRAME_BUDGET);
             toOneByOne.push_back(frames.toUnpacking / reference);
             undoing.push_back(frames.undoing / FRAME_BUDGET);
+            undoToOneGo.push_back(frames.undoing / undoReference);
+            undoOneGo.push_back(undoReference / FRAME_BUDGET);
+            removing.push_back(removal / FRAME_BUDGET);
+            removalToOneGo.push_back(removal / removalReference);
+            removalOneGo.push_back(removalReference / FRAME_BUDGET);
         }
     }
     const std::string measure = "longest frame from the tap to the names of a lesson package of " +
@@ -148,9 +216,17 @@ bool pairsFor(const fs::path& root, int count) {
     wf::bench::row(measure, "16.7 ms frame budget", wf::bench::summarise(toBudget), "<= 1.0x");
     wf::bench::row(measure, "its names resolved one by one against the data folder",
                    wf::bench::summarise(toOneByOne), "none set");
-    wf::bench::row("longest frame undoing that download after a cancel, " + std::to_string(count) +
-                       " empty pages, on disk",
-                   "16.7 ms frame budget", wf::bench::summarise(undoing), "none set");
+    const std::string pages = std::to_string(count) + " empty pages, on disk";
+    const std::string undo = "longest frame undoing that download after a cancel, " + pages;
+    const std::string undoBefore = "the same undo in one frame (before), " + pages;
+    wf::bench::row(undo, "16.7 ms frame budget", wf::bench::summarise(undoing), "<= 1.0x");
+    wf::bench::row(undo, undoBefore, wf::bench::summarise(undoToOneGo), "none set");
+    wf::bench::row(undoBefore, "16.7 ms frame budget", wf::bench::summarise(undoOneGo), "none set");
+    const std::string removal = "longest frame removing a listed lesson package of " + pages;
+    const std::string removalBefore = "its files deleted in one frame (before), " + pages;
+    wf::bench::row(removal, "16.7 ms frame budget", wf::bench::summarise(removing), "<= 1.0x");
+    wf::bench::row(removal, removalBefore, wf::bench::summarise(removalToOneGo), "none set");
+    wf::bench::row(removalBefore, "16.7 ms frame budget", wf::bench::summarise(removalOneGo), "none set");
     return true;
 }
 
