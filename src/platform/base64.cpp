@@ -1,25 +1,18 @@
 #include "platform/base64.h"
 
-#include <openssl/evp.h>
-
-#include <algorithm>
+#include <glib.h>
 
 namespace wf {
 
 std::string base64Encode(std::string_view bytes) {
-    // EVP_EncodeBlock takes an int length, so long inputs go in chunks of a multiple of 3 bytes,
-    // which encode to the same text as one block would. Each call also writes a closing NUL,
-    // hence the one spare byte.
-    constexpr std::size_t CHUNK = 3u << 20;
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    std::size_t length = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += CHUNK) {
-        const std::size_t n = std::min(CHUNK, bytes.size() - at);
-        const int written =
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + length),
-                            reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n));
-        length += static_cast<std::size_t>(std::max(written, 0));
-    }
+    // GLib's encoder, which every shell already loads, written straight into the result; the
+    // buffer sizes are those its documentation gives for a run without line breaks.
+    std::string out((bytes.size() / 3 + 1) * 4 + 4, '\0');
+    gint state = 0;
+    gint save = 0;
+    gsize length = g_base64_encode_step(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), FALSE,
+                                        out.data(), &state, &save);
+    length += g_base64_encode_close(FALSE, out.data() + length, &state, &save);
     out.resize(length);
     return out;
 }

@@ -36,28 +36,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// The local file behind a file:// URL or a plain absolute path; empty for network URLs.
-std::optional<std::filesystem::path> localPathOf(const std::string& url) {
-    if (!url.empty() && url.front() == '/') {
-        return std::filesystem::path(url);
-    }
-    if (!startsWithNoCase(url, "file://")) {
-        return std::nullopt;
-    }
-    std::string_view rest = std::string_view(url).substr(7);
-    if (startsWithNoCase(rest, "localhost/")) {
-        rest.remove_prefix(9);
-    }
-    int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, rest.data(), static_cast<int>(rest.size()), &length);
-    if (decoded == nullptr) {
-        return std::filesystem::path(std::string(rest));
-    }
-    std::filesystem::path path(std::string(decoded, static_cast<std::size_t>(length)));
-    curl_free(decoded);
-    return path;
-}
-
 // Later pairs replace earlier ones of the same name (ignoring case) in the earlier one's place.
 std::vector<HttpHeader> mergedHeaders(const HttpRequest& request) {
     std::vector<HttpHeader> merged;
@@ -298,12 +276,16 @@ CurlHttpClient::~CurlHttpClient() {
 
 std::shared_ptr<HttpRequestHandle> CurlHttpClient::send(HttpRequest request) {
     auto handle = std::make_shared<HttpRequestHandle>(std::move(request));
+    start(handle);
+    return handle;
+}
+
+void CurlHttpClient::start(const std::shared_ptr<HttpRequestHandle>& handle) {
     if (auto path = localPathOf(handle->request().url)) {
         m_impl->fileReads.push_back(std::make_unique<LocalFileRead>(handle, *path));
     } else {
         m_impl->startNetwork(handle);
     }
-    return handle;
 }
 
 void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>& handle) {

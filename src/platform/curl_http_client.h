@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http_client.h"
+#include "platform/loadable_http_client.h"
 
 #include <chrono>
 #include <memory>
@@ -31,7 +31,7 @@ struct CurlHttpClientOptions {
 
 // The HTTP client on libcurl's multi interface. All work happens inside poll() on the caller's
 // thread; libcurl's resolver keeps name look-ups from blocking it.
-class CurlHttpClient final : public HttpClient {
+class CurlHttpClient final : public LoadableHttpClient {
   public:
     explicit CurlHttpClient(CurlHttpClientOptions options = {});
     ~CurlHttpClient() override;
@@ -39,6 +39,7 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     std::shared_ptr<HttpRequestHandle> send(HttpRequest request) override;
+    void start(const std::shared_ptr<HttpRequestHandle>& handle) override;
     void poll() override;
     void abort(HttpRequestHandle& handle) override;
     std::size_t activeCount() const override;

@@ -1,6 +1,6 @@
 #include "platform/http_client.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -85,11 +85,8 @@ void HttpRequestHandle::finish(HttpOutcome outcome, long statusCode, std::string
 }
 
 std::string formUrlEncode(std::string_view text) {
-    // curl writes a blank as %20; the form encoding wants "+", and "+" itself arrives as %2B.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) {
-        return {};
-    }
+    // GLib writes a blank as %20; the form encoding wants "+", and "+" itself arrives as %2B.
+    char* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
     std::string out;
     for (const char* p = escaped; *p != '\0'; ++p) {
         if (p[0] == '%' && p[1] == '2' && p[2] == '0') {
@@ -99,7 +96,7 @@ std::string formUrlEncode(std::string_view text) {
             out += *p;
         }
     }
-    curl_free(escaped);
+    g_free(escaped);
     return out;
 }
 

@@ -1,13 +1,62 @@
 #include "platform/local_file_read.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace wf {
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](unsigned char a, unsigned char b) {
+               return std::tolower(a) == std::tolower(b);
+           });
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// "%XX" escapes decoded; a "%" not followed by two hex digits stays as it is, so a name that
+// merely holds one is still found.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> localPathOf(const std::string& url) {
+    if (!url.empty() && url.front() == '/')
+        return std::filesystem::path(url);
+    if (!startsWithNoCase(url, "file://"))
+        return std::nullopt;
+    std::string_view rest = std::string_view(url).substr(7);
+    if (startsWithNoCase(rest, "localhost/"))
+        rest.remove_prefix(9);
+    return std::filesystem::path(percentDecoded(rest));
+}
 
 Result<> openBodyFile(AtomicFileWriter& writer, const std::filesystem::path& target, bool resumable) {
     std::error_code ec;

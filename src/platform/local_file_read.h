@@ -7,8 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace wf {
+
+// The local file behind a file:// URL (escapes decoded) or a plain absolute path; empty for
+// network URLs.
+std::optional<std::filesystem::path> localPathOf(const std::string& url);
 
 // Opens the writer a response body streams into, creating the missing folders first. A resumable
 // body opens on what an earlier transfer left in the temporary file.

@@ -82,6 +82,7 @@ TEST_F(DebianPackages, AppAndContentToolsHoldExactlyWhatTheyInstall) {
     // the build tree (no covers of the sample library, no bucket, no stamps).
     std::set<std::string> expected = {"usr/bin/wrenfold",
                                       "usr/" WF_MODULE_DIR "/wrenfold-webkit.so",
+                                      "usr/" WF_MODULE_DIR "/wrenfold-http.so",
                                       "usr/share/wrenfold/config/wrenfold.json",
                                       "etc/wrenfold/wrenfold.json",
                                       "usr/share/man/man1/wrenfold.1.gz",

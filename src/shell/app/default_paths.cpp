@@ -39,8 +39,7 @@ std::filesystem::path findDefaultConfig(const std::filesystem::path& exeDir) {
     return firstExisting(exeDir, std::filesystem::path("config") / "wrenfold.json", false);
 }
 
-std::filesystem::path findWebViewModule(const std::filesystem::path& exeDir) {
-    const std::filesystem::path name = "wrenfold-webkit.so";
+std::filesystem::path findModule(const std::filesystem::path& exeDir, const std::filesystem::path& name) {
     const std::filesystem::path installed = (exeDir / ".." / WF_MODULE_DIR / name).lexically_normal();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(installed, ec) &&

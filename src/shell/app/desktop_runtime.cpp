@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "engine/log.h"
-#include "platform/curl_http_client.h"
 #include "platform/libzip_reader.h"
+#include "platform/module_http_client.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/stb_image_decoder.h"
 #include "platform/thread_background_work.h"
@@ -55,7 +55,8 @@ PlatformAdapters desktopAdapters(Engine& engine, const RuntimeSetup& setup, cons
                                  DesktopAppFacts*& facts) {
     const AppConfig& config = setup.config;
     PlatformAdapters a;
-    a.http = std::make_unique<CurlHttpClient>(
+    a.http = std::make_unique<ModuleHttpClient>(
+        findModule(executableDir(), "wrenfold-http.so"),
         CurlHttpClientOptions{.caFile = config.caFile,
                               .proxy = config.proxy,
                               .connectTimeoutSeconds = config.connectTimeoutSeconds,

@@ -116,7 +116,7 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
         opening = openingState(options, *adapters.preferences, screen);
         window = std::make_unique<DesktopWindow>(engine, renderer, opening.width, opening.height);
         auto views = std::make_unique<LazyWebViews>(
-            findWebViewModule(executableDir()),
+            findModule(executableDir(), "wrenfold-webkit.so"),
             DesktopWebViewsSetup{window->overlay(), s.dataRoot, s.assetsRoot,
                                  [&engine](std::function<void()> event) { engine.post(std::move(event)); }});
         webViews = views.get();
