@@ -22,8 +22,9 @@ Result<std::unique_ptr<LoadableHttpClient>> loadClient(const std::filesystem::pa
 
 }  // namespace
 
-ModuleHttpClient::ModuleHttpClient(std::filesystem::path module, CurlHttpClientOptions options)
-    : m_module(std::move(module)), m_options(std::move(options)) {}
+ModuleHttpClient::ModuleHttpClient(std::filesystem::path module, CurlHttpClientOptions options,
+                                   Loading loading)
+    : m_module(std::move(module)), m_options(std::move(options)), m_loadingWay(loading) {}
 
 ModuleHttpClient::~ModuleHttpClient() {
     // Whoever still waits on a request must not wait forever.
@@ -43,7 +44,9 @@ std::shared_ptr<HttpRequestHandle> ModuleHttpClient::send(HttpRequest request) {
     } else {
         m_waiting.push_back(handle);
         if (!m_loading.valid() && m_loadError.empty())
-            m_loading = std::async(std::launch::async, loadClient, m_module, m_options);
+            m_loading = std::async(
+                m_loadingWay == Loading::BesideTheFrames ? std::launch::async : std::launch::deferred,
+                loadClient, m_module, m_options);
     }
     return handle;
 }
@@ -60,7 +63,8 @@ void ModuleHttpClient::takeLoadedClient() {
 }
 
 void ModuleHttpClient::poll() {
-    if (m_loading.valid() && m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    // A deferred loading runs here, in get().
+    if (m_loading.valid() && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
         takeLoadedClient();
     if (m_client || !m_loadError.empty()) {
         for (const auto& handle : std::exchange(m_waiting, {})) {

@@ -16,11 +16,20 @@ namespace wf {
 // brings some thirty libraries (TLS, Kerberos, LDAP, ...) that a start would otherwise load and
 // relocate before its first frame, though a cached start needs none of them to show its grid.
 // Local files (file:// and plain paths) are read here, with no module, as CurlHttpClient reads
-// them; network requests wait for the module, loaded on a thread of its own, and start at the
-// first poll after it is in. A module that cannot be loaded fails each of them as a network error.
+// them; network requests wait for the module and start at the first poll after it is in. A module
+// that cannot be loaded fails each of them as a network error.
 class ModuleHttpClient final : public HttpClient {
   public:
-    ModuleHttpClient(std::filesystem::path module, CurlHttpClientOptions options);
+    enum class Loading {
+        // On a thread of its own, which the polls only look in on: the window's frames go on.
+        BesideTheFrames,
+        // Inside the first poll after the first network request: a scripted headless run steps its
+        // frames as fast as it can, and a module loaded beside them would come in at a frame that
+        // depends on the machine's load.
+        InThePoll,
+    };
+    ModuleHttpClient(std::filesystem::path module, CurlHttpClientOptions options,
+                     Loading loading = Loading::BesideTheFrames);
     ~ModuleHttpClient() override;
     ModuleHttpClient(const ModuleHttpClient&) = delete;
     ModuleHttpClient& operator=(const ModuleHttpClient&) = delete;
@@ -38,8 +47,8 @@ class ModuleHttpClient final : public HttpClient {
 
     std::filesystem::path m_module;
     CurlHttpClientOptions m_options;
-    // Opening libcurl and its libraries, and curl's global set-up (TLS included), run on a thread
-    // of their own, which the polls only look in on.
+    Loading m_loadingWay;
+    // Opening libcurl and its libraries, and curl's global set-up (TLS included).
     std::future<Result<std::unique_ptr<LoadableHttpClient>>> m_loading;
     std::unique_ptr<LoadableHttpClient> m_client;
     std::string m_loadError;

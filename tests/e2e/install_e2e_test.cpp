@@ -23,11 +23,12 @@ TEST(InstalledProgram, RunsToTheGridOnItsInstalledDataWithAQuietLog) {
     const ProgramRun install =
         runExecutable(WF_CMAKE_COMMAND, "--install " WF_BINARY_DIR " --prefix " + prefix.string(), 120);
     ASSERT_EQ(install.status, 0) << install.output;
-    for (const char* file : {"bin/wrenfold", "bin/wrenfold-cloud", "bin/wrenfold-bucket", "bin/wrenfold-art",
-                             "share/wrenfold/config/wrenfold.json", "share/wrenfold/assets/Manifest.json",
-                             "share/wrenfold/assets/Covers.zip", "share/wrenfold/assets/images/close.png",
-                             "share/wrenfold/art/ui/logo.png", "share/wrenfold-cloud/cloud-local.json",
-                             "etc/wrenfold/wrenfold.json", "share/man/man1/wrenfold.1.gz"})
+    for (const char* file :
+         {"bin/wrenfold", "bin/wrenfold-cloud", "bin/wrenfold-bucket", "bin/wrenfold-art",
+          "share/wrenfold/config/wrenfold.json", "share/wrenfold/assets/Manifest.json",
+          "share/wrenfold/assets/Covers.zip", "share/wrenfold/assets/images/close.png",
+          "share/wrenfold/art/ui/logo.png", "share/wrenfold-cloud/cloud-local.json",
+          "etc/wrenfold/wrenfold.json", "share/man/man1/wrenfold.1.gz", WF_MODULE_DIR "/wrenfold-http.so"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
     CloudProcess cloud(dir / "cloud.out",
@@ -53,6 +54,17 @@ TEST(InstalledProgram, RunsToTheGridOnItsInstalledDataWithAQuietLog) {
     EXPECT_EQ(logged.find("[warning]"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("[error]"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_regular_file(dir / "data/Covers/files.txt"));
+}
+
+// What the program's start loads, as the dynamic loader lists it without running the program: the
+// libraries of the HTTP client and of the web view come in their modules, when first used.
+TEST(Programs, TheAppsStartLoadsNeitherTheHttpNorTheWebLibraries) {
+    const ProgramRun listed = runExecutable("env", "LD_TRACE_LOADED_OBJECTS=1 " WF_BINARY_DIR "/wrenfold");
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    ASSERT_NE(listed.output.find("libgtk-4.so"), std::string::npos) << listed.output;
+    for (const char* library :
+         {"libcurl", "libssl", "libgssapi_krb5", "libldap", "libnghttp2", "libwebkitgtk"})
+        EXPECT_EQ(listed.output.find(library), std::string::npos) << library << " in\n" << listed.output;
 }
 
 const char* const PROGRAMS[] = {"wrenfold", "tools/cloud/wrenfold-cloud", "tools/bucket/wrenfold-bucket",

@@ -93,40 +93,51 @@ TEST(ModuleHttpClientTest, RequestsSentBeforeTheModuleIsInStartOnceItIsAndEndLik
         res.set_content("no such reader", "text/plain");
     });
     server.start();
-    TempDir dir;
-    ScopedMemoryLog log;
-    ModuleHttpClient client(BUILT_MODULE, {});
+    for (const auto loading :
+         {ModuleHttpClient::Loading::BesideTheFrames, ModuleHttpClient::Loading::InThePoll}) {
+        const bool inThePoll = loading == ModuleHttpClient::Loading::InThePoll;
+        SCOPED_TRACE(inThePoll ? "in the poll" : "beside the frames");
+        TempDir dir;
+        ScopedMemoryLog log;
+        ModuleHttpClient client(BUILT_MODULE, {}, loading);
 
-    auto hello = client.send(HttpRequest::get(server.url("/hello")));
-    auto aborted = client.send(HttpRequest::get(server.url("/hello")));
-    HttpRequest toFile = HttpRequest::get(server.url("/hello"));
-    toFile.bodyFile = (dir.path() / "saved" / "hello.txt").string();
-    auto saved = client.send(toFile);
-    EXPECT_EQ(client.activeCount(), 3u);
-    client.abort(*aborted);
-    EXPECT_TRUE(aborted->done());
-    EXPECT_EQ(aborted->error(), "Request aborted");
-    EXPECT_EQ(client.activeCount(), 2u);
+        auto hello = client.send(HttpRequest::get(server.url("/hello")));
+        auto aborted = client.send(HttpRequest::get(server.url("/hello")));
+        HttpRequest toFile = HttpRequest::get(server.url("/hello"));
+        toFile.bodyFile = (dir.path() / "saved" / "hello.txt").string();
+        auto saved = client.send(toFile);
+        EXPECT_EQ(client.activeCount(), 3u);
+        client.abort(*aborted);
+        EXPECT_TRUE(aborted->done());
+        EXPECT_EQ(aborted->error(), "Request aborted");
+        EXPECT_EQ(client.activeCount(), 2u);
+        if (inThePoll) {
+            EXPECT_FALSE(client.isLoaded());
+            pollWithoutFrames(client);
+            EXPECT_TRUE(client.isLoaded()) << "loaded in the first poll";
+        }
 
-    pollUntil(client, "the requests sent before the module", [&] { return hello->done() && saved->done(); });
-    EXPECT_TRUE(client.isLoaded());
-    EXPECT_EQ(log->count("HTTP: loaded " + BUILT_MODULE.string()), 1u) << log->text();
-    EXPECT_EQ(hello->outcome(), HttpOutcome::Success) << hello->error();
-    EXPECT_EQ(hello->statusCode(), 200);
-    EXPECT_EQ(hello->body(), "hello world");
-    EXPECT_EQ(hello->responseHeader("x-answer"), "42");
-    EXPECT_EQ(saved->outcome(), HttpOutcome::Success) << saved->error();
-    std::ifstream savedFile(toFile.bodyFile);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(savedFile), {}), "hello world");
+        pollUntil(client, "the requests sent before the module",
+                  [&] { return hello->done() && saved->done(); });
+        EXPECT_TRUE(client.isLoaded());
+        EXPECT_EQ(log->count("HTTP: loaded " + BUILT_MODULE.string()), 1u) << log->text();
+        EXPECT_EQ(hello->outcome(), HttpOutcome::Success) << hello->error();
+        EXPECT_EQ(hello->statusCode(), 200);
+        EXPECT_EQ(hello->body(), "hello world");
+        EXPECT_EQ(hello->responseHeader("x-answer"), "42");
+        EXPECT_EQ(saved->outcome(), HttpOutcome::Success) << saved->error();
+        std::ifstream savedFile(toFile.bodyFile);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(savedFile), {}), "hello world");
 
-    // Once it is in, a request goes straight to it.
-    auto missing = client.send(HttpRequest::get(server.url("/missing")));
-    pollUntil(client, "the request sent after the module", [&] { return missing->done(); });
-    EXPECT_EQ(missing->outcome(), HttpOutcome::HttpError);
-    EXPECT_EQ(missing->statusCode(), 404);
-    EXPECT_EQ(missing->body(), "no such reader");
-    EXPECT_EQ(client.activeCount(), 0u);
-    EXPECT_EQ(log->count("HTTP: "), 1u) << "loaded once: " << log->text();
+        // Once it is in, a request goes straight to it.
+        auto missing = client.send(HttpRequest::get(server.url("/missing")));
+        pollUntil(client, "the request sent after the module", [&] { return missing->done(); });
+        EXPECT_EQ(missing->outcome(), HttpOutcome::HttpError);
+        EXPECT_EQ(missing->statusCode(), 404);
+        EXPECT_EQ(missing->body(), "no such reader");
+        EXPECT_EQ(client.activeCount(), 0u);
+        EXPECT_EQ(log->count("HTTP: "), 1u) << "loaded once: " << log->text();
+    }
 }
 
 TEST(ModuleHttpClientTest, AClientGoneBeforeItsModuleEndsWhatWaitedAsAborted) {

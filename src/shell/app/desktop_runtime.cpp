@@ -61,7 +61,8 @@ PlatformAdapters desktopAdapters(Engine& engine, const RuntimeSetup& setup, cons
                               .proxy = config.proxy,
                               .connectTimeoutSeconds = config.connectTimeoutSeconds,
                               .lowSpeedLimitBytesPerSecond = config.lowSpeedLimitBytesPerSecond,
-                              .lowSpeedTimeSeconds = config.lowSpeedTimeSeconds});
+                              .lowSpeedTimeSeconds = config.lowSpeedTimeSeconds},
+        options.headless ? ModuleHttpClient::Loading::InThePoll : ModuleHttpClient::Loading::BesideTheFrames);
     a.zip = std::make_unique<LibzipReader>();
     a.preferences = std::make_unique<SqlitePreferences>(setup.dataRoot / "preferences.sqlite");
     a.imageDecoder = std::make_unique<StbImageDecoder>();
