@@ -15,7 +15,7 @@ constexpr const char* SHOW_SCREEN_ACTION = "show-screen";
 
 }  // namespace
 
-DesktopApplication::DesktopApplication(bool unique, const std::string& screen) {
+DesktopApplication::DesktopApplication(bool unique, const std::string& screen, bool busReachable) {
     m_app =
         gtk_application_new(WF_DESKTOP_ID, unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
     g_signal_connect(m_app, "activate", G_CALLBACK(onActivate), this);
@@ -24,7 +24,15 @@ DesktopApplication::DesktopApplication(bool unique, const std::string& screen) {
     g_action_map_add_action(G_ACTION_MAP(m_app), G_ACTION(showScreen));
     g_object_unref(showScreen);
     GError* error = nullptr;
-    if (!g_application_register(G_APPLICATION(m_app), nullptr, &error)) {
+    // Registering looks for the session bus again; without one GIO would search the PATH for
+    // dbus-launch and start it, only to learn what is known already. It is told there is none.
+    // The application still registers, as GIO does without a bus: every start runs on its own.
+    if (!busReachable)
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
+    const bool registered = g_application_register(G_APPLICATION(m_app), nullptr, &error);
+    if (!busReachable)
+        g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!registered) {
         Log::info(std::string("Window: not registered on the session bus (") + error->message +
                   "), so a second start opens a window of its own");
         g_error_free(error);

@@ -18,7 +18,8 @@ namespace wf {
 class DesktopApplication {
   public:
     // `screen`: what a start that hands over asks the running window to show; empty for none.
-    DesktopApplication(bool unique, const std::string& screen);
+    // `busReachable`: false when the session names no bus and nothing can start one.
+    DesktopApplication(bool unique, const std::string& screen, bool busReachable);
     ~DesktopApplication();
     DesktopApplication(const DesktopApplication&) = delete;
     DesktopApplication& operator=(const DesktopApplication&) = delete;

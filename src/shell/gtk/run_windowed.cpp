@@ -61,6 +61,16 @@ bool sessionNamesABus() {
     return found;
 }
 
+// Whether a session bus can be had: one is named, or dbus-launch can start one for the display.
+bool sessionBusReachable() {
+    if (sessionNamesABus())
+        return true;
+    gchar* launcher = g_find_program_in_path("dbus-launch");
+    const bool found = launcher != nullptr;
+    g_free(launcher);
+    return found;
+}
+
 // Screen readers reach the window over the session bus. Without one GTK would warn at every start,
 // so it is told not to try, and the log says once what that means.
 void leaveAccessibilityOffWithoutABus() {
@@ -95,7 +105,8 @@ int runWindowed(const AppOptions& options, const RuntimeSetup& setup, std::vecto
         Log::error("Window: no display to open a window on (run with --headless, or under xvfb-run)");
         return 2;
     }
-    DesktopApplication application(startsAsTheOneInstance(options), options.sceneGiven ? options.scene : "");
+    DesktopApplication application(startsAsTheOneInstance(options), options.sceneGiven ? options.scene : "",
+                                   sessionBusReachable());
     if (application.handedOver()) {
         Log::info("Wrenfold: already open; its window was brought to the front");
         return 0;
