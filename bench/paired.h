@@ -23,13 +23,23 @@ inline Ratio summarise(std::vector<double> ratios) {
     return {ratios.front(), ratios[ratios.size() / 2], ratios.back()};
 }
 
+// Which side of a pair runs first. Where a run leaves the machine busy after it (a disk writing
+// back what it made), the side run second pays for it; taking turns shares that out.
+enum class Order { MeasuredFirst, EachFirstInTurn };
+
 // `measured` and `reference` each return one figure (seconds, bytes ...) of one run.
 template <typename A, typename B>
-Ratio paired(int pairs, A&& measured, B&& reference) {
+Ratio paired(int pairs, A&& measured, B&& reference, Order order = Order::MeasuredFirst) {
     std::vector<double> ratios;
     for (int i = 0; i < pairs; ++i) {
-        const double a = measured();
-        const double b = reference();
+        double a = 0, b = 0;
+        if (order == Order::EachFirstInTurn && i % 2 == 1) {
+            b = reference();
+            a = measured();
+        } else {
+            a = measured();
+            b = reference();
+        }
         if (b > 0)
             ratios.push_back(a / b);
     }

@@ -40,8 +40,22 @@ std::string asOneLine(std::string_view entry) {
     return out;
 }
 
+namespace {
+
+std::string sinkLine(LogLevel level, std::string_view line) {
+    std::string text = "[";
+    text += logLevelName(level);
+    text += "] ";
+    text += asOneLine(line);
+    text += '\n';
+    return text;
+}
+
+}  // namespace
+
 void StderrSink::write(LogLevel level, std::string_view line) {
-    std::cerr << '[' << logLevelName(level) << "] " << asOneLine(line) << '\n';
+    // Standard error is unbuffered: each piece written to it on its own would be a write of its own.
+    std::cerr << sinkLine(level, line);
 }
 
 FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
@@ -49,7 +63,7 @@ FileSink::FileSink(const std::string& path) : m_out(path, std::ios::app) {}
 void FileSink::write(LogLevel level, std::string_view line) {
     if (!m_out)
         return;
-    m_out << '[' << logLevelName(level) << "] " << asOneLine(line) << '\n';
+    m_out << sinkLine(level, line);
     m_out.flush();  // a crash must not eat the last lines
 }
 

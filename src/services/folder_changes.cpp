@@ -115,8 +115,12 @@ void removeListedFile(const std::string& folder, std::string_view entry) {
     // A download that broke off keeps its bytes under the writer's temporary name while a record
     // says what they are part of: they are no half-done change but the start of the next attempt
     // (dropStalePartials removes them when they are no longer wanted).
-    if (!fs::exists(PartialDownload::recordPathFor(location)))
-        removeFile(AtomicFileWriter::temporaryNameFor(location).string());
+    // The temporary name is looked up first: it is seldom there, and a removal of thousands of
+    // files then asks the disk once per file for it rather than twice.
+    const std::string temporary = AtomicFileWriter::temporaryNameFor(location).string();
+    std::error_code ec;
+    if (fs::is_regular_file(temporary, ec) && !fs::exists(PartialDownload::recordPathFor(location), ec))
+        removeFile(temporary);
 }
 
 }  // namespace wf
