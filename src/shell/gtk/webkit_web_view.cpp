@@ -69,15 +69,22 @@ void onScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
 // them before the adapter goes away.
 struct WebKitWebViewAdapter::Signals {
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<WebKitWebViewAdapter*>(data);
         if (event != WEBKIT_LOAD_FINISHED)
             return;
-        auto* self = static_cast<WebKitWebViewAdapter*>(data);
         if (self->m_failedLoad) {
             self->m_failedLoad = false;
             return;  // load-failed has already reported this one
         }
         const char* rawUri = webkit_web_view_get_uri(view);
         std::string uri = rawUri ? rawUri : "";
+        if (isEmptyDocument(rawUri) && webkit_web_view_can_go_back(view)) {
+            // An empty document belongs in a frame. Loaded in the whole view it wipes the page and
+            // its close control with it, and the child is left with a blank view and no way back.
+            Log::warning("webview navigation refused: " + uri);
+            webkit_web_view_go_back(view);
+            return;
+        }
         int status = 200;  // a local file that loaded has no HTTP status of its own
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
             if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
@@ -145,6 +152,11 @@ struct WebKitWebViewAdapter::Signals {
         if (!newWindow && self->isOwnLoad(uri)) {
             self->noteLetThrough(uri);
             return FALSE;
+        }
+        if (newWindow && isEmptyDocument(uri)) {
+            Log::warning(std::string("webview navigation refused: ") + uri);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
         }
         if (isEmptyDocument(uri) || isInsideFolders(fileOfPageUrl(uri), self->contentFolders)) {
             if (!newWindow) {

@@ -193,6 +193,34 @@ TEST_F(WebKitNavigationTest, PagesOfTheReaderOpenInTheViewEvenWhenAskedForInANew
     EXPECT_TRUE(m_refused.empty());
 }
 
+// An empty document is a frame's. Let into the whole view it would wipe the page and its close
+// control, and a child on a touch screen would be left with a blank view and no way back.
+TEST_F(WebKitNavigationTest, AnEmptyDocumentNeverTakesTheWholeView) {
+    test::writeFile(m_reader / "empty.html",
+                    "<html><body><p id='where'>empty links</p><iframe id='frame' src='about:blank'></iframe>"
+                    "<a id='blank' href='about:blank'>blank</a>"
+                    "<a id='blankWindow' target='_blank' href='about:blank'>blank window</a>"
+                    "<a id='srcdoc' href='about:srcdoc'>srcdoc</a></body></html>");
+    for (const char* id : {"blank", "blankWindow", "srcdoc"}) {
+        SCOPED_TRACE(id);
+        open(m_reader / "empty.html");
+        m_log->clear();
+        click(id);
+        ASSERT_TRUE(pumpUntil([&] { return m_log->contains("webview navigation refused: about:"); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return evaluate(
+                       "document.readyState === 'complete' && document.getElementById('where') ? "
+                       "document.getElementById('where').textContent : ''") == "empty links";
+        }));
+        EXPECT_NE(shownPage().find("/Reader/empty.html"), std::string::npos) << shownPage();
+    }
+    for (const std::string& finished : m_finished)
+        EXPECT_EQ(finished.find("about:"), std::string::npos) << finished;
+    // The page's own empty frame is left alone.
+    EXPECT_EQ(evaluate("document.getElementById('frame').contentDocument.URL"), "about:blank");
+    EXPECT_TRUE(m_refused.empty());
+}
+
 TEST_F(WebKitNavigationTest, APageThatSendsItselfOutIsStoppedWithoutAskingAndDownloadsAreRefused) {
     const std::string outside = m_server.url("/outside.html");
     const struct {
