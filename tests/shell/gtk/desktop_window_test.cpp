@@ -11,6 +11,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input_field.h"
 #include "engine/time.h"
 #include "gtk_test_support.h"
 #include "shell/render/renderer.h"
@@ -125,6 +126,52 @@ TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
     EXPECT_EQ(window.input().focusedField(), nullptr);
     EXPECT_EQ(window.input().focusedObject(), send);
     EXPECT_FALSE(field->focused);
+}
+
+// A popup that opens over the focused button (the question a focused cover's Enter brings up)
+// takes the keys: neither Enter, Space nor typing reaches what it covers.
+TEST(DesktopWindowTest, KeysPressNothingUnderACover) {
+    ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
+    auto clock = std::make_shared<ManualClock>();
+    Engine engine(clock, 1);
+    GameObject* fieldObj = engine.createObject("name");
+    fieldObj->rect().centreIn({400, 80}, {0, 100});
+    fieldObj->addComponent<Image>();
+    auto* field = fieldObj->addComponent<InputField>();
+    GameObject* cell = engine.createObject("cell");
+    cell->rect().centreIn({200, 80}, {0, -100});
+    cell->addComponent<Image>();
+    int presses = 0;
+    cell->addComponent<Button>()->onClick = [&](GameObject*) { ++presses; };
+    GameObject* cover = engine.createObject("popup");
+    cover->rect().stretchToParent();
+    cover->addComponent<Image>();
+    cover->setActive(false);
+    Renderer renderer;
+    DesktopWindow window(engine, renderer, 800, 450);
+    auto* keys = controllerOf<GtkEventControllerKey>(window.canvas(), GTK_TYPE_EVENT_CONTROLLER_KEY);
+    ASSERT_NE(keys, nullptr);
+    const auto press = [&](guint keyval) {
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(keys, "key-pressed", keyval, 0u, GdkModifierType(0), &handled);
+        clock->advance(1.0 / 60);
+        engine.tick(1.0 / 60);
+    };
+
+    for (GameObject* focused : {fieldObj, cell}) {
+        SCOPED_TRACE(focused->name());
+        while (window.input().focusedObject() != focused)
+            ASSERT_TRUE(window.handleFocusKey(GDK_KEY_Tab, false));
+        cover->setActive(true);
+        for (const guint key :
+             {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_space, GDK_KEY_a, GDK_KEY_BackSpace})
+            press(key);
+        EXPECT_EQ(presses, 0);
+        EXPECT_EQ(field->text(), "");
+        cover->setActive(false);
+    }
+    press(GDK_KEY_Return);
+    EXPECT_EQ(presses, 1);
 }
 
 // What a behaviour on the screen heard of the app-wide keys.
