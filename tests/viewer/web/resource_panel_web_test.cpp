@@ -143,6 +143,22 @@ TEST_F(ViewerWebTest, LinkOpensTheResourceOverlayAndOverlaysStackAndClose) {
     EXPECT_EQ(eval("String(document.querySelectorAll('#resShowBtn').length)"), "1");
 }
 
+// The overlay shows "resources/" + entry; an entry or a message that climbs out of the reader's
+// folder with ".." reaches a page the view refuses, so nothing outside shows in the overlay.
+TEST_F(ViewerWebTest, AResourceThatClimbsOutOfTheReadersFolderShowsNothing) {
+    test::writeFile(dir / "elsewhere/index.html", "<html><body>elsewhere</body></html>");
+    std::string climb;
+    for (auto part = WEB_FIXTURES.begin(); part != WEB_FIXTURES.end(); ++part)
+        climb += "../";
+    climb += (dir / "elsewhere").relative_path().string();
+    open("reader.html", "L/Cat");
+    screen->viewer.onMessageReceived(*view(), WebViewMessage{"open-local-resource", {{"url", climb}}});
+    ASSERT_TRUE(waitLog("webview navigation "));
+    ASSERT_TRUE(pumpUntil([&] { return evalTrue("document.getElementById('resIframe')"); }));
+    pumpFor(0.3);
+    EXPECT_EQ(eval("String(document.getElementById('resIframe').contentDocument.body.textContent)"), "");
+}
+
 TEST_F(ViewerWebTest, SentAndFailedScriptsAndRetryAsksForAnAddress) {
     open("reader.html", "L/Cat");
     const std::string message = "On their way </script><b>bold</b> 'now' \"ok\" \\";
