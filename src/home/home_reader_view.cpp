@@ -5,6 +5,7 @@
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
 #include "platform/web_view.h"
+#include "widgets/ui_loading.h"
 #include "widgets/ui_popup.h"
 
 namespace wf {
@@ -18,6 +19,7 @@ ReaderViewHost HomeReaderView::hostOn(UIIconsMenu& screen) {
     const HomeScreenParts& parts = screen.parts();
     ReaderViewHost host;
     host.owner = &screen;
+    host.loadingOverlay = parts.loadingScreen.get();
     host.readersManifest = &screen.manifest();
     host.popupPanel = parts.popup.get();
     host.m_ViewBase = parts.viewBase;

@@ -50,7 +50,7 @@ void ReaderWebView::javascriptIFrameOpenLocalResourceInReader(const std::string&
 
 void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const std::string& productId,
                                                 TextCallback callBack, TextCallback onError) {
-    BaseUtilsMono* owner = m_host.owner.get();
+    Behaviour* owner = m_host.owner.get();
     if (!owner) {
         Log::error("doSendReaderResourceProcess: the viewer has no screen");
         return;
@@ -67,7 +67,7 @@ void ReaderWebView::doSendReaderResourceProcess(const std::string& email, const 
 
     const std::string apiURL = m_services->config.apiURL;
     const std::vector<std::string> jsonHeaders = {"Content-Type", "application/json"};
-    const WebRequests requests = owner->webRequests();
+    const WebRequests requests = requestsOf(*owner);
     requests.postUrl(
         apiURL + "/appauth/createToken", jsonHeaders, toJsonStr(tokenBody),
         [this, requests, apiURL, email, productId, callBack, onError](const std::string& reply) {

@@ -52,6 +52,10 @@ void ReaderWebView::setHomeControlsShown(bool shown) {
     setShown(m_host.leftPanel, shown);
 }
 
+WebRequests ReaderWebView::requestsOf(Behaviour& owner) const {
+    return WebRequests(owner, m_services->http, m_host.loadingOverlay, m_host.popupPanel);
+}
+
 void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float aspectR,
                            const std::optional<std::string>& readerId) {
     // The handlers read the latest launch, so a view re-used for another page acts for that page.
@@ -60,7 +64,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
     m_readerId = readerId;
     Log::info("Launch(" + url + ")");
 
-    BaseUtilsMono* owner = m_host.owner.get();
+    Behaviour* owner = m_host.owner.get();
     WebViewPlatform& platform = m_services->webViews;
     if (!owner) {
         Log::error("Launch: the viewer has no screen");
@@ -134,7 +138,7 @@ void ReaderWebView::Launch(ReaderViewHost host, const std::string& url, float as
 
     setHomeControlsShown(false);
     if (m_services->config.pageViewHits) {
-        sendPageViewHit(owner->webRequests(), PageViewSettings::fromConfig(m_services->config), readerId);
+        sendPageViewHit(requestsOf(*owner), PageViewSettings::fromConfig(m_services->config), readerId);
     } else if (!m_saidHitsOff) {
         Log::info("page-view hits are off (pageViewHits): opened pages are not reported");
         m_saidHitsOff = true;

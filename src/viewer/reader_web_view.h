@@ -9,13 +9,14 @@
 #include "catalogue/app_config.h"
 #include "catalogue/reader_data.h"
 #include "catalogue/readers_manifest.h"
+#include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
 #include "platform/web_view.h"
 #include "services/app_services.h"
-#include "services/base_utils_mono.h"
 #include "services/callbacks.h"
 #include "services/popup_dialog.h"
+#include "services/web_requests.h"
 #include "viewer/web_view_object.h"
 
 namespace wf {
@@ -30,7 +31,9 @@ inline constexpr std::string_view PREF_EMAIL = "email";
 // The parts of the screen that owns the viewer, handed over by each launch. `owner` runs the
 // requests and parents the view's object; while it is alive so are the manifest and callbacks.
 struct ReaderViewHost {
-    Ref<BaseUtilsMono> owner;
+    Ref<Behaviour> owner;
+    // The screen's progress overlay, hidden when a request of the viewer ends.
+    Ref<LoadingOverlay> loadingOverlay;
     // Null while no catalogue is loaded.
     const ReadersManifest* readersManifest = nullptr;
     Ref<PopupDialog> popupPanel;
@@ -98,6 +101,8 @@ class ReaderWebView {
 
   private:
     WebView* liveView() const;
+    // The requests of the launch's screen, which end with it.
+    WebRequests requestsOf(Behaviour& owner) const;
     // Narrows what the view's pages may open to the launched reader's folder and the assets.
     void confineTo(WebView& view, const std::string& url) const;
     void evaluate(const std::string& script);

@@ -57,7 +57,6 @@ class CloudSendTest : public ViewerTest {
         if (const Result<> started = cloud->start(); !started)
             throw std::runtime_error("cloud: " + started.error());
         attachPollHooks(engine, http.get());
-        screen->setWebServices(*http, noZip);
         config.apiURL = cloud->baseUrl();
 
         config.globalAppId = APP_ID;
@@ -69,6 +68,7 @@ class CloudSendTest : public ViewerTest {
         config.analyticsClientId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
         config.analyticsDocumentHost = "org.wrenfold.readers";
         config.analyticsDocumentLocation = "https://readers.wrenfold.org/app home?x!";
+        services.http = *http;
         services.appFacts = facts;
         services.preferences = prefs;
         services.webViews = webViews;
@@ -93,7 +93,6 @@ class CloudSendTest : public ViewerTest {
     }
 
     std::shared_ptr<RecordingHttpClient> http;
-    NoZipReader noZip;
     std::unique_ptr<CloudServer> cloud;
 };
 

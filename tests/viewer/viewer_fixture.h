@@ -127,7 +127,7 @@ class PopupProbe : public Cloneable<PopupProbe, PopupDialog> {
 };
 
 // Stands in for the home screen: a screen behaviour that owns the viewer.
-class ViewerScreen : public Cloneable<ViewerScreen, BaseUtilsMono> {
+class ViewerScreen : public Cloneable<ViewerScreen, Behaviour> {
   public:
     ReaderWebView viewer;
     ReadersManifest manifest;
