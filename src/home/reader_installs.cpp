@@ -38,8 +38,7 @@ const std::array<std::string, 8> ReaderInstalls::EXTRA_FILE_TARGETS = {
 
 void ReaderInstalls::configure(const AppServices& services) {
     m_services = services;
-    setWebServices(services.http, services.zip);
-    unpackLimits = UnpackLimits::fromConfig(services.config);
+    useServices(services);
 }
 
 ReaderInstalls::State ReaderInstalls::state(const std::string& readerId) const {

@@ -25,6 +25,11 @@ void BaseUtilsMono::setWebServices(HttpClient& http, ZipReader& zip) {
     zipReader = zip;
 }
 
+void BaseUtilsMono::useServices(const AppServices& services) {
+    setWebServices(services.http, services.zip);
+    unpackLimits = UnpackLimits::fromConfig(services.config);
+}
+
 WebRequests BaseUtilsMono::webRequests() {
     return WebRequests(*this, httpClient, loadingScreen, popupPanelRef);
 }

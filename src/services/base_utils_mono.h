@@ -66,8 +66,11 @@ class BaseUtilsMono : public Effects {
     NotNull<HttpClient> httpClient{noServices().http};
     NotNull<ZipReader> zipReader{noServices().zip};
     void setWebServices(HttpClient& http, ZipReader& zip);
-    // What an archive may ask of the disk (settings); copies share them.
+    // What an archive may ask of the disk; copies share them. A screen the program configures
+    // takes them from the settings through useServices, the one place that reads them.
     UnpackLimits unpackLimits;
+    // The program's HTTP client and ZIP reader, and the settings' unpack limits.
+    void useServices(const AppServices& services);
 
     // The work objects, bound to this behaviour, with the screen's overlay and popup as they are now.
     WebRequests webRequests();
