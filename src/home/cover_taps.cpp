@@ -5,16 +5,14 @@
 
 #include <algorithm>
 
+#include "catalogue/data_tree.h"
 #include "catalogue/naming_rules.h"
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "home/reader_installs.h"
-#include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
 #include "platform/preferences.h"
 #include "platform/translations.h"
-#include "services/app_services.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
 
@@ -24,7 +22,6 @@ namespace {
 
 // What a question's actions need; the reader entry lives in the catalogue tree for the process.
 struct TappedReader {
-    Ref<GameObject> cell;
     std::string levelName;
     std::string readerName;
     std::string folder;
@@ -34,55 +31,51 @@ struct TappedReader {
     std::string id() const { return levelName + "/" + readerName; }
 };
 
-void openInstalled(UIIconsMenu& menu, const TappedReader& tapped, int songId) {
+void openInstalled(const CoverTapScreen& screen, int contentKind, const TappedReader& tapped, int songId) {
+    if (!screen.open)
+        return;
     const std::string fileUrl = "file://" + tapped.folder;
-    auto launch = [&menu](const std::string& url, const std::optional<std::string>& readerId) {
-        menu.Launch(url, READER_ASPECT, readerId);
-    };
-    switch (menu.contentKind()) {
+    switch (contentKind) {
         case CONTENT_READERS:
-            launch(fileUrl + READER_PAGE, tapped.reader->id);
+            screen.open(fileUrl + READER_PAGE, tapped.reader->id);
             return;
         case CONTENT_FLASHCARDS:
-            launch(fileUrl + FLASHCARDS_PAGE, std::nullopt);
+            screen.open(fileUrl + FLASHCARDS_PAGE, std::nullopt);
             return;
         case CONTENT_SONGS:
             if (songId == 0)
-                launch(fileUrl + ABC_SONG_PAGE, std::nullopt);
+                screen.open(fileUrl + ABC_SONG_PAGE, std::nullopt);
             else if (songId == 2)
-                launch(fileUrl + GOODBYE_SONG_PAGE, std::nullopt);
+                screen.open(fileUrl + GOODBYE_SONG_PAGE, std::nullopt);
             else if (fileExists(tapped.folder + OWN_SONG_PAGE))
-                launch(fileUrl + OWN_SONG_PAGE, std::nullopt);
+                screen.open(fileUrl + OWN_SONG_PAGE, std::nullopt);
             return;
         default:
             return;
     }
 }
 
-// The archive's size for a question; nothing without the installations.
-void askSize(UIIconsMenu& menu, const TappedReader& tapped, SizeCallback answer) {
-    if (ReaderInstalls* installs = menu.readerInstalls())
-        installs->size(tapped.installing(), std::move(answer));
-}
-
-void askToRemove(UIIconsMenu& menu, PopupDialog& popup, const TappedReader& tapped) {
+void askToRemove(const CoverTapScreen& screen, PopupDialog& popup, const TappedReader& tapped) {
     popup.show(
         trFormat("Remove {reader}", {{"reader", tapped.readerName}}),
         trFormat("Do you wish to uninstall {reader} from your device?", {{"reader", tapped.readerName}}),
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            UIIconsMenu* m = self.get();
-            if (!m)
+        [screen, tapped] {
+            if (!screen.remove)
                 return;
-            m->removeReader(tapped.folder, [m, id = tapped.id()] {
-                if (UIMenuIcon* icon = m->shownGrid().cellShowing(id))
+            screen.remove(tapped.folder, [screen, id = tapped.id()] {
+                if (!screen.shownGrid)
+                    return;
+                if (UIMenuIcon* icon = screen.shownGrid().cellShowing(id))
                     icon->setStatus(UIMenuIcon::STATUS_CANDOWNLOAD);
             });
         },
         tr("Ok"), [] {}, tr("Cancel"));
 }
 
-void askToDownload(UIIconsMenu& menu, PopupDialog& popup, const TappedReader& tapped, int64_t size) {
-    const size_t running = menu.readerInstalls() ? menu.readerInstalls()->running() : 0;
+void askToDownload(const CoverTapScreen& screen, PopupDialog& popup, const TappedReader& tapped,
+                   int64_t size) {
+    const ReaderInstalls* installs = screen.installs.get();
+    const size_t running = installs ? installs->running() : 0;
     std::string body;
     if (running > 1)
         body = trFormat("{count} readers are downloading.\n\n", {{"count", std::to_string(running)}});
@@ -92,29 +85,41 @@ void askToDownload(UIIconsMenu& menu, PopupDialog& popup, const TappedReader& ta
                      {{"reader", tapped.readerName}, {"size", CoverTaps::megabyteFigure(size)}});
     popup.show(
         trFormat("{reader} not downloaded", {{"reader", tapped.readerName}}), body,
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            if (UIIconsMenu* m = self.get())
-                m->installReader(tapped.installing());
+        [screen, tapped] {
+            if (screen.install)
+                screen.install(tapped.installing());
         },
         tr("Yes"), [] {}, tr("No"));
 }
 
-void askToUpdate(UIIconsMenu& menu, PopupDialog& popup, const TappedReader& tapped, int64_t size) {
+void askToUpdate(const CoverTapScreen& screen, PopupDialog& popup, const TappedReader& tapped, int64_t size) {
     popup.show(
         trFormat("Update {reader}", {{"reader", tapped.readerName}}),
         trFormat("A newer version of {reader} is available!\n Update size is {size}MBs.\nDownload now?",
                  {{"reader", tapped.readerName}, {"size", CoverTaps::megabyteFigure(size)}}),
-        [self = Ref<UIIconsMenu>(&menu), tapped] {
-            UIIconsMenu* m = self.get();
-            if (!m)
+        [screen, tapped] {
+            if (!screen.remove)
                 return;
             // The old files go first, so nothing of the old version is left among the new.
-            m->removeReader(tapped.folder, [m, tapped] {
-                m->setDeleteMode(false);
-                m->installReader(tapped.installing());
+            screen.remove(tapped.folder, [screen, tapped] {
+                if (screen.leaveDeleteMode)
+                    screen.leaveDeleteMode();
+                if (screen.install)
+                    screen.install(tapped.installing());
             });
         },
         tr("Ok"), [] {}, tr("Cancel"));
+}
+
+// Asks the archive's size, then `question` in the popup as it is when the answer comes; nothing
+// without the installations.
+using SizedQuestion = void (*)(const CoverTapScreen&, PopupDialog&, const TappedReader&, int64_t);
+void askWithSize(const CoverTapScreen& screen, const TappedReader& tapped, SizedQuestion question) {
+    if (ReaderInstalls* installs = screen.installs.get())
+        installs->size(tapped.installing(), [screen, tapped, question](int64_t size) {
+            if (PopupDialog* popup = screen.popup.get())
+                question(screen, *popup, tapped, size);
+        });
 }
 
 }  // namespace
@@ -124,52 +129,44 @@ std::string CoverTaps::megabyteFigure(int64_t size) {
     return std::to_string(std::max<int64_t>(size, 0) / BYTES_PER_MEGABYTE);
 }
 
-void CoverTaps::decide(UIIconsMenu& menu, GameObject* obj, int songId) const {
-    const DataTree* level = menu.shownLevel();
-    GameObject* container = menu.gridContainer();
-    if (!obj || !level || !container || obj->parent() != container)
+void CoverTaps::decide(const CoverTapScreen& screen, GameObject* obj, int songId) const {
+    const ShownGrid grid = screen.shownGrid ? screen.shownGrid() : ShownGrid{};
+    if (!obj || !grid.level || !grid.container || obj->parent() != grid.container)
         return;
+    const DataTree& level = *grid.level;
     const int position = obj->siblingIndex();
-    if (position < 0 || position >= static_cast<int>(level->subItems.size()))
+    if (position < 0 || position >= static_cast<int>(level.subItems.size()))
         return;
-    const DataTree& item = *level->subItems[static_cast<size_t>(position)];
+    const DataTree& item = *level.subItems[static_cast<size_t>(position)];
     if (!item.readerData)
         return;
 
-    TappedReader tapped{obj, level->name, item.name, menu.readerFolderOf(*level, item), &*item.readerData};
+    const std::string folder =
+        readerFolder(m_services->dataRoot, level.name + "/" + item.name).value_or(std::string());
+    const TappedReader tapped{level.name, item.name, folder, &*item.readerData};
     if (tapped.folder.empty()) {
-        Log::warning("onMenuThumbnailClick: no reader folder for " + level->name + "/" + item.name);
+        Log::warning("onMenuThumbnailClick: no reader folder for " + level.name + "/" + item.name);
         return;
     }
-    PopupDialog* popup = menu.popup();
-    Preferences& preferences = m_services->preferences;
 
     if (isInstalled(tapped.folder)) {
-        if (menu.inDeleteMode()) {
-            if (popup)
-                askToRemove(menu, *popup, tapped);
+        if (grid.deleteMode) {
+            if (PopupDialog* popup = screen.popup.get())
+                askToRemove(screen, *popup, tapped);
             return;
         }
-        if (matchStoredReaderVerWithManifest(*tapped.reader, preferences)) {
-            openInstalled(menu, tapped, songId);
+        if (matchStoredReaderVerWithManifest(*tapped.reader, m_services->preferences)) {
+            openInstalled(screen, grid.contentKind, tapped, songId);
             return;
         }
-        askSize(menu, tapped, [self = Ref<UIIconsMenu>(&menu), tapped](int64_t size) {
-            if (UIIconsMenu* m = self.get())
-                if (PopupDialog* p = m->popup())
-                    askToUpdate(*m, *p, tapped, size);
-        });
+        askWithSize(screen, tapped, askToUpdate);
         return;
     }
 
-    if (const ReaderInstalls* installs = menu.readerInstalls();
+    if (const ReaderInstalls* installs = screen.installs.get();
         installs && installs->state(tapped.id()).phase == ReaderInstalls::Phase::Downloading)
         return;
-    askSize(menu, tapped, [self = Ref<UIIconsMenu>(&menu), tapped](int64_t size) {
-        if (UIIconsMenu* m = self.get())
-            if (PopupDialog* p = m->popup())
-                askToDownload(*m, *p, tapped, size);
-    });
+    askWithSize(screen, tapped, askToDownload);
 }
 
 }  // namespace wf

@@ -1,10 +1,11 @@
-// The home screen's services and parts, the catalogue it is handed, and what it lends the objects
-// it is made of: the start-up, the version check, the ways out and the installations.
+// The home screen's services and parts, the catalogue it is handed, and the objects it is made of:
+// the start-up, the version check, the ways out and the installations.
 
 #include "home/ui_icons_menu.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "home/home_screen_wiring.h"
 #include "home/reader_installs.h"
 #include "services/gate_purpose.h"
 #include "widgets/ui_loading.h"
@@ -14,8 +15,7 @@ namespace wf {
 
 void UIIconsMenu::configure(const AppServices& services) {
     m_services = services;
-    setWebServices(services.http, services.zip);
-    unpackLimits = UnpackLimits::fromConfig(services.config);
+    useServices(services);
     m_reader.configure(services);
     m_catalogueLoader.configure(services);
     m_versionCheck.configure(services);
@@ -32,38 +32,11 @@ Preferences& UIIconsMenu::preferences() const {
 }
 
 void UIIconsMenu::start() {
-    if (ReaderInstalls* readers = m_parts.installs.get()) {
-        readers->bucketURL = [self = Ref<UIIconsMenu>(this)] {
-            const UIIconsMenu* menu = self.get();
-            return menu ? menu->bucketURL() : std::string();
-        };
-        readers->changed = [self = Ref<UIIconsMenu>(this)](const std::string& readerId) {
-            if (UIIconsMenu* menu = self.get())
-                if (const ReaderInstalls* installs = menu->readerInstalls())
-                    menu->m_installBadges.changed(menu->shownGrid(), readerId, installs->state(readerId),
-                                                  menu->popup());
-        };
-        readers->setLoadingScreen(m_parts.loadingScreen.get());
-    }
+    if (ReaderInstalls* readers = m_parts.installs.get())
+        observeInstalls(*this, *readers);
     if (GameObject* viewBase = m_parts.viewBase.get())
         viewBase->setActive(false);
-    startRoutine(m_catalogueLoader.run(*this, catalogueScreen()));
-}
-
-CatalogueScreen UIIconsMenu::catalogueScreen() {
-    // The start-up is a routine of this screen: it never outlives it.
-    CatalogueScreen screen;
-    screen.popup = m_parts.popup.get();
-    screen.loading = m_parts.loadingScreen.get();
-    screen.covers = m_parts.coverCache;
-    screen.installs = m_parts.installs;
-    screen.showCatalogue = [this](ReadersManifest manifest, std::shared_ptr<DataTree> tree) {
-        showCatalogue(std::move(manifest), std::move(tree));
-    };
-    screen.showFirstLevel = [this] { showFirstLevel(); };
-    screen.resetGridScroll = [this] { resetGridScroll(); };
-    screen.askAgainForCovers = [this] { askAgainForCovers(); };
-    return screen;
+    startRoutine(m_catalogueLoader.run(*this, catalogueScreenOf(*this)));
 }
 
 void UIIconsMenu::useCatalogue(ReadersManifest manifest, DataTree tree) {
@@ -86,11 +59,7 @@ void UIIconsMenu::showFirstLevel() {
 }
 
 void UIIconsMenu::appVersionCheck(Callback callBack) {
-    TextCallback openStore = [self = Ref<UIIconsMenu>(this)](const std::string& url) {
-        if (UIIconsMenu* menu = self.get())
-            menu->links().leaveAppTo(url);
-    };
-    startRoutine(m_versionCheck.run(*this, m_parts.popup.get(), std::move(openStore), std::move(callBack)));
+    startRoutine(m_versionCheck.run(*this, m_parts.popup.get(), storeOpenerOf(*this), std::move(callBack)));
 }
 
 HomeLinks UIIconsMenu::links() const {
@@ -109,6 +78,11 @@ PopupDialog* UIIconsMenu::popup() const {
 void UIIconsMenu::installReader(const ReaderInstalls::Reader& reader) {
     if (ReaderInstalls* readers = m_parts.installs.get())
         m_installBadges.start(shownGrid(), *readers, reader);
+}
+
+void UIIconsMenu::showInstallChange(const std::string& readerId) {
+    if (const ReaderInstalls* readers = m_parts.installs.get())
+        m_installBadges.changed(shownGrid(), readerId, readers->state(readerId), popup());
 }
 
 void UIIconsMenu::visitRefs(RefVisitor& visitor) {

@@ -30,7 +30,8 @@ class UIMenuIcon;
 // The home screen of the reader library: the icon grid of one level, the level tabs and the
 // collapsible left menu that picks the content kind. The start-up (CatalogueLoader), the version
 // check, the ways out (HomeLinks), what a tap does (CoverTaps) and how the cells show the
-// installations (InstallBadges) are objects of their own; this screen hands them its parts.
+// installations (InstallBadges) are objects of their own; this screen holds them and lends each
+// the narrow view it takes (home_screen_wiring.h).
 class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   public:
     // The left menu's open width; the grid panel takes the rest of the screen.
@@ -78,14 +79,12 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     void askAgainForCovers() { CoverViewport::askAgainForCovers(gridContainer()); }
     void singleRowDisplay() override;
     void doubleRowsDisplay() override;
-    // The reader folder of a child of a level; empty when the names give no safe folder.
-    std::string readerFolderOf(const DataTree& level, const DataTree& item) const;
     void resetGridScroll() { GridCells::resetScroll(m_parts); }
     GameObject* gridContainer() const { return GridCells::container(m_parts); }
     // Bounces the icon, then CoverTaps decides what the tap does.
     void onMenuThumbnailClick(GameObject* obj);
     // The decision for a cover tap (songId -1) or a song button (0, 1, 2).
-    void onMenuThumbnailClick(GameObject* obj, int songId) { m_coverTaps.decide(*this, obj, songId); }
+    void onMenuThumbnailClick(GameObject* obj, int songId);
     // The delete button: delete mode on (behind the question with gateEveryExit) or off.
     void onDeletePressed(GameObject* btnRef);
     void toggleDeleteMode(GameObject* btnRef);
@@ -109,6 +108,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     PopupDialog* popup() const override;
     ReaderInstalls* readerInstalls() const override { return m_parts.installs.get(); }
     void installReader(const ReaderInstalls::Reader& reader) override;
+    // The installations' change of `readerId`, on the cell that shows it now.
+    void showInstallChange(const std::string& readerId);
     void removeReader(const std::string& folder, Callback done) override {
         removeFilesInDir(folder, std::move(done));
     }
@@ -125,13 +126,9 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   private:
     // Read through the services each time: the screen keeps no copy of a setting.
     Preferences& preferences() const;
-    // What the start-up reads of this screen and reports to it.
-    CatalogueScreen catalogueScreen();
-
     void storeDisplayRows(int rows);
 
     // What a cell shows of a child of the level: its cover, then its marks (InstallBadges).
-    void fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item) const;
     GridCells::FillCell cellFill() const;
 
     // One bounce of the delete button, repeated while delete mode stays on in this run.

@@ -1,13 +1,11 @@
 // The icon grid: one level's readers as reused cover cells with their status badges, the taps on
 // them and delete mode.
 
-#include <algorithm>
-#include <filesystem>
-
 #include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "home/home_screen_wiring.h"
 #include "home/reader_installs.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_icons_menu_tabs.h"
@@ -17,23 +15,6 @@
 #include "services/text_files.h"
 
 namespace wf {
-
-namespace {
-
-// A cover path from the catalogue stays inside the covers folder: one that is absolute or climbs
-// out would have the screen read any file on the device.
-bool coverPathInside(const std::string& cover) {
-    const std::filesystem::path p(cover);
-    if (cover.empty() || p.is_absolute())
-        return false;
-    return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
-}
-
-}  // namespace
-
-std::string UIIconsMenu::readerFolderOf(const DataTree& level, const DataTree& item) const {
-    return readerFolder(m_services->dataRoot, level.name + "/" + item.name).value_or(std::string());
-}
 
 void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
     if (!parentItem)
@@ -62,22 +43,11 @@ void UIIconsMenu::showMenuItems(const DataTree* parentItem) {
 
 GridCells::FillCell UIIconsMenu::cellFill() const {
     return [this](UIMenuIcon& icon, const DataTree& level, const DataTree& item) {
-        fillCell(icon, level, item);
+        icon.setCoverFrom(coversFolder(m_services->dataRoot),
+                          item.readerData ? item.readerData->cover.value_or(std::string()) : std::string());
+        icon.setLabelText("");
+        m_installBadges.mark(icon, shownGrid(), level, item, readerInstalls());
     };
-}
-
-void UIIconsMenu::fillCell(UIMenuIcon& icon, const DataTree& level, const DataTree& item) const {
-    const std::string coversDir = coversFolder(m_services->dataRoot);
-    const std::string cover =
-        item.readerData ? item.readerData->cover.value_or(std::string()) : std::string();
-    if (coverPathInside(cover)) {
-        icon.setImageFromLocalFile(joinPath(coversDir, cover));
-    } else {
-        Log::warning("Image file not found! : " + joinPath(coversDir, cover));
-        icon.showPlaceholder();
-    }
-    icon.setLabelText("");
-    m_installBadges.mark(icon, shownGrid(), level, item, readerInstalls());
 }
 
 void UIIconsMenu::update() {
@@ -112,6 +82,10 @@ void UIIconsMenu::onMenuThumbnailClick(GameObject* obj) {
         if (GameObject* o = target.get())
             onMenuThumbnailClick(o, -1);
     });
+}
+
+void UIIconsMenu::onMenuThumbnailClick(GameObject* obj, int songId) {
+    m_coverTaps.decide(coverTapScreenOf(*this), obj, songId);
 }
 
 void UIIconsMenu::onDeletePressed(GameObject* btnRef) {

@@ -1,7 +1,9 @@
 #include "home/ui_menu_icon.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "catalogue/storage_layout.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text.h"
@@ -68,6 +70,28 @@ void UIMenuIcon::setImageFromLocalFile(const std::string& localFileLoc) {
         askForCover();
     else
         showPlaceholderPicture();
+}
+
+namespace {
+
+// A cover path from the catalogue stays inside the covers folder: one that is absolute or climbs
+// out would have the screen read any file on the device.
+bool coverPathInside(const std::string& cover) {
+    const std::filesystem::path p(cover);
+    if (cover.empty() || p.is_absolute())
+        return false;
+    return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+}  // namespace
+
+void UIMenuIcon::setCoverFrom(const std::string& coversDir, const std::string& cover) {
+    if (coverPathInside(cover)) {
+        setImageFromLocalFile(joinPath(coversDir, cover));
+        return;
+    }
+    Log::warning("Image file not found! : " + joinPath(coversDir, cover));
+    showPlaceholder();
 }
 
 void UIMenuIcon::setOnScreen(bool onScreen) {

@@ -54,6 +54,9 @@ class UIMenuIcon : public Cloneable<UIMenuIcon, Effects> {
     // Shows the cover at once when it is decoded already; otherwise the placeholder until the
     // cache hands the picture over at the start of a later frame.
     void setImageFromLocalFile(const std::string& localFileLoc);
+    // The cover `cover` (a path the catalogue names) under `coversDir`, as setImageFromLocalFile;
+    // the placeholder for one that is empty, absolute or climbs out of the folder.
+    void setCoverFrom(const std::string& coversDir, const std::string& cover);
     // Whether the cell is near enough to the grid's viewport to hold its cover; a cell away from
     // it shows the placeholder and asks for its cover again when it comes near.
     void setOnScreen(bool onScreen);
