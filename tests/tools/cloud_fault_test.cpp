@@ -114,6 +114,23 @@ TEST_F(CloudFaultTest, StopEndsAPendingDelayInsteadOfWaitingItOut) {
     EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
 }
 
+class CloudStopTest : public CloudTest {};
+
+TEST_F(CloudStopTest, AnIdleKeptAliveConnectionDoesNotHoldTheStop) {
+    // Far longer than the guard: a stop that waited for the idle connection would fail it.
+    config.keepAliveSeconds = 600;
+    startCloud();
+    ASSERT_EQ(get("/Rivadiv/Manifest.json")->outcome(), HttpOutcome::Success);
+    // The client keeps the connection open for a next request that never comes.
+    auto stopped = std::async(std::launch::async, [this] { server->stop(); });
+    if (stopped.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "stop() waited for the idle connection";
+        std::abort();  // the hung stop cannot be undone; end the run instead of hanging it
+    }
+    // The server is gone for the client too: its next request finds nobody.
+    EXPECT_EQ(get("/Rivadiv/Manifest.json")->outcome(), HttpOutcome::NetworkError);
+}
+
 TEST(FaultRuleTest, ParsesRulesAndRefusesBadOnes) {
     Result<FaultRule> rule =
         parseFaultRule("/Rivadiv/Level 1/*;method=GET;status=429;delay=5;times=2;body=a;b=c");

@@ -101,6 +101,8 @@ Result<> checkCloudConfig(const CloudConfig& config) {
         return Error{"the staging prefix must start with '/' and not end with it"};
     if (config.tlsCert.empty() != config.tlsKey.empty())
         return Error{"TLS needs both a certificate and a key"};
+    if (config.keepAliveSeconds < 1)
+        return Error{"an idle connection must be kept for at least a second"};
     return {};
 }
 

@@ -54,6 +54,9 @@ struct CloudConfig {
     std::string tlsCert;
     std::string tlsKey;
     std::vector<FaultRule> faults;
+    // How long an idle client connection is kept open for its next request. A stop closes every
+    // connection at once, whatever this says.
+    int keepAliveSeconds = 2;
 };
 
 // Reads a JSON settings file over `config`; members it lacks keep their values. A failure's reason

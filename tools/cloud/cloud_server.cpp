@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cloud/connection_drop.h"
 #include "cloud/fault_injector.h"
 #include "cloud/routes.h"
 #include "cloud/secrets.h"
@@ -64,8 +65,7 @@ Result<> CloudServer::start() {
         d.config.appService.accessCode.empty() ? randomHex(24) : d.config.appService.accessCode;
 
     httplib::Server& server = *d.server;
-    // Short keep-alive, so stopping does not wait long for idle client connections.
-    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_timeout(d.config.keepAliveSeconds);
     // Headers and body go out in separate writes; without this each answer waits on a delayed ACK.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(1 << 20);
@@ -103,6 +103,9 @@ void CloudServer::stop() {
         return;
     d.stopSignal.trigger();
     d.server->stop();
+    // A worker waits on an idle kept-alive connection until its time-out, and the server's end
+    // waits for every worker: closed now, each worker ends at once.
+    closeConnectionsTo(d.port);
     if (d.thread.joinable())
         d.thread.join();
     d.server.reset();

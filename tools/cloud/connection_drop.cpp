@@ -19,6 +19,9 @@ int portOf(const sockaddr_storage& addr) {
     return -1;
 }
 
+constexpr int ANY_PORT = -1;
+
+// A connected socket (the listening one has no peer) between the two ports; ANY_PORT for any peer.
 bool joins(int fd, int localPort, int remotePort) {
     sockaddr_storage local{}, remote{};
     socklen_t localLen = sizeof(local), remoteLen = sizeof(remote);
@@ -26,7 +29,20 @@ bool joins(int fd, int localPort, int remotePort) {
         return false;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLen) != 0)
         return false;
-    return portOf(local) == localPort && portOf(remote) == remotePort;
+    return portOf(local) == localPort && (remotePort == ANY_PORT || portOf(remote) == remotePort);
+}
+
+// Shuts every socket of this process that joins the two ports; how many there were.
+int shutDownJoining(int localPort, int remotePort) {
+    int shut = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string name = entry.path().filename().string();
+        int fd = std::atoi(name.c_str());
+        if (fd >= 0 && joins(fd, localPort, remotePort) && shutdown(fd, SHUT_RDWR) == 0)
+            ++shut;
+    }
+    return shut;
 }
 
 }  // namespace
@@ -38,15 +54,12 @@ bool dropConnection(const httplib::Request& req) {
     }
     if (req.local_port <= 0 || req.remote_port <= 0)
         return false;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        const std::string name = entry.path().filename().string();
-        int fd = std::atoi(name.c_str());
-        if (fd < 0 || !joins(fd, req.local_port, req.remote_port))
-            continue;
-        return shutdown(fd, SHUT_RDWR) == 0;
-    }
-    return false;
+    return shutDownJoining(req.local_port, req.remote_port) > 0;
+}
+
+void closeConnectionsTo(int port) {
+    if (port > 0)
+        shutDownJoining(port, ANY_PORT);
 }
 
 }  // namespace wf
