@@ -328,8 +328,12 @@ Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
     Preferences& preferences = m_services->preferences;
     // A removal or installation that a crash cut short is finished or undone first, so the grid
     // never shows a reader installed with files missing.
-    co_await untilDone(
-        [&](Callback done, TextCallback) { owner.folderRemoval().finishInterruptedChanges(dataRoot, done); });
+    // Each callback operation is named before it is awaited: GCC 12 miscompiles a lambda written
+    // inside the co_await.
+    const auto finishInterrupted = [&](Callback done, TextCallback) {
+        owner.folderRemoval().finishInterruptedChanges(dataRoot, done);
+    };
+    co_await untilDone(finishInterrupted);
     if (!isChinaEdition())
         co_await askForTheBucket(owner);
 
@@ -358,9 +362,10 @@ Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
         if (!isInstalled(covers)) {
             const std::string source = builtInAssetLocation(std::string(COVERS_ARCHIVE_NAME));
             Log::info("Extract from : " + source + " to path : " + covers);
-            const Result<> extracted = co_await untilDone([&](Callback done, TextCallback) {
+            const auto extractBuiltIn = [&](Callback done, TextCallback) {
                 owner.downloadAndUnzipToDestination(source, covers, done, nullptr, owner.loadingScreen.get());
-            });
+            };
+            const Result<> extracted = co_await untilDone(extractBuiltIn);
             if (!extracted)
                 co_return;
             // Again: a cell filled while the archive came in asked for a file that was missing or
@@ -445,15 +450,17 @@ Routine CatalogueLoader::run(BaseUtilsMono& owner, CatalogueScreen screen) {
     // From here the covers on disk are no longer the ones the validators describe.
     if (Result<> cleared = CacheValidators{}.store(coversValidatorsPath(dataRoot)); !cleared)
         Log::warning("Covers.zip validators not cleared: " + cleared.error());
-    co_await untilDone([&](Callback done, TextCallback) { owner.removeFilesInDir(covers, done); });
+    const auto removeOldCovers = [&](Callback done, TextCallback) { owner.removeFilesInDir(covers, done); };
+    co_await untilDone(removeOldCovers);
     // The new archive may bring other pictures under the same names.
     if (CoverCache* cache = screen.covers.get())
         cache->dropUnder(covers);
     Log::info("Downloading Covers.zip from bucket");
-    const Result<> downloaded = co_await untilDone([&](Callback done, TextCallback failed) {
+    const auto downloadCovers = [&](Callback done, TextCallback failed) {
         owner.downloadAndUnzipToDestination(coversArchiveURL(bucketURL()), covers, done, failed,
                                             owner.loadingScreen.get());
-    });
+    };
+    const Result<> downloaded = co_await untilDone(downloadCovers);
     // The grid comes first, not from the popup's action: a later popup (the version check's offer)
     // replaces this one and its action with it.
     if (screen.showFirstLevel)

@@ -28,12 +28,7 @@ void GridCells::resetScroll(const HomeScreenParts& parts) {
 
 bool GridCells::show(Effects& owner, const HomeScreenParts& parts, const DataTree& level,
                      const FillCell& fill) {
-    while (!m_entrances.empty()) {
-        HaltFn halt = std::move(m_entrances.back());
-        m_entrances.pop_back();
-        if (halt)
-            halt();
-    }
+    haltAll(m_entrances);
     m_fill.reset();  // a fill still under way for the previous level stops here
 
     GameObject* cells = container(parts);

@@ -9,15 +9,6 @@ namespace wf {
 
 namespace {
 
-void haltAll(std::vector<HaltFn>& haltFns) {
-    while (!haltFns.empty()) {
-        HaltFn halt = std::move(haltFns.back());
-        haltFns.pop_back();
-        if (halt)
-            halt();
-    }
-}
-
 // Captions crowd the menu on wide screens, where the kind icons speak for themselves.
 constexpr float CAPTIONS_MAX_ASPECT = 1.7f;
 

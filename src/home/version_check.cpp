@@ -92,13 +92,15 @@ Routine VersionCheck::run(BaseUtilsMono& owner, Ref<PopupDialog> popup, TextCall
                           Callback callBack) {
     Log::info("appVersionCheck()!!!");
     const AppConfig& config = m_services->config;
-    const Result<std::string> tokenReply =
-        co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
-            const std::vector<std::string> headers{"Content-Type", FORM_CONTENT_TYPE, "Authorization",
-                                                   config.appInfoCredential};
-            const std::vector<std::string> form{"grant_type", "client_credentials"};
-            owner.postUrl(config.appInfoURL + TOKEN_PATH, std::optional(headers), form, answered, failed);
-        });
+    // Each request is named before it is awaited: a lambda written inside the co_await is
+    // miscompiled by GCC 12.
+    const auto askForToken = [&](TextCallback answered, TextCallback failed) {
+        const std::vector<std::string> headers{"Content-Type", FORM_CONTENT_TYPE, "Authorization",
+                                               config.appInfoCredential};
+        const std::vector<std::string> form{"grant_type", "client_credentials"};
+        owner.postUrl(config.appInfoURL + TOKEN_PATH, std::optional(headers), form, answered, failed);
+    };
+    const Result<std::string> tokenReply = co_await untilAnswered(askForToken);
     if (!tokenReply) {
         Log::warning("appVersionCheck getAccessToken error:" + tokenReply.error());
         if (callBack)
@@ -111,7 +113,7 @@ Routine VersionCheck::run(BaseUtilsMono& owner, Ref<PopupDialog> popup, TextCall
         Log::warning("appVersionCheck: the token reply does not read: " + token.error());
         co_return;
     }
-    const Result<std::string> info = co_await untilAnswered([&](TextCallback answered, TextCallback failed) {
+    const auto askForAppInfo = [&](TextCallback answered, TextCallback failed) {
         const std::string identifier = m_services->appFacts->identifier();
         const std::vector<std::string> headers{"Authorization", "Bearer " + token->access_token,
                                                "Content-Type", FORM_CONTENT_TYPE};
@@ -119,7 +121,8 @@ Routine VersionCheck::run(BaseUtilsMono& owner, Ref<PopupDialog> popup, TextCall
                                             replaceAll(identifier, PRODUCT_NAME, SERVICE_PRODUCT_NAME),
                                             "app_platform", SERVICE_PLATFORM};
         owner.postUrl(config.appInfoURL + APP_INFO_PATH, std::optional(headers), form, answered, failed);
-    });
+    };
+    const Result<std::string> info = co_await untilAnswered(askForAppInfo);
     if (!info) {
         if (callBack)
             callBack();

@@ -13,6 +13,15 @@
 
 namespace wf {
 
+void haltAll(std::vector<HaltFn>& haltFns) {
+    while (!haltFns.empty()) {
+        HaltFn halt = std::move(haltFns.back());
+        haltFns.pop_back();
+        if (halt)
+            halt();
+    }
+}
+
 namespace {
 
 // When a timed effect stops waiting: most wait while the delay is at or above 0, pop-in (like a

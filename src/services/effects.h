@@ -13,6 +13,9 @@ namespace wf {
 
 class GameObject;
 
+// Halts the effects in `haltFns`, last started first, and empties it.
+void haltAll(std::vector<HaltFn>& haltFns);
+
 // A behaviour with a per-frame step list and the effects built on it: what a widget needs to
 // animate, and nothing of the network or the disk (BaseUtilsMono adds those for the screens).
 //

@@ -27,9 +27,9 @@ class SteppingClock : public Clock {
     mutable double m_now = 0;
 };
 
-class FileRemovalTest : public FxTest {
+class FolderRemovalTest : public FxTest {
   protected:
-    FileRemovalTest() : FxTest(std::make_shared<SteppingClock>()) {
+    FolderRemovalTest() : FxTest(std::make_shared<SteppingClock>()) {
         overlayObj = makeObject("overlay");
         overlay = overlayObj->addComponent<RecordingOverlay>();
     }
@@ -53,7 +53,7 @@ class FileRemovalTest : public FxTest {
     RecordingOverlay* overlay = nullptr;
 };
 
-TEST_F(FileRemovalTest, DeletesListedFilesThenTheListKeepingFoldersAndSkippingEmptyLines) {
+TEST_F(FolderRemovalTest, DeletesListedFilesThenTheListKeepingFoldersAndSkippingEmptyLines) {
     put("a/b.png");
     put("a/keep.png");
     put("files.txt", "a/\na/b.png\n\n");
@@ -78,7 +78,7 @@ TEST_F(FileRemovalTest, DeletesListedFilesThenTheListKeepingFoldersAndSkippingEm
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(FileRemovalTest, EmptyListDeletesOnlyItselfAndCallsBackOnTheSecondRun) {
+TEST_F(FolderRemovalTest, EmptyListDeletesOnlyItselfAndCallsBackOnTheSecondRun) {
     put("other.txt");
     put("files.txt", "");
     host->setLoadingScreen(overlay);
@@ -94,7 +94,7 @@ TEST_F(FileRemovalTest, EmptyListDeletesOnlyItselfAndCallsBackOnTheSecondRun) {
     EXPECT_EQ(overlay->calls, (std::vector<std::string>{"show 0.000000", "show 1.000000", "hide"}));
 }
 
-TEST_F(FileRemovalTest, MissingListLogsAndNeverCallsBack) {
+TEST_F(FolderRemovalTest, MissingListLogsAndNeverCallsBack) {
     fs::create_directories(folder());
     host->setLoadingScreen(overlay);
     ScopedMemoryLog log;
@@ -107,7 +107,7 @@ TEST_F(FileRemovalTest, MissingListLogsAndNeverCallsBack) {
     EXPECT_TRUE(overlay->calls.empty());
 }
 
-TEST_F(FileRemovalTest, EntriesOutsideTheFolderAreSkipped) {
+TEST_F(FolderRemovalTest, EntriesOutsideTheFolderAreSkipped) {
     writeFile(dir.path() / "outside.txt", "keep");
     writeFile(dir.path() / "absolute.txt", "keep");
     put("sub/inside.txt");
@@ -125,7 +125,7 @@ TEST_F(FileRemovalTest, EntriesOutsideTheFolderAreSkipped) {
     EXPECT_FALSE(has("files.txt"));
 }
 
-TEST_F(FileRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
+TEST_F(FolderRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
     std::string list;
     for (int i = 0; i < 10; ++i) {
         put("f" + std::to_string(i));
@@ -156,7 +156,7 @@ TEST_F(FileRemovalTest, BatchesStopAfterTenMillisecondsOfRealTime) {
                                         "show " + std::to_string(9.f / 11), "show 1.000000", "hide"}));
 }
 
-TEST_F(FileRemovalTest, AtLeastOneEntryPerFrameWhateverTheClock) {
+TEST_F(FolderRemovalTest, AtLeastOneEntryPerFrameWhateverTheClock) {
     put("a");
     put("b");
     put("files.txt", "a\nb\n");
@@ -172,7 +172,7 @@ TEST_F(FileRemovalTest, AtLeastOneEntryPerFrameWhateverTheClock) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(FileRemovalTest, CleanUpsOfTwoFoldersRunSideBySide) {
+TEST_F(FolderRemovalTest, CleanUpsOfTwoFoldersRunSideBySide) {
     put("x");
     put("files.txt", "x\n");
     writeFile(dir.path() / "second" / "y", "y");
@@ -187,7 +187,7 @@ TEST_F(FileRemovalTest, CleanUpsOfTwoFoldersRunSideBySide) {
     EXPECT_FALSE(fs::exists(dir.path() / "second" / "y"));
 }
 
-TEST_F(FileRemovalTest, AListThatCannotBeSetAsideKeepsEveryFileAndStillCallsBack) {
+TEST_F(FolderRemovalTest, AListThatCannotBeSetAsideKeepsEveryFileAndStillCallsBack) {
     put("a.png");
     put("files.txt", "a.png\n");
     fs::create_directories(dir.path() / "reader" / "removing.txt");  // no record can be written there
@@ -206,7 +206,7 @@ TEST_F(FileRemovalTest, AListThatCannotBeSetAsideKeepsEveryFileAndStillCallsBack
 
 // A removal or an undo is its owner's work: once the owner is destroyed nothing more is deleted and
 // nothing is called back, and the record it left lets the next start finish the job.
-TEST_F(FileRemovalTest, ARemovalStopsWithItsOwnerAndTheNextStartFinishesIt) {
+TEST_F(FolderRemovalTest, ARemovalStopsWithItsOwnerAndTheNextStartFinishesIt) {
     struct Row {
         const char* what;
         const char* record;  // the list the folder holds before
@@ -257,7 +257,7 @@ TEST_F(FileRemovalTest, ARemovalStopsWithItsOwnerAndTheNextStartFinishesIt) {
 
 // What a crash can leave in a data folder, and what the next start must find: every change either
 // finished or undone, no record left, nothing that no list names.
-TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeftAlone) {
+TEST_F(FolderRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeftAlone) {
     const fs::path root = dir.path() / "data";
     auto at = [&](const std::string& rel, const std::string& content = "x") {
         writeFile(root / rel, content);
@@ -308,7 +308,7 @@ TEST_F(FileRemovalTest, InterruptedChangesAreFinishedOrUndoneAndFinishedOnesLeft
 
 // The covers folder's pictures are not listed on the way (a large library has thousands), but an
 // unpacking of the covers that a crash cut short is found and undone like any other.
-TEST_F(FileRemovalTest, AnInterruptedCoversUnpackingIsUndone) {
+TEST_F(FolderRemovalTest, AnInterruptedCoversUnpackingIsUndone) {
     const fs::path root = dir.path() / "data";
     writeFile(root / "Covers/installing.txt", "c1.png\nc2.png\n");
     writeFile(root / "Covers/c1.png", "x");
