@@ -203,6 +203,8 @@ struct DesktopWindow::Handlers {
 
     static gboolean closeRequest(GtkWindow*, gpointer data) {
         auto* self = static_cast<DesktopWindow*>(data);
+        if (self->quitWaitsForAnAnswer())
+            return TRUE;
         if (self->beforeClose)
             self->beforeClose();
         self->m_closed = true;
@@ -400,6 +402,18 @@ void DesktopWindow::pressQuit() {
                 (*window)->m_quitAllowed = true;
         });
     });
+}
+
+bool DesktopWindow::quitWaitsForAnAnswer() {
+    if (m_quitAllowed)
+        return false;
+    // The window's close button is one more way to quit, so it asks what Ctrl+Q asks. It is asked
+    // at once rather than at the next frame: a minimised window may draw no frame until it closes.
+    pressQuitKey(m_engine.root(), [alive = std::weak_ptr<DesktopWindow*>(m_alive)] {
+        if (auto window = alive.lock())
+            (*window)->m_quitAllowed = true;
+    });
+    return !m_quitAllowed;
 }
 
 void DesktopWindow::announceFocus() {

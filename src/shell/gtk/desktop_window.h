@@ -69,6 +69,9 @@ class DesktopWindow {
     // (engine/app_keys.h).
     void pressEscape();
     void pressQuit();
+    // The close button: true while the screen's question before quitting is still unanswered;
+    // the window then closes at the frame after the answer.
+    bool quitWaitsForAnAnswer();
 
   private:
     struct Handlers;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "engine/behaviour.h"
 #include "engine/button.h"
 #include "engine/canvas_fit.h"
@@ -19,6 +21,7 @@
 namespace wf {
 namespace {
 
+using test::pumpFor;
 using test::pumpUntil;
 
 // The widget's first event controller of `type` (GTK_TYPE_GESTURE_DRAG, ...), or null.
@@ -182,6 +185,15 @@ class KeyProbe : public Cloneable<KeyProbe, Behaviour> {
         ++cancels;
         return true;
     }
+    // When set, quitting waits as for the grown-ups' question; the kept callback is its answer.
+    bool asksBeforeQuitting = false;
+    std::function<void()> quitAnswer;
+    bool onQuitKey(const std::function<void()>& quit) override {
+        if (!asksBeforeQuitting)
+            return false;
+        quitAnswer = quit;
+        return true;
+    }
 };
 
 // The shortcut the window binds to `keyval` with `modifiers`, wherever the focus is.
@@ -232,6 +244,30 @@ TEST(DesktopWindowTest, EscapeReachesTheSceneAndCtrlQClosesTheWindow) {
                                  GTK_WIDGET(window.window()), nullptr);
     EXPECT_FALSE(window.closed());
     EXPECT_TRUE(pumpUntil([&] { return window.closed(); }, 5.0));
+}
+
+// The window manager's close button quits as Ctrl+Q does: once the screen lets it.
+TEST(DesktopWindowTest, TheCloseButtonWaitsForTheScreensAnswerBeforeQuitting) {
+    ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
+    auto clock = std::make_shared<ManualClock>();
+    Engine engine(clock, 1);
+    auto* probe = engine.createObject("screen")->addComponent<KeyProbe>();
+    Renderer renderer;
+    for (const bool asks : {true, false}) {
+        SCOPED_TRACE(asks ? "the screen asks" : "nothing asks");
+        probe->asksBeforeQuitting = asks;
+        probe->quitAnswer = nullptr;
+        DesktopWindow window(engine, renderer, 800, 450);
+        window.present();
+        gtk_window_close(window.window());
+        if (asks) {
+            pumpFor(0.3);
+            EXPECT_FALSE(window.closed());
+            ASSERT_TRUE(probe->quitAnswer);
+            probe->quitAnswer();
+        }
+        EXPECT_TRUE(pumpUntil([&] { return window.closed(); }, 5.0));
+    }
 }
 
 }  // namespace
