@@ -56,7 +56,10 @@ Routine MainO::_startDownload(std::string url) {
         co_await nextFrame();
         if (running.cancelled()) {
             Log::info("Webrequest cancelled: " + url);
-            // Its copies still syncing go first, so that none lands after the undo.
+            // Its copies still syncing land first, over frames rather than waited for in one, so
+            // that the undo, on the disk thread after them, deletes them too.
+            while (!generation->settled())
+                co_await nextFrame();
             generation.reset();
             co_await undoLessonInstallingOffTheFrame(m_services, name);
             co_return;

@@ -56,6 +56,11 @@ RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePa
 
 RootLevelPages::~RootLevelPages() = default;
 
+bool RootLevelPages::settled() const {
+    return std::all_of(m_writing.begin(), m_writing.end(),
+                       [](const Page& page) { return !page.copy || page.copy->finished(); });
+}
+
 bool RootLevelPages::step(const Time& time) {
     if (done())
         return true;

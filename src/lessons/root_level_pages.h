@@ -35,6 +35,8 @@ class RootLevelPages {
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
+    // True when no copy is syncing any more, so that this goes without waiting for a sync.
+    bool settled() const;
     // The lesson's page list, in the order of the entries.
     std::vector<std::string> takePages() { return std::move(m_pages); }
 

@@ -186,6 +186,12 @@ Routine install(InstallPlan plan, Result<InstalledFiles>& installed) {
         else if (!unpacker.stopReason().empty())
             failed = failure(InstallStep::Unpack, unpacker.stopCause());
         names = unpacker.takeFileNames();
+        // Stopped: what it started still goes on by itself, and letting it go would wait for that
+        // in the frame (a sync's length, tens of milliseconds on a busy disk). It ends over frames
+        // instead; the undo, on the disk thread after it, deletes what it wrote.
+        if (failed && plan.spreadOver)
+            while (!unpacker.settled())
+                co_await nextFrame();
     }
 
     if (!failed && !plan.archiveFile.empty()) {

@@ -58,6 +58,14 @@ void ZipUnpacker::runToEnd() {
     }
 }
 
+bool ZipUnpacker::settled() {
+    bool settled = true;
+    for (Written& written : m_written)
+        if (written.extraction && !written.finished)
+            settled = (written.finished = written.extraction->step()) && settled;
+    return settled;
+}
+
 float ZipUnpacker::progress() const {
     if (m_entries.empty()) {
         return 1.0f;

@@ -57,6 +57,10 @@ class ZipUnpacker {
     bool step(const Time& time);
     // Every entry not handled yet, with no budget.
     void runToEnd();
+    // Once stopped early (a cancel, a failure): true when none of the entries it started goes on by
+    // itself any more, so that it goes without waiting for an inflation or a sync. Asks each of them
+    // without waiting; handles none.
+    bool settled();
 
     // Entries handled so far over the entry count; 1 for an empty archive.
     float progress() const;
