@@ -176,6 +176,26 @@ TEST_F(TextMenuDownloadTest, ADownloadUnderAListedNameKeepsWhatTheEarlierOneWrot
     }
 }
 
+// The lesson rules hold on this way in as on the lesson package browser: nothing lands on the app's
+// own files, nor in a catalogued level's folder, where a later reader's folder would find it.
+TEST_F(TextMenuDownloadTest, EntriesOnTheAppsFilesOrInTheReadersLevelFoldersAreRefused) {
+    writeFile(data("Manifest.json"), R"({"readers":[{"id":"Level 1/Reader A"}]})");
+    const std::string manifest = readFile(data("Manifest.json"));
+    writeZip(bucketDir / "lessons/evil.zip", {{"Manifest.json", "x"},
+                                              {"Covers/c.png", "x"},
+                                              {"Level 1/Reader B/index.html", "x"},
+                                              {"evil/ok.html", "<p>ok</p>"}});
+    menuDownload(lessonUrl("evil.zip"));
+    EXPECT_EQ(packages(), "evil");
+    EXPECT_EQ(readFile(data("Manifest.json")), manifest);
+    EXPECT_FALSE(fs::exists(data("Covers")));
+    EXPECT_FALSE(fs::exists(data("Level 1")));
+    EXPECT_EQ(readTextFileToList(data("evil_files.txt").string()).valueOr({}),
+              std::vector<std::string>{"evil/ok.html"});
+    EXPECT_TRUE(log->contains(
+        "Refused entry Level 1/Reader B/index.html: it would land in the readers' level folder Level 1"));
+}
+
 TEST_F(TextMenuDownloadTest, RemovalTakesThePackageOffAndDeletesWhatItsListNames) {
     menuDownload(lessonUrl("lesson-1.zip"));
     menuDownload(lessonUrl("lesson-2.zip"));
