@@ -36,7 +36,7 @@ struct LessonDownloadWatch {
 // entries this package wrote, or with an error whose text says why in words a person reads in a
 // popup (not found, no connection, not a ZIP archive, too large, no room on disk). A cancelled
 // download ends with an error too. On success the installation stays recorded as under way: the
-// screen lists the package, then calls completeLessonInstalling (or undoLessonInstalling when it
+// screen lists the package (listLessonPackage, which completes the record or undoes it when it
 // cannot list it). A failure or cancel has undone what was written. Runs as a routine of the
 // screen that awaits it.
 Routine downloadLessonPackage(const AppServices& services, std::string url, LessonDownloadWatch watch,

@@ -58,7 +58,7 @@ Routine LessonDownloadFeedback::Running::download(const AppServices& services, s
     // A cancel that came as the unpacking ended still keeps nothing of it.
     if (cancelled()) {
         if (*unpacked)
-            undoLessonInstalling(services, packageNameFromUrl(url));
+            co_await undoLessonInstallingOffTheFrame(services, packageNameFromUrl(url));
         co_return;
     }
     if (!*unpacked) {
