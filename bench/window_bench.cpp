@@ -52,8 +52,8 @@ Run runProgram(const fs::path& dir, const Display& display, const fs::path& sett
     fs::remove(stats);
     ChildProcess app(
         dir / "app.out",
-        {WF_BINARY_DIR "/wrenfold", "--config", settings.string(), "--data-dir", (dir / "data").string(),
-         "--size", SIZE, "--log", log.string(), "--frame-stats", stats.string(), "--script", script.string()},
+        {wf::bench::program(), "--config", settings.string(), "--data-dir", (dir / "data").string(), "--size",
+         SIZE, "--log", log.string(), "--frame-stats", stats.string(), "--script", script.string()},
         {display.env});
     Run r;
     // Half a second into the grid: its first page of covers decoded and drawn.

@@ -24,6 +24,7 @@ using wf::bench::ChildProcess;
 using wf::bench::Display;
 using wf::bench::Frame;
 using wf::bench::framesOf;
+using wf::bench::program;
 using wf::bench::readText;
 using wf::bench::SIZE;
 
@@ -32,18 +33,16 @@ namespace {
 constexpr int PAIRS = 5;
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60;
 
-// The program run; WF_BENCH_PROGRAM names another build of it, to compare two side by side.
-std::string program() {
-    const char* other = std::getenv("WF_BENCH_PROGRAM");
-    return other != nullptr && *other != '\0' ? other : WF_BINARY_DIR "/wrenfold";
-}
-
 struct Install {
     double idleGapMs = 0, longestGapMs = 0, medianGapMs = 0, extrasFrameMs = 0;
     // The longest gaps of the two halves, to tell where a long one came from.
     double longestDownloadGapMs = 0, longestUnpackGapMs = 0;
-    // The frame before the longest gap: how much of it was the program's own tick and draw.
-    double beforeLongestTickMs = 0, beforeLongestDrawMs = 0;
+    // The frame before the longest gap: how much of it was the program's own tick and draw, and
+    // how much CPU the main thread used and how many fresh pages it faulted in over the whole gap.
+    double beforeLongestTickMs = 0, beforeLongestDrawMs = 0, beforeLongestCpuMs = 0;
+    long beforeLongestFaults = 0;
+    // From the download's start to the big entry's end: what a cap on speed would show.
+    double downloadAndUnpackMs = 0;
     bool ok = false;
 };
 
@@ -108,6 +107,7 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
     r.idleGapMs = median(gapsBetween(frames, warmedMs + 300, askedMs - 200));
     const std::vector<double> busy = gapsBetween(frames, downloadMs, unpackedMs);
     r.longestGapMs = longest(busy);
+    r.downloadAndUnpackMs = unpackedMs - downloadMs;
     r.medianGapMs = median(busy);
     r.longestDownloadGapMs = longest(gapsBetween(frames, downloadMs, unpackingMs));
     r.longestUnpackGapMs = longest(gapsBetween(frames, unpackingMs, unpackedMs));
@@ -115,6 +115,8 @@ Install installInProgram(const fs::path& dir, const Display& display, const fs::
         if (frames[i].at >= downloadMs && frames[i].at < unpackedMs && frames[i].gap == r.longestGapMs) {
             r.beforeLongestTickMs = frames[i - 1].tick;
             r.beforeLongestDrawMs = frames[i - 1].draw;
+            r.beforeLongestCpuMs = frames[i - 1].cpu;
+            r.beforeLongestFaults = frames[i - 1].faults;
         }
     }
     // The log is polled, so a line is seen a little after the frame that wrote it began: the frame
@@ -169,7 +171,7 @@ int main() {
             return 1;
         }
     }
-    std::vector<double> longestGap, medianGap, extras;
+    std::vector<double> longestGap, medianGap, extras, seconds;
     int status = 0;
     for (int i = 0; i < PAIRS; ++i) {
         const Install r = installInProgram(root, display, started);
@@ -180,12 +182,15 @@ int main() {
         longestGap.push_back(r.longestGapMs / r.idleGapMs);
         medianGap.push_back(r.medianGapMs / r.idleGapMs);
         extras.push_back(r.extrasFrameMs / FRAME_BUDGET_MS);
+        seconds.push_back(r.downloadAndUnpackMs / 1000);
         std::fprintf(stderr,
-                     "  install: idle gap %.1f ms; download + unpack gaps median %.1f ms, longest %.1f ms "
-                     "(download %.1f, unpack %.1f; the frame before it ticked %.1f ms, drew %.1f ms); "
-                     "extras frame %.1f ms\n",
-                     r.idleGapMs, r.medianGapMs, r.longestGapMs, r.longestDownloadGapMs, r.longestUnpackGapMs,
-                     r.beforeLongestTickMs, r.beforeLongestDrawMs, r.extrasFrameMs);
+                     "  install: idle gap %.1f ms; download + unpack in %.2f s, gaps median %.1f ms, longest "
+                     "%.1f ms (download %.1f, unpack %.1f; the frame before it ticked %.1f ms, drew %.1f ms, "
+                     "the main thread used %.1f ms of CPU and faulted in %ld fresh pages); extras frame "
+                     "%.1f ms\n",
+                     r.idleGapMs, r.downloadAndUnpackMs / 1000, r.medianGapMs, r.longestGapMs,
+                     r.longestDownloadGapMs, r.longestUnpackGapMs, r.beforeLongestTickMs,
+                     r.beforeLongestDrawMs, r.beforeLongestCpuMs, r.beforeLongestFaults, r.extrasFrameMs);
     }
     wf::bench::row("window: longest gap between frames, download + unpack of one 100 MB deflated entry",
                    "median gap of the grid at rest, same run", wf::bench::summarise(longestGap), "<= 1.2x");
@@ -193,6 +198,10 @@ int main() {
                    "median gap of the grid at rest, same run", wf::bench::summarise(medianGap), "");
     wf::bench::row("window: longest frame from the end of the unpacking to \"Installed \" (extras, records)",
                    "16.7 ms frame budget", wf::bench::summarise(extras), "<= 0.5x");
+    std::sort(seconds.begin(), seconds.end());
+    if (!seconds.empty())
+        std::fprintf(stderr, "  install: download + unpack took %.2f s (%.2f-%.2f)\n", median(seconds),
+                     seconds.front(), seconds.back());
     fs::remove_all(root);
     return status;
 }

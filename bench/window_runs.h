@@ -21,8 +21,17 @@ namespace wf::bench {
 
 inline constexpr const char* SIZE = "1280x720";
 
+// The program measured; WF_BENCH_PROGRAM names another build of it, to compare two side by side.
+inline std::string program() {
+    const char* other = std::getenv("WF_BENCH_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : WF_BINARY_DIR "/wrenfold";
+}
+
 struct Frame {
     double at = 0, tick = 0, draw = 0, gap = 0;
+    // The main thread's CPU time and fresh-page faults from this frame's start to the next's.
+    double cpu = 0;
+    long faults = 0;
 };
 
 inline std::vector<Frame> framesOf(const std::filesystem::path& file) {
@@ -34,7 +43,8 @@ inline std::vector<Frame> framesOf(const std::filesystem::path& file) {
             continue;
         long n = 0;
         Frame f;
-        if (std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf", &n, &f.at, &f.tick, &f.draw, &f.gap) == 5)
+        if (std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %lf %ld", &n, &f.at, &f.tick, &f.draw, &f.gap,
+                        &f.cpu, &f.faults) >= 5)
             frames.push_back(f);
     }
     return frames;

@@ -15,7 +15,8 @@ using Clock = FrameStats::Clock;
 
 struct Line {
     long frame;
-    double at, tick, draw, gap;
+    double at, tick, draw, gap, cpu;
+    long faults;
 };
 
 std::vector<Line> linesOf(const std::string& text) {
@@ -25,7 +26,7 @@ std::vector<Line> linesOf(const std::string& text) {
     EXPECT_EQ(header, FrameStats::HEADER);
     std::vector<Line> lines;
     Line l{};
-    while (in >> l.frame >> l.at >> l.tick >> l.draw >> l.gap)
+    while (in >> l.frame >> l.at >> l.tick >> l.draw >> l.gap >> l.cpu >> l.faults)
         lines.push_back(l);
     return lines;
 }
@@ -34,7 +35,7 @@ double atMs(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
 }
 
-TEST(FrameStats, WritesEachFramesTickDrawAndGapOnceTheNextFrameStartsOrAtClose) {
+TEST(FrameStats, WritesEachFramesTickDrawGapAndThreadUsageOnceTheNextFrameStartsOrAtClose) {
     TempDir dir;
     const auto file = dir / "frames.txt";
     const Clock::time_point t0 = Clock::now();
@@ -44,12 +45,12 @@ TEST(FrameStats, WritesEachFramesTickDrawAndGapOnceTheNextFrameStartsOrAtClose) 
         FrameStats& s = **stats;
         // The window's first draw comes before its frame clock ticks.
         s.drawn(t0, t0 + 4ms);
-        s.tickStarted(t0 + 16ms);
+        s.tickStarted(t0 + 16ms, ThreadUsage{100, 10});
         s.tickEnded(t0 + 19ms);
         s.drawn(t0 + 20ms, t0 + 25ms);
         // A second draw inside one frame (a resize) adds to that frame's draw.
         s.drawn(t0 + 26ms, t0 + 27ms);
-        s.tickStarted(t0 + 50ms);
+        s.tickStarted(t0 + 50ms, ThreadUsage{112.5, 910});
         s.tickEnded(t0 + 52ms);
         EXPECT_EQ(linesOf(readFile(file)).size(), 2u) << "the open frame is not written yet";
     }
@@ -65,6 +66,10 @@ TEST(FrameStats, WritesEachFramesTickDrawAndGapOnceTheNextFrameStartsOrAtClose) 
         EXPECT_NEAR(lines[i].draw, want[i].draw, 0.01) << i;
         EXPECT_NEAR(lines[i].gap, want[i].gap, 0.01) << i;
     }
+    // The thread's use from one frame's start to the next's, the toolkit's work after the draw
+    // included; the first and last frames span a real reading and are not checked.
+    EXPECT_NEAR(lines[1].cpu, 12.5, 0.01);
+    EXPECT_EQ(lines[1].faults, 900);
 }
 
 TEST(FrameStats, AFileThatCannotBeWrittenIsAnError) {

@@ -25,14 +25,15 @@ FrameStats::FrameStats(std::ofstream out) : m_out(std::move(out)) {
 
 FrameStats::~FrameStats() {
     if (m_open)
-        writeFrame();
+        writeFrame(currentThreadUsage());
 }
 
-void FrameStats::tickStarted(Clock::time_point at) {
+void FrameStats::tickStarted(Clock::time_point at, ThreadUsage used) {
     if (m_open)
-        writeFrame();
+        writeFrame(used);
     m_previousStart = m_frame > 0 ? m_start : at;
     m_start = at;
+    m_startUsage = used;
     m_open = true;
     m_tickMs = 0;
     m_drawMs = 0;
@@ -51,11 +52,12 @@ void FrameStats::drawn(Clock::time_point start, Clock::time_point end) {
     m_drawMs += millis(end - start);
 }
 
-void FrameStats::writeFrame() {
-    char line[128];
+void FrameStats::writeFrame(ThreadUsage used) {
+    char line[160];
     const double at = millis(m_start.time_since_epoch());
-    std::snprintf(line, sizeof line, "%ld %.3f %.3f %.3f %.3f\n", m_frame, at, m_tickMs, m_drawMs,
-                  millis(m_start - m_previousStart));
+    std::snprintf(line, sizeof line, "%ld %.3f %.3f %.3f %.3f %.3f %ld\n", m_frame, at, m_tickMs, m_drawMs,
+                  millis(m_start - m_previousStart), used.cpuMs - m_startUsage.cpuMs,
+                  used.minorFaults - m_startUsage.minorFaults);
     // Flushed at once: a bench reads the file while the program still runs.
     m_out << line << std::flush;
     ++m_frame;
