@@ -68,7 +68,18 @@ void FileSink::write(LogLevel level, std::string_view line) {
 }
 
 void MemorySink::write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(m_guard);
     m_entries.push_back({level, std::string(line)});
+}
+
+std::vector<MemorySink::Entry> MemorySink::entries() const {
+    std::lock_guard lock(m_guard);
+    return m_entries;
+}
+
+void MemorySink::clear() {
+    std::lock_guard lock(m_guard);
+    m_entries.clear();
 }
 
 bool MemorySink::contains(std::string_view fragment) const {
@@ -76,12 +87,14 @@ bool MemorySink::contains(std::string_view fragment) const {
 }
 
 size_t MemorySink::count(std::string_view fragment) const {
+    std::lock_guard lock(m_guard);
     return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return e.text.find(fragment) != std::string::npos;
     }));
 }
 
 std::string MemorySink::text() const {
+    std::lock_guard lock(m_guard);
     std::string all;
     for (const auto& e : m_entries) {
         all += e.text;

@@ -41,7 +41,8 @@ class FileSink : public LogSink {
     std::ofstream m_out;
 };
 
-// Keeps every line in memory so tests can read what the app logged.
+// Keeps every line in memory so tests can read what the app logged. Lines may arrive from the disk
+// thread while a test reads on the main thread, so every access takes the sink's own lock.
 class MemorySink : public LogSink {
   public:
     struct Entry {
@@ -49,14 +50,15 @@ class MemorySink : public LogSink {
         std::string text;
     };
     void write(LogLevel level, std::string_view line) override;
-    const std::vector<Entry>& entries() const { return m_entries; }
+    std::vector<Entry> entries() const;
     bool contains(std::string_view fragment) const;
     size_t count(std::string_view fragment) const;
     // All lines joined with '\n', handy for failure messages.
     std::string text() const;
-    void clear() { m_entries.clear(); }
+    void clear();
 
   private:
+    mutable std::mutex m_guard;
     std::vector<Entry> m_entries;
 };
 

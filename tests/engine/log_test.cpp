@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wf {
@@ -20,6 +22,26 @@ TEST(Log, MemorySinkKeepsLinesInOrderWithLevels) {
     EXPECT_EQ(log->entries()[0].text, "postUrl: https://example.test/a");
     EXPECT_EQ(log->entries()[1].level, LogLevel::Error);
     EXPECT_EQ(log->count("Error"), 1u);
+}
+
+// Work on the disk thread logs while a test reads the lines on the main thread.
+TEST(Log, AMemorySinkCanBeReadWhileAnotherThreadWrites) {
+    ScopedMemoryLog log;
+    constexpr int LINES = 5000;
+    std::thread writer([] {
+        for (int i = 0; i < LINES; ++i)
+            Log::info("from the disk thread");
+    });
+    size_t seen = 0;
+    bool countWentBack = false;
+    while (seen < LINES && !countWentBack) {
+        const size_t now = log->count("disk thread");
+        countWentBack = now < seen;
+        seen = std::max(seen, log->entries().size());
+    }
+    writer.join();
+    EXPECT_FALSE(countWentBack);
+    EXPECT_EQ(log->count("disk thread"), static_cast<size_t>(LINES));
 }
 
 TEST(Log, RemovedSinkReceivesNothingMore) {
