@@ -43,10 +43,6 @@ std::shared_ptr<HttpRequestHandle> ModuleHttpClient::send(HttpRequest request) {
         m_client->start(handle);
     } else {
         m_waiting.push_back(handle);
-        if (!m_loading.valid() && m_loadError.empty())
-            m_loading = std::async(
-                m_loadingWay == Loading::BesideTheFrames ? std::launch::async : std::launch::deferred,
-                loadClient, m_module, m_options);
     }
     return handle;
 }
@@ -62,7 +58,21 @@ void ModuleHttpClient::takeLoadedClient() {
     Log::info("HTTP: loaded " + m_module.string());
 }
 
+void ModuleHttpClient::startLoading() {
+    if (m_loadingWay == Loading::InThePoll) {
+        m_loading = std::async(std::launch::deferred, loadClient, m_module, m_options);
+    } else if (!m_loadingDue) {
+        // A poll later: not beside the drawing of the frame that sent the request, which at a
+        // start is the first frame, where the renderer sets itself up.
+        m_loadingDue = true;
+    } else {
+        m_loading = std::async(std::launch::async, loadClient, m_module, m_options);
+    }
+}
+
 void ModuleHttpClient::poll() {
+    if (!m_waiting.empty() && !m_client && !m_loading.valid() && m_loadError.empty())
+        startLoading();
     // A deferred loading runs here, in get().
     if (m_loading.valid() && m_loading.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
         takeLoadedClient();

@@ -21,7 +21,8 @@ namespace wf {
 class ModuleHttpClient final : public HttpClient {
   public:
     enum class Loading {
-        // On a thread of its own, which the polls only look in on: the window's frames go on.
+        // On a thread of its own, from the poll after the first network request on, which the
+        // polls only look in on: the window's frames go on.
         BesideTheFrames,
         // Inside the first poll after the first network request: a scripted headless run steps its
         // frames as fast as it can, and a module loaded beside them would come in at a frame that
@@ -42,12 +43,14 @@ class ModuleHttpClient final : public HttpClient {
     bool isLoaded() const { return m_client != nullptr; }
 
   private:
+    void startLoading();
     // Takes the client made beside the frames, or keeps why it could not be made.
     void takeLoadedClient();
 
     std::filesystem::path m_module;
     CurlHttpClientOptions m_options;
     Loading m_loadingWay;
+    bool m_loadingDue = false;
     // Opening libcurl and its libraries, and curl's global set-up (TLS included).
     std::future<Result<std::unique_ptr<LoadableHttpClient>>> m_loading;
     std::unique_ptr<LoadableHttpClient> m_client;
