@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 
 #include "engine/behaviour.h"
 #include "engine/button.h"
@@ -80,20 +81,32 @@ TEST(DesktopWindowTest, PressAtAButtonsPixelsReachesItAtEveryWindowSize) {
     }
 }
 
+// A text field "name" above a button: the two controls Tab goes between.
+struct FieldAndButton {
+    InputField* field;
+    GameObject* button;
+};
+FieldAndButton fieldAboveButton(Engine& engine, const std::string& buttonName,
+                                std::function<void(GameObject*)> onClick) {
+    GameObject* fieldObj = engine.createObject("name");
+    fieldObj->rect().centreIn({400, 80}, {0, 100});
+    fieldObj->addComponent<Image>();
+    GameObject* button = engine.createObject(buttonName);
+    button->rect().centreIn({200, 80}, {0, -100});
+    button->addComponent<Image>();
+    button->addComponent<Button>()->onClick = std::move(onClick);
+    return {fieldObj->addComponent<InputField>(), button};
+}
+
 // Tab and the arrows reach a text field as well as the buttons, and Ctrl+V pastes the clipboard at
 // its caret.
 TEST(DesktopWindowTest, TabFocusesAFieldThatTakesTypingAndThePastedClipboard) {
     ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
     auto clock = std::make_shared<ManualClock>();
     Engine engine(clock, 1);
-    GameObject* fieldObj = engine.createObject("name");
-    fieldObj->rect().centreIn({400, 80}, {0, 100});
-    fieldObj->addComponent<Image>();
-    auto* field = fieldObj->addComponent<InputField>();
-    GameObject* send = engine.createObject("send");
-    send->rect().centreIn({200, 80}, {0, -100});
-    send->addComponent<Image>();
-    send->addComponent<Button>()->onClick = [](GameObject*) {};
+    const FieldAndButton controls = fieldAboveButton(engine, "send", [](GameObject*) {});
+    InputField* field = controls.field;
+    GameObject* send = controls.button;
     Renderer renderer;
     DesktopWindow window(engine, renderer, 800, 450);
     const auto frame = [&] {
@@ -137,15 +150,11 @@ TEST(DesktopWindowTest, KeysPressNothingUnderACover) {
     ASSERT_TRUE(gtk_init_check()) << "needs a display (make test runs this under xvfb-run)";
     auto clock = std::make_shared<ManualClock>();
     Engine engine(clock, 1);
-    GameObject* fieldObj = engine.createObject("name");
-    fieldObj->rect().centreIn({400, 80}, {0, 100});
-    fieldObj->addComponent<Image>();
-    auto* field = fieldObj->addComponent<InputField>();
-    GameObject* cell = engine.createObject("cell");
-    cell->rect().centreIn({200, 80}, {0, -100});
-    cell->addComponent<Image>();
     int presses = 0;
-    cell->addComponent<Button>()->onClick = [&](GameObject*) { ++presses; };
+    const FieldAndButton controls = fieldAboveButton(engine, "cell", [&](GameObject*) { ++presses; });
+    InputField* field = controls.field;
+    GameObject* fieldObj = field->gameObject();
+    GameObject* cell = controls.button;
     GameObject* cover = engine.createObject("popup");
     cover->rect().stretchToParent();
     cover->addComponent<Image>();
