@@ -21,7 +21,27 @@ void AppConfig::fields(JsonFields& f) {
             if (!known.count(name))
                 Log::warning("AppConfig: unknown setting \"" + name + "\" ignored");
         }
+        checkBounds(*r);
     }
+}
+
+void AppConfig::checkBounds(JsonReader& reader) const {
+    // A bound set to nothing would switch off what it bounds (a time-out or speed of 0 is none to
+    // the HTTP client, a ratio of 0 or a package size of 0 no limit), so it fails the file as a
+    // wrong type does instead of leaving a wait or a download without an end.
+    const auto atLeast = [&reader](std::string_view name, int value, int least) {
+        if (value < least)
+            reader.fail("member '" + std::string(name) + "' should be at least " + std::to_string(least) +
+                        " but is " + std::to_string(value));
+    };
+    atLeast("connectTimeoutSeconds", connectTimeoutSeconds, 1);
+    atLeast("lowSpeedLimitBytesPerSecond", lowSpeedLimitBytesPerSecond, 1);
+    atLeast("lowSpeedTimeSeconds", lowSpeedTimeSeconds, 1);
+    atLeast("unpackSpareMegabytes", unpackSpareMegabytes, 0);
+    atLeast("unpackMaxRatio", unpackMaxRatio, 1);
+    atLeast("partialDownloadDays", partialDownloadDays, 0);
+    atLeast("lessonPackageMaxMegabytes", lessonPackageMaxMegabytes, 1);
+    atLeast("coverCacheMegabytes", coverCacheMegabytes, 0);
 }
 
 Result<AppConfig> AppConfig::fromJsonText(std::string_view text, const AppConfig& base) {

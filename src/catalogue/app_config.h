@@ -121,6 +121,8 @@ struct AppConfig {
     }
 
     void fields(JsonFields& f);
+    // Fails `reader` on a number below what its setting can mean.
+    void checkBounds(JsonReader& reader) const;
 
     // The members the text names, over `base`; the others keep base's values.
     static Result<AppConfig> fromJsonText(std::string_view text, const AppConfig& base);

@@ -48,7 +48,9 @@ std::optional<std::string> packageNameRefusal(std::string_view name) {
         return "its name holds a \",\", which the list of packages cannot hold";
     if (hasControl(name))
         return "its name holds a control character";
-    if (name == "." || name == "..")
+    // Never from an address (the name follows its last "/"), but a name read back from the
+    // preferences is held to the same rules, and one with a "/" would reach another folder.
+    if (name == "." || name == ".." || name.find('/') != std::string_view::npos)
         return "its name is not a file name";
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
+#include "lessons/lesson_entry_rules.h"
 #include "platform/preferences.h"
 
 namespace wf {
@@ -26,7 +28,16 @@ std::vector<std::string> readPackageList(const Preferences& preferences) {
     const std::optional<std::string> text = preferences.getString(PACKAGES_PREF);
     if (!text)
         return {};
-    return splitAtCommas(*text);
+    std::vector<std::string> names = splitAtCommas(*text);
+    // The store is a file on the device: a name no download could have listed ("../x", a control
+    // character) would lead the lists' reading and the removal out of the data folder.
+    std::erase_if(names, [](const std::string& name) {
+        const std::optional<std::string> refusal = name.empty() ? std::nullopt : packageNameRefusal(name);
+        if (refusal)
+            Log::warning("Lesson packages: a listed name is left out: " + *refusal);
+        return refusal.has_value();
+    });
+    return names;
 }
 
 Result<> appendPackage(Preferences& preferences, const std::string& name) {

@@ -14,7 +14,8 @@ class Preferences;
 // names joined by "," (no blanks) in download order. A package downloaded twice is listed twice.
 inline constexpr const char* PACKAGES_PREF = "packages";
 
-// The listed names; empty without the entry. Empty parts count as names ("a,,b" holds three).
+// The listed names; empty without the entry. Empty parts count as names ("a,,b" holds three);
+// a name that no download could have listed (packageNameRefusal) is left out and logged.
 std::vector<std::string> readPackageList(const Preferences& preferences);
 // Appends `name` (the entry's old text + "," + name, or the name alone when there is none).
 Result<> appendPackage(Preferences& preferences, const std::string& name);

@@ -50,6 +50,33 @@ TEST(AppConfig, AWrongTypeFailsWithoutShowingAnyValue) {
     EXPECT_EQ(log->text().find("hunter2"), std::string::npos);
 }
 
+// A bound of nothing would leave a wait or a download without an end: the file fails, naming the
+// setting, while the smallest value that still bounds loads.
+TEST(AppConfig, ABoundSetToNothingFailsTheFile) {
+    struct Case {
+        const char* name;
+        int least;
+    };
+    for (const Case& c : {Case{"connectTimeoutSeconds", 1}, Case{"lowSpeedLimitBytesPerSecond", 1},
+                          Case{"lowSpeedTimeSeconds", 1}, Case{"unpackSpareMegabytes", 0},
+                          Case{"unpackMaxRatio", 1}, Case{"partialDownloadDays", 0},
+                          Case{"lessonPackageMaxMegabytes", 1}, Case{"coverCacheMegabytes", 0}}) {
+        SCOPED_TRACE(c.name);
+        const auto with = [&c](int value) {
+            return AppConfig::fromJsonText("{\"" + std::string(c.name) + "\": " + std::to_string(value) +
+                                           "}");
+        };
+        for (const int below : {c.least - 1, -2147483647}) {
+            auto refused = with(below);
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.error(), "member '" + std::string(c.name) + "' should be at least " +
+                                           std::to_string(c.least) + " but is " + std::to_string(below));
+        }
+        auto least = with(c.least);
+        EXPECT_TRUE(least) << least.error();
+    }
+}
+
 TEST(AppConfig, UnknownSettingsAreIgnoredWithAWarning) {
     ScopedMemoryLog log;
     auto config = AppConfig::fromJsonText(R"({"apiUrl": "x", "apiURL": "y"})");

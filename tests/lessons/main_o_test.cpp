@@ -315,6 +315,10 @@ TEST(LessonPackagesTest, NamesFromUrlsAndTheSharedList) {
     EXPECT_THAT(readPackageList(prefs), ElementsAre("b", "a"));
     ASSERT_TRUE(prefs.setString(PACKAGES_PREF, "x,,y"));
     EXPECT_THAT(readPackageList(prefs), ElementsAre("x", "", "y")) << "empty parts count as names";
+    // A store changed on the device may list names no download could have: reading the lists and
+    // the removal would follow them out of the data folder, so they are left out.
+    ASSERT_TRUE(prefs.setString(PACKAGES_PREF, "a,../../home/x,b/c,..,.,bell\a,d"));
+    EXPECT_THAT(readPackageList(prefs), ElementsAre("a", "d"));
     ASSERT_TRUE(prefs.setString(PACKAGES_PREF, "b"));
     ASSERT_TRUE(removePackage(prefs, "b"));
     EXPECT_FALSE(prefs.hasKey(PACKAGES_PREF)) << "deleted rather than left empty";
