@@ -17,6 +17,8 @@ inline constexpr std::string_view MANIFEST_FILE_NAME = "Manifest.json";
 // bytes, so this holds tens of thousands of readers, while a reply without end cannot fill the
 // memory (the text is parsed whole, at several times its size).
 inline constexpr std::uint64_t MANIFEST_MAX_BYTES = 16ull << 20;
+// The start waits for the bucket's catalogue: one dripping in past this is given up.
+inline constexpr int MANIFEST_MAX_SECONDS = 120;
 inline constexpr std::string_view COVERS_ARCHIVE_NAME = "Covers.zip";
 inline constexpr std::string_view COVERS_FOLDER_NAME = "Covers";
 inline constexpr std::string_view FILES_LIST_NAME = "files.txt";

@@ -241,6 +241,7 @@ Routine getText(BaseUtilsMono& owner, const std::string& url, TextAnswer& answer
     Log::info("getUrl: " + url);
     HttpRequest request = HttpRequest::get(url);
     request.maxBodyBytes = MANIFEST_MAX_BYTES;
+    request.maxSeconds = MANIFEST_MAX_SECONDS;
     return owner.webRequests().textRequest(std::move(request), answer.answered(), answer.failed());
 }
 
@@ -523,6 +524,7 @@ Routine CatalogueLoader::refreshCachedCatalogue(BaseUtilsMono& owner, const Cata
     HttpRequest request = HttpRequest::get(url);
     request.headers = CacheValidators::load(manifestValidatorsPath(dataRoot)).conditionalHeaders();
     request.maxBodyBytes = MANIFEST_MAX_BYTES;
+    request.maxSeconds = MANIFEST_MAX_SECONDS;
     Log::info("getUrl: " + url);
     owner.delayedCall(4, screen.resetGridScroll);
     const Result<Reply> fetched = co_await fetch(owner.httpClient.get(), std::move(request));

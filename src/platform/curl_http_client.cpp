@@ -324,6 +324,9 @@ void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options.lowSpeedLimitBytesPerSecond));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTimeSeconds));
+    if (request.maxSeconds) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(std::max(*request.maxSeconds, 1)));
+    }
     if (!options.caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
     }

@@ -56,6 +56,10 @@ struct HttpRequest {
     // error (replyTooLarge) and nothing of its body is kept. A status of 400 or
     // above stays an HTTP error, its body cut at the bound.
     std::optional<std::uint64_t> maxBodyBytes;
+    // The most seconds the whole request may take, answer included; it then ends as a network
+    // error. Absent: only the client's connect time-out and low-speed limit end it, which a server
+    // sending a byte a second never reaches.
+    std::optional<int> maxSeconds;
 
     static HttpRequest get(std::string url);
     static HttpRequest head(std::string url);

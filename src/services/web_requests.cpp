@@ -92,6 +92,8 @@ void WebRequests::runTextRequest(HttpRequest request, TextCallback callBack, Tex
 Routine WebRequests::textRequest(HttpRequest www, TextCallback callBack, TextCallback onError) const {
     if (!www.maxBodyBytes)
         www.maxBodyBytes = TEXT_REPLY_MAX_BYTES;
+    if (!www.maxSeconds)
+        www.maxSeconds = TEXT_REPLY_MAX_SECONDS;
     return request(
         std::move(www),
         [overlay = m_overlay, callBack = std::move(callBack)](const HttpRequestHandle& handle) {

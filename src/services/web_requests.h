@@ -36,6 +36,8 @@ class WebRequests {
     // The bound on the body of a text request that names none: service replies are a few hundred
     // bytes, and one without end must not fill the memory.
     static constexpr std::uint64_t TEXT_REPLY_MAX_BYTES = 1ull << 20;
+    // ...and on its time, since a reply dripping in a byte a second passes the low-speed limit.
+    static constexpr int TEXT_REPLY_MAX_SECONDS = 60;
 
     // The finished request: status, headers, body.
     using RequestCallback = std::function<void(const HttpRequestHandle& www)>;

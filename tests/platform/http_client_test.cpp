@@ -300,6 +300,35 @@ TEST(HttpClientNetwork, ASilentServerEndsAsANetworkErrorOnceALimitRunsOut) {
     }
 }
 
+// A byte every tenth of a second passes the low-speed limit for ever: only the request's own time
+// ends it, whether it is kept in memory or streamed to a file.
+TEST(HttpClientNetwork, ASlowDripEndsOnceTheRequestsTimeRunsOut) {
+    TestServer server;
+    server->Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(100ms);
+            return sink.write(" ", 1);
+        });
+    });
+    server.start();
+    TempDir dir;
+    CurlHttpClient client;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "to a file" : "in memory");
+        HttpRequest request = HttpRequest::get(server.url("/drip"));
+        request.maxSeconds = 1;
+        if (toFile)
+            request.bodyFile = (dir / "Manifest.json").string();
+        auto handle = client.send(request);
+        pollUntilDone(client, *handle, 10s);
+        ASSERT_TRUE(handle->done());
+        EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+        EXPECT_NE(handle->error().find("timed out"), std::string::npos) << handle->error();
+        EXPECT_GT(handle->bytesReceived(), 0u) << "the drip never reached the client";
+        EXPECT_FALSE(std::filesystem::exists(dir / "Manifest.json"));
+    }
+}
+
 TEST(HttpClientNetwork, AbortAndClientShutdownEndWaitingRequests) {
     TestServer server;
     server->Get("/x",
