@@ -35,6 +35,7 @@
 #include "services/partial_download.h"
 #include "services/popup_dialog.h"
 #include "services/text_files.h"
+#include "services/unpack_limits.h"
 #include "services/until_called.h"
 
 namespace wf {
@@ -565,11 +566,14 @@ Routine CatalogueLoader::replaceShownCovers(BaseUtilsMono& owner, const Catalogu
     Log::info("Downloading Covers.zip from bucket");
     HttpRequest request = HttpRequest::get(coversArchiveURL(bucketURL()));
     request.bodyFile = archive;
+    const std::optional<std::uint64_t> room = downloadRoomAt(covers, owner.unpackLimits);
+    request.maxBodyBytes = room;
     const Result<Reply> fetched = co_await fetch(owner.httpClient.get(), std::move(request));
     if (!fetched) {
         // The old covers are still whole and listed; their validators stay, so the next start asks
         // again.
-        Log::warning("Covers.zip not updated; the covers on disk are kept: " + fetched.error());
+        Log::warning("Covers.zip not updated; the covers on disk are kept: " +
+                     withRoomTold(fetched.error(), room, owner.unpackLimits));
         co_return;
     }
     Result<std::vector<std::string>> old = readListFile(filesListPath(covers));

@@ -17,6 +17,7 @@
 #include "services/loading_overlay.h"
 #include "services/partial_download.h"
 #include "services/text_files.h"
+#include "services/unpack_limits.h"
 #include "services/until_landed.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +158,8 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         // A download of this reader and version that broke off earlier goes on from what it kept.
         const PartialDownload wanted{id, url, reader.data->version.value_or(std::string()), {}, {}, 0};
         makeResumable(request, archivePath, wanted);
+        const std::optional<std::uint64_t> room = downloadRoomAt(folder, unpackLimits);
+        request.maxBodyBytes = room;
         setState(id, State{Phase::Downloading, 0.0f, {}});
         FetchWatch watch;
         auto note = std::make_shared<std::unique_ptr<BackgroundCommit>>();
@@ -177,7 +180,7 @@ Routine ReaderInstalls::install(Reader reader, std::string url, std::string fold
         if (run->cancelled && run->keep == Keep::Nothing)
             dropPartial(archivePath);
         if (!reply)
-            error = reply.error();
+            error = withRoomTold(reply.error(), room, unpackLimits);
         setState(id, State{Phase::Downloading, std::nullopt, {}});
     }
 

@@ -161,6 +161,8 @@ Routine FileDownloads::downloadAndInstall(FileDownloads self, std::string url, s
 
     HttpRequest request = HttpRequest::get(url);
     request.bodyFile = readerArchiveDownloadPath(destPath);
+    const std::optional<std::uint64_t> room = downloadRoomAt(destPath, self.m_limits);
+    request.maxBodyBytes = room;
     std::optional<std::string> fetchError;
     // Named callbacks: GCC 12 mishandles a lambda written inside a co_await expression.
     const WebRequests::RequestCallback fetched = [](const HttpRequestHandle&) {};
@@ -171,7 +173,7 @@ Routine FileDownloads::downloadAndInstall(FileDownloads self, std::string url, s
         // What the record names goes before the failure is reported, so the folder is left not
         // installed and holds nothing half-written.
         co_await record.undoIfRecorded();
-        report(*fetchError);
+        report(withRoomTold(*fetchError, room, self.m_limits));
         co_return;
     }
 

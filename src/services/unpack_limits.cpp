@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "catalogue/app_config.h"
+#include "platform/http_client.h"
 #include "platform/zip_reader.h"
 #include "services/zip_unpacker.h"
 
@@ -73,6 +74,21 @@ std::optional<std::uint64_t> freeBytesAt(const std::string& folder) {
     if (ec)
         return std::nullopt;
     return static_cast<std::uint64_t>(space.available);
+}
+
+std::optional<std::uint64_t> downloadRoomAt(const std::string& folder, const UnpackLimits& limits) {
+    const std::optional<std::uint64_t> free = freeBytesAt(folder);
+    if (!free)
+        return std::nullopt;
+    return *free > limits.spareBytes ? *free - limits.spareBytes : 0;
+}
+
+std::string withRoomTold(const std::string& error, std::optional<std::uint64_t> room,
+                         const UnpackLimits& limits) {
+    if (!room || error.find(replyTooLarge(*room)) == std::string::npos)
+        return error;
+    return "Disk Error: not enough space: the download is larger than the " + megabytes(*room) +
+           " free beyond the " + megabytes(limits.spareBytes) + " to spare";
 }
 
 }  // namespace wf

@@ -39,4 +39,13 @@ Result<> checkUnpackLimits(const ZipArchive& archive, std::optional<std::uint64_
 // The bytes available to the app on the device holding `folder`; absent when it cannot be told.
 std::optional<std::uint64_t> freeBytesAt(const std::string& folder);
 
+// The most an archive download into `folder` may bring (a request's maxBodyBytes): the free space
+// less the spare that unpacking must leave. An archive past it could never be unpacked there, and
+// a reply without end would fill the device. Absent when the free space cannot be told.
+std::optional<std::uint64_t> downloadRoomAt(const std::string& folder, const UnpackLimits& limits);
+// A download's error text, told as the disk's when the download was stopped at that room:
+// "Disk Error: not enough space: ..." as the unpacking's own check says it.
+std::string withRoomTold(const std::string& error, std::optional<std::uint64_t> room,
+                         const UnpackLimits& limits);
+
 }  // namespace wf

@@ -109,15 +109,23 @@ TEST_F(ReaderInstallsTest, EachFailureIsReportedOnceAndLeavesNothingOfTheReader)
         const char* bucket;
         std::string body;  // empty: no archive at that address
         int spareMegabytes;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {"/missing", "", 0, "Http Error: "},
         {"/html", "<html>sorry</html>", 0, "not a readable ZIP archive"},
         // A petabyte to keep free: no disk has room for the archive after it.
         {"/full", zipBytes({{"index.html", "<html>"}}), 1 << 30, "Disk Error: "},
+        // A reply without end stops where the room for it ends, here at once.
+        {"/endless", "", 1 << 30,
+         "Disk Error: not enough space: the download is larger than the 0.0 MB free"},
     };
     server->Get(R"((/\w+)/L/Book\.zip)", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.matches[1].str() == "/endless")
+            return res.set_chunked_content_provider("application/zip", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(64 * 1024, 'z');
+                return sink.write(chunk.data(), chunk.size());
+            });
         for (const Case& c : cases)
             if (!c.body.empty() && c.bucket == req.matches[1].str())
                 return res.set_content(c.body, "application/zip");
