@@ -290,6 +290,14 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequestHandle>& handle) {
 
 void CurlHttpClient::Impl::startNetwork(const std::shared_ptr<HttpRequestHandle>& handle) {
     const HttpRequest& request = handle->request();
+    // curl would send a line break inside a value as it stands, and what follows it as headers of
+    // its own. The value is not told: it may be a credential.
+    if (std::ranges::any_of(request.headers, [](const HttpHeader& h) {
+            return !fitsInHeaderLine(h.first) || !fitsInHeaderLine(h.second);
+        })) {
+        failedToStart.emplace_back(handle, "A request header holds a line break; the request is not sent");
+        return;
+    }
     auto transfer = std::make_unique<CurlTransfer>();
     transfer->handle = handle;
     transfer->budget = options.bodyBytesPerPoll;

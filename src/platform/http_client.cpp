@@ -30,6 +30,10 @@ std::string_view httpOutcomeName(HttpOutcome outcome) {
     return "Unknown";
 }
 
+bool fitsInHeaderLine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 std::string replyTooLarge(std::uint64_t maxBodyBytes) {
     return "Reply larger than the " + std::to_string(maxBodyBytes) + " bytes allowed";
 }

@@ -22,6 +22,10 @@ enum class HttpOutcome { Success, HttpError, NetworkError, DiskError };
 
 std::string_view httpOutcomeName(HttpOutcome outcome);
 
+// Whether `text` can stand in a header line: no CR, LF or NUL, which would end the line and start
+// another of the text's own making.
+bool fitsInHeaderLine(std::string_view text);
+
 // The error of an answer larger than its request's `maxBodyBytes`: "Reply larger than the N bytes
 // allowed".
 std::string replyTooLarge(std::uint64_t maxBodyBytes);
@@ -30,9 +34,10 @@ using HttpHeader = std::pair<std::string, std::string>;
 using HttpPairs = std::vector<std::pair<std::string, std::string>>;
 
 // What to send. Headers are applied in order; a later pair whose name matches an earlier one
-// (ignoring case, as HTTP does) replaces it. With `form` set the body is built from the fields
-// as "application/x-www-form-urlencoded" and that content type goes in before `headers`, so a
-// caller's own "Content-Type" pair replaces it.
+// (ignoring case, as HTTP does) replaces it. A request with a header that does not fit in its
+// line (fitsInHeaderLine) is not sent: it ends as a network error. With `form` set the body is built from the
+// fields as "application/x-www-form-urlencoded" and that content type goes in before `headers`, so a caller's
+// own "Content-Type" pair replaces it.
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     // http://, https:// or file://; an absolute local path is read as a file URL.

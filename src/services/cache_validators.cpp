@@ -9,6 +9,11 @@ namespace wf {
 void CacheValidators::fields(JsonFields& f) {
     f.optional("ETag", etag);
     f.optional("Last-Modified", lastModified);
+    // The values go back out as request headers: a file changed on the device must not add lines
+    // of its own to them.
+    if (JsonReader* r = f.reading();
+        r && !((!etag || fitsInHeaderLine(*etag)) && (!lastModified || fitsInHeaderLine(*lastModified))))
+        r->fail("a validator holds a line break");
 }
 
 CacheValidators CacheValidators::of(const HttpRequestHandle& reply) {

@@ -39,6 +39,11 @@ void PartialDownload::fields(JsonFields& f) {
     f.optional("ETag", etag);
     f.optional("Last-Modified", lastModified);
     f.required("keptAt", keptAt);
+    // A validator goes back out as "If-Range": a record changed on the device must not add
+    // header lines of its own (the record then does not read, and the download starts over).
+    if (JsonReader* r = f.reading();
+        r && !((!etag || fitsInHeaderLine(*etag)) && (!lastModified || fitsInHeaderLine(*lastModified))))
+        r->fail("a validator holds a line break");
 }
 
 std::string PartialDownload::recordPathFor(const std::string& archivePath) {

@@ -242,6 +242,27 @@ TEST_F(HttpClientTest, ABodyTheDiskRefusesIsADiskErrorAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryNameFor(dir / "taken")));
 }
 
+// A line break in a header would end its line and start one of the text's own making: such a
+// request is not sent at all, and the error does not show the value.
+TEST_F(HttpClientTest, AHeaderThatWouldBreakItsLineStopsTheRequestBeforeItIsSent) {
+    const std::vector<HttpHeader> headers = {{"If-None-Match", "\"a\"\r\nX-Injected: secret"},
+                                             {"If-Range", "\"a\"\nX-Injected: secret"},
+                                             {"X-Name\r\nX-Injected", "secret"},
+                                             {"Authorization", std::string("Bearer secret\0X", 15)}};
+    for (const HttpHeader& header : headers) {
+        SCOPED_TRACE(testing::PrintToString(header.first));
+        HttpRequest request = HttpRequest::post(server.url("/echo"), "{}");
+        request.headers = {{"X-Fine", "1"}, header};
+        auto handle = client.send(request);
+        pollUntilDone(client, *handle);
+        EXPECT_EQ(handle->outcome(), HttpOutcome::NetworkError);
+        EXPECT_EQ(handle->error(), "A request header holds a line break; the request is not sent");
+        EXPECT_EQ(handle->statusCode(), 0);
+    }
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.method, "") << "a request reached the server";
+}
+
 TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalHeadersKept) {
     auto handle = client.send(HttpRequest::get(server.url("/old")));
     pollUntilDone(client, *handle);

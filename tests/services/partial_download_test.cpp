@@ -135,5 +135,32 @@ TEST(CacheValidatorsTest, StoredValidatorsComeBackAsConditionalHeaders) {
     EXPECT_TRUE(CacheValidators::load(path).conditionalHeaders().empty());
 }
 
+// Validators kept on the device go back out as request headers: one changed to hold a line break
+// would add header lines of its own, so such a record does not read. The catalogue is then asked
+// for without conditions, and a download starts over without its kept bytes.
+TEST(CacheValidatorsTest, AValidatorWithALineBreakIsNotKeptAsOne) {
+    TempDir dir;
+    const std::string validators = (dir / "Manifest.json.validators").string();
+    const std::string archive = (dir / "readerArchive.zip").string();
+    for (const std::string& bad :
+         {std::string("\"m1\"\r\nX-Injected: 1"), std::string("\"m1\"\nX: 1"), std::string("\"m1\"\0X", 5)}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        for (const char* member : {"ETag", "Last-Modified"}) {
+            Json stored = Json::object();
+            stored[member] = bad;
+            test::writeFile(validators, stored.dump());
+            EXPECT_EQ(CacheValidators::load(validators).conditionalHeaders(), HttpPairs{}) << member;
+
+            Json record = Json::parse(toJsonText(wanted()));
+            record["keptAt"] = NOW;
+            record[member] = bad;
+            leavePartial(archive, std::nullopt);
+            test::writeFile(PartialDownload::recordPathFor(archive), record.dump());
+            EXPECT_EQ(resumeHeaders(archive, wanted()), HttpPairs{}) << member;
+            EXPECT_EQ(test::namesIn(dir.path()), std::vector<std::string>{"Manifest.json.validators"});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wf
