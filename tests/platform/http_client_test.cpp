@@ -274,6 +274,40 @@ TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalHeadersKept) {
     EXPECT_EQ(handle->responseHeader("Location"), std::nullopt);
 }
 
+// Redirects are followed over http and https only, and not without end: one to the device's own
+// files or to another scheme, and a chain longer than twenty, end as network errors.
+TEST(HttpClientRedirects, RedirectsKeepToTheWebAndEndAfterTwenty) {
+    TestServer server;
+    server->Get("/new", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("arrived", "text/plain");
+    });
+    server->Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int left = std::stoi(req.matches[1].str());
+        res.set_redirect(left == 0 ? "/new" : "/hop/" + std::to_string(left - 1));
+    });
+    server->Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
+    server->Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("ftp://127.0.0.1/Manifest.json");
+    });
+    server.start();
+    CurlHttpClient client;
+    struct Case {
+        const char* path;
+        HttpOutcome outcome;
+    };
+    for (const Case& c :
+         {Case{"/hop/19", HttpOutcome::Success}, Case{"/hop/20", HttpOutcome::NetworkError},
+          Case{"/to-file", HttpOutcome::NetworkError}, Case{"/to-ftp", HttpOutcome::NetworkError}}) {
+        SCOPED_TRACE(c.path);
+        auto handle = client.send(HttpRequest::get(server.url(c.path)));
+        pollUntilDone(client, *handle);
+        EXPECT_EQ(handle->outcome(), c.outcome) << handle->error();
+        EXPECT_EQ(handle->body(), c.outcome == HttpOutcome::Success ? "arrived" : "");
+    }
+}
+
 // A port nobody listens on: bound for a moment to learn a free number, then closed.
 int closedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
