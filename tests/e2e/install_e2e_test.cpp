@@ -51,6 +51,10 @@ TEST(InstalledProgram, RunsToTheGridOnItsInstalledDataWithAQuietLog) {
     EXPECT_NE(logged.find("Assets: " + (prefix / "share/wrenfold/assets").string() + "\n"), std::string::npos)
         << logged;
     // A start with everything in place says nothing is missing: no plain shapes for pictures.
+    // Its catalogue refresh went through the installed HTTP module.
+    EXPECT_NE(logged.find("HTTP: loaded " + (prefix / WF_MODULE_DIR / "wrenfold-http.so").string() + "\n"),
+              std::string::npos)
+        << logged;
     EXPECT_EQ(logged.find("[warning]"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("[error]"), std::string::npos) << logged;
     EXPECT_TRUE(fs::is_regular_file(dir / "data/Covers/files.txt"));
