@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../platform/silent_server.h"
 #include "analytics/analytics_manager.h"
@@ -11,6 +12,7 @@
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/hit_test.h"
+#include "engine/input/focus_chain.h"
 #include "engine/text.h"
 #include "home/ui_icons_menu.h"
 #include "home/ui_menu_icon.h"
@@ -159,6 +161,57 @@ TEST_F(StartupTest, TheSplashTakesEveryTapAndEscapeWhileItIsUp) {
     EXPECT_TRUE(pressCancelKey(engine->root()));
     EXPECT_TRUE(runUntil([&] { return cancelled; }, "the popup's Cancel"));
     ASSERT_GT(gridContent()->childCount(), 0);
+    GameObject* cell = gridContent()->child(0);
+    EXPECT_EQ(buttonForHit(hitTest(engine->root(), cell->canvasRect().center())),
+              cell->getComponent<Button>());
+}
+
+// What the splash does, every later cover does too: a popup and the settings panel (with the
+// grown-ups' question in front of its links page) take the presses and the keyboard focus of
+// every home button under them, and give them back when they close.
+TEST_F(StartupTest, EveryCoverTakesThePressesAndTheFocusOfWhatIsUnderIt) {
+    writeBuiltIn("1", READERS);
+    writeBucket("1", READERS);
+    startCloud();
+    build();
+    GameObject* splash = find("Home/Splash");
+    ASSERT_TRUE(
+        runUntil([&] { return gridShown() && !splash->activeSelf(); }, "the grid and the splash's end"));
+    const std::vector<GameObject*> homeButtons = buttonsOf(find("Home"));
+    const struct {
+        const char* name;
+        const char* cover;
+        std::function<void()> open, close;
+    } covers[] = {
+        {"popup", "Home/Popup/overlay",
+         [&] {
+             popup->show(
+                 "Oops!", "a question", [] {}, "Ok", [] {}, "Cancel");
+         },
+         [&] { popup->onCancelPressed(); }},
+        {"settings panel", "Home/Settings/overlay", [&] { menu->links().openSettingsPanel(); },
+         [&] { pressCancelKey(engine->root()); }},
+    };
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        frames(45);
+        GameObject* cover = find(c.cover);
+        ASSERT_TRUE(cover && cover->activeInHierarchy());
+        for (GameObject* button : homeButtons) {
+            if (cover->isAncestorOf(button) || !button->activeInHierarchy())
+                continue;
+            GameObject* hit = hitTest(engine->root(), button->canvasRect().center());
+            EXPECT_TRUE(hit && cover->isAncestorOf(hit)) << button->name() << " got the tap";
+        }
+        const std::vector<GameObject*> focusable = focusChain(engine->root());
+        EXPECT_FALSE(focusable.empty());
+        for (GameObject* control : focusable)
+            EXPECT_TRUE(cover->isAncestorOf(control)) << control->name() << " took the focus";
+        c.close();
+        frames(45);
+        EXPECT_FALSE(cover->activeInHierarchy());
+    }
     GameObject* cell = gridContent()->child(0);
     EXPECT_EQ(buttonForHit(hitTest(engine->root(), cell->canvasRect().center())),
               cell->getComponent<Button>());
