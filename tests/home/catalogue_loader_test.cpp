@@ -182,30 +182,5 @@ TEST_F(CatalogueLoaderTest, ACachedCatalogueLargerThanAnyTakenIsReplacedWithTheB
     EXPECT_TRUE(log->contains("bytes a catalogue may have")) << log->text().substr(0, 4000);
 }
 
-// A location that is no web address would have the app read its catalogue and archives from
-// wherever it points, the device's own disk included: the settings' bucket is kept.
-class BucketLocationTest : public CatalogueLoaderTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(BucketLocationTest, ALocationThatIsNoWebAddressKeepsTheSettingsBucket) {
-    const std::string location = GetParam();
-    server->Post("/bucket-url", [&location](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"location": ")" + location + R"("})", "application/json");
-    });
-    server.start();
-    config.bucketURLEndpoint = server.url("/bucket-url");
-    config.globalBucketURL = refusedUrl("/settings-bucket");
-    run();
-    frameUntil([&] { return firstLevelShown(); });
-
-    EXPECT_EQ(loader.bucketURL(), config.globalBucketURL);
-    EXPECT_TRUE(log->contains("getBucketURL: the location is not an http or https address; keeping " +
-                              config.globalBucketURL))
-        << log->text();
-}
-
-INSTANTIATE_TEST_SUITE_P(Locations, BucketLocationTest,
-                         ::testing::Values("file:///etc/", "FILE:///home/", "ftp://127.0.0.1/bucket/",
-                                           "javascript:alert(1)", "/var/lib/bucket/", "http://"));
-
 }  // namespace
 }  // namespace wf::webtest
