@@ -6,6 +6,8 @@
 //   them, against the 16.7 ms budget and against the bare view's longest frame from its opening;
 //   the tap comes once the program has warmed its web view up, and the longest frame of that
 //   warm-up (the grid standing still) is a row of its own;
+// - the longest gap between frames from the tap on, which holds what the toolkit and the web view
+//   did on the main thread besides, against the bare view's from its opening;
 // - the proportional set size of the program and every process it started, with the page shown,
 //   against the bare view's with the same page.
 #include <algorithm>
@@ -39,7 +41,7 @@ constexpr double BARE_OPEN_AFTER_MS = 1000;
 constexpr double BARE_SHOWN_AFTER_MS = 2000;
 
 struct Open {
-    double longestFrameMs = 0;
+    double longestFrameMs = 0, longestGapMs = 0;
     // The program only: its longest frame while the web view warms up, before the tap.
     double warmUpFrameMs = 0;
     long pss = 0;
@@ -62,6 +64,15 @@ double longestFrom(const std::vector<Frame>& frames, double fromMs, double until
     for (const Frame& f : frames) {
         if (f.at >= fromMs && f.at < untilMs)
             longest = std::max(longest, f.tick + f.draw);
+    }
+    return longest;
+}
+
+double longestGapFrom(const std::vector<Frame>& frames, double fromMs) {
+    double longest = 0;
+    for (const Frame& f : frames) {
+        if (f.at >= fromMs)
+            longest = std::max(longest, f.gap);
     }
     return longest;
 }
@@ -104,9 +115,10 @@ Open openInProgram(const fs::path& dir, const Display& display, const fs::path& 
     // grid has stood still for two seconds before, so nothing else is measured with it.
     const std::vector<Frame> frames = framesOf(stats);
     o.longestFrameMs = longestFrom(frames, launchedMs - 200);
+    o.longestGapMs = longestGapFrom(frames, launchedMs - 200);
     // Between the splash and the tap the screen stands still and only the view warms up.
     o.warmUpFrameMs = longestFrom(frames, splashDoneMs + 500, launchedMs - 300);
-    o.ok = o.pss > 0 && o.longestFrameMs > 0 && o.warmUpFrameMs > 0 && !o.page.empty();
+    o.ok = o.pss > 0 && o.longestFrameMs > 0 && o.longestGapMs > 0 && o.warmUpFrameMs > 0 && !o.page.empty();
     return o;
 }
 
@@ -135,8 +147,10 @@ Open openInBareView(const fs::path& dir, const Display& display, const std::stri
         std::fprintf(stderr, "reader bench: the bare view did not end well (status %d)\n", anchor.status);
         return o;
     }
-    o.longestFrameMs = longestFrom(framesOf(stats), firstMs + BARE_OPEN_AFTER_MS);
-    o.ok = o.pss > 0 && o.longestFrameMs > 0;
+    const std::vector<Frame> frames = framesOf(stats);
+    o.longestFrameMs = longestFrom(frames, firstMs + BARE_OPEN_AFTER_MS);
+    o.longestGapMs = longestGapFrom(frames, firstMs + BARE_OPEN_AFTER_MS);
+    o.ok = o.pss > 0 && o.longestFrameMs > 0 && o.longestGapMs > 0;
     return o;
 }
 
@@ -194,7 +208,7 @@ int main() {
                          (dir / "setup.log").c_str());
             return 1;
         }
-        std::vector<double> frame, frameAgainstBare, warmUp, memory;
+        std::vector<double> frame, frameAgainstBare, gap, warmUp, memory;
         for (int i = 0; i < PAIRS; ++i) {
             const Open app = openInProgram(dir, display, installed);
             const Open bare = app.ok ? openInBareView(dir, display, app.page) : Open{};
@@ -204,20 +218,23 @@ int main() {
             }
             frame.push_back(app.longestFrameMs / FRAME_BUDGET_MS);
             frameAgainstBare.push_back(app.longestFrameMs / bare.longestFrameMs);
+            gap.push_back(app.longestGapMs / bare.longestGapMs);
             warmUp.push_back(app.warmUpFrameMs / FRAME_BUDGET_MS);
             memory.push_back(static_cast<double>(app.pss) / static_cast<double>(bare.pss));
             std::fprintf(
                 stderr,
-                "  %d readers, open: longest frame %.1f ms (bare view %.1f ms), warm-up %.1f ms, PSS "
-                "%.0f MiB (bare view %.0f MiB)\n",
-                readers, app.longestFrameMs, bare.longestFrameMs, app.warmUpFrameMs, app.pss / 1048576.0,
-                bare.pss / 1048576.0);
+                "  %d readers, open: longest frame %.1f ms (bare view %.1f ms), longest gap %.1f ms (bare "
+                "view %.1f ms), warm-up %.1f ms, PSS %.0f MiB (bare view %.0f MiB)\n",
+                readers, app.longestFrameMs, bare.longestFrameMs, app.longestGapMs, bare.longestGapMs,
+                app.warmUpFrameMs, app.pss / 1048576.0, bare.pss / 1048576.0);
         }
         const std::string n = ", " + std::to_string(readers) + " readers";
         wf::bench::row("window: longest frame from the tap on a downloaded reader" + n,
                        "16.7 ms frame budget", wf::bench::summarise(frame), "<= 1.0x");
         wf::bench::row("window: longest frame from the tap on a downloaded reader" + n,
                        "bare WebKit view opening the same page", wf::bench::summarise(frameAgainstBare), "");
+        wf::bench::row("window: longest gap between frames from the tap on a downloaded reader" + n,
+                       "bare WebKit view opening the same page", wf::bench::summarise(gap), "");
         wf::bench::row("window: longest frame while the web view warms up, grid standing still" + n,
                        "16.7 ms frame budget", wf::bench::summarise(warmUp), "");
         wf::bench::row("window: PSS of the program's processes, reader open" + n,
