@@ -70,6 +70,17 @@ const DataTree* DataTree::findSubItem(std::string_view name) const {
     return const_cast<DataTree*>(this)->findSubItem(name);
 }
 
+const DataTree* DataTree::findPath(std::string_view localPath) const {
+    const DataTree* node = this;
+    for (;;) {
+        const auto slash = localPath.find('/');
+        node = node->findSubItem(localPath.substr(0, slash));
+        if (!node || slash == std::string_view::npos)
+            return node;
+        localPath.remove_prefix(slash + 1);
+    }
+}
+
 std::string DataTree::toString() const {
     std::string text = name;
     for (const DataTree* node = parent; node; node = node->parent)

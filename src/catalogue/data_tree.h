@@ -35,6 +35,8 @@ class DataTree {
     DataTree& findOrCreateSubItem(std::string_view name);
     DataTree* findSubItem(std::string_view name);
     const DataTree* findSubItem(std::string_view name) const;
+    // The node `add` places a reader at `localPath` on, or null.
+    const DataTree* findPath(std::string_view localPath) const;
 
     // The names from the root down to this node, joined with " > ".
     std::string toString() const;

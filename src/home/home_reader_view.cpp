@@ -20,7 +20,7 @@ ReaderViewHost HomeReaderView::hostOn(UIIconsMenu& screen) {
     ReaderViewHost host;
     host.owner = &screen;
     host.loadingOverlay = parts.loadingScreen.get();
-    host.readersManifest = &screen.manifest();
+    host.catalogue = screen.catalogue();
     host.popupPanel = parts.popup.get();
     host.m_ViewBase = parts.viewBase;
     host.menuTabs = parts.menuTabs ? parts.menuTabs->gameObject() : nullptr;

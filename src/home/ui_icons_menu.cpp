@@ -40,17 +40,23 @@ void UIIconsMenu::start() {
 }
 
 void UIIconsMenu::useCatalogue(ReadersManifest manifest, DataTree tree) {
-    m_manifest = std::move(manifest);
-    m_tree = std::make_shared<DataTree>(std::move(tree));
+    keepCatalogue(std::move(manifest), std::make_shared<DataTree>(std::move(tree)));
 }
 
 void UIIconsMenu::showCatalogue(ReadersManifest manifest, std::shared_ptr<DataTree> tree) {
-    m_manifest = std::move(manifest);
-    m_tree = std::move(tree);
+    keepCatalogue(std::move(manifest), std::move(tree));
     showLeftMenu();
     LeftMenuClick(CONTENT_READERS);
     appVersionCheck(nullptr);
     startRoutine(m_reader.warmUp());
+}
+
+void UIIconsMenu::keepCatalogue(ReadersManifest manifest, std::shared_ptr<DataTree> tree) {
+    m_manifest = std::move(manifest);
+    // The tree holds its own copy of every reader, and the screen reads only the links and
+    // addresses from the rest: ten thousand readers kept twice are megabytes.
+    m_manifest.readers = std::vector<ReaderData>();
+    m_tree = std::move(tree);
 }
 
 void UIIconsMenu::showFirstLevel() {

@@ -53,6 +53,7 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
     std::string bucketURL() const { return m_catalogueLoader.bucketURL(); }
     const ReadersManifest& manifest() const { return m_manifest; }
     const DataTree* catalogueTree() const override { return m_tree.get(); }
+    std::shared_ptr<const DataTree> catalogue() const { return m_tree; }
     // Keeps the catalogue; nothing is shown yet.
     void useCatalogue(ReadersManifest manifest, DataTree tree);
     // The catalogue the start-up read: the left menu and the readers' content kind come up, and
@@ -126,6 +127,8 @@ class UIIconsMenu : public Cloneable<UIIconsMenu, HomeScreenView> {
   private:
     // Read through the services each time: the screen keeps no copy of a setting.
     Preferences& preferences() const;
+    void keepCatalogue(ReadersManifest manifest, std::shared_ptr<DataTree> tree);
+
     void storeDisplayRows(int rows);
 
     // What a cell shows of a child of the level: its cover, then its marks (InstallBadges).

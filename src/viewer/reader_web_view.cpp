@@ -187,14 +187,12 @@ Result<> ReaderWebView::adaptLoadedPage() {
     const bool android = m_services->appFacts->platform() == AppPlatform::Android;
     evaluate(pageFinishedScript(android));
 
-    if (!m_host.readersManifest)
+    if (!m_host.catalogue)
         return Error{"no catalogue is loaded"};
-    // The last entry with the id decides, as the catalogue's later entries override earlier ones.
-    const ReaderData* reader = nullptr;
-    for (const ReaderData& entry : m_host.readersManifest->readers) {
-        if (entry.id == m_readerId)
-            reader = &entry;
-    }
+    // The tree holds the last entry with the id, as the catalogue's later entries override earlier
+    // ones.
+    const DataTree* node = m_host.catalogue->findPath(m_readerId.value_or(std::string()));
+    const ReaderData* reader = node && node->readerData ? &*node->readerData : nullptr;
     if (reader && reader->includedResources)
         javascriptSetResourceLinksInReader(*reader);
     else

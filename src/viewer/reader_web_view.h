@@ -1,14 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "analytics/page_view_hit.h"
 #include "catalogue/app_config.h"
+#include "catalogue/data_tree.h"
 #include "catalogue/reader_data.h"
-#include "catalogue/readers_manifest.h"
 #include "engine/behaviour.h"
 #include "engine/ref.h"
 #include "engine/result.h"
@@ -34,8 +35,8 @@ struct ReaderViewHost {
     Ref<Behaviour> owner;
     // The screen's progress overlay, hidden when a request of the viewer ends.
     Ref<LoadingOverlay> loadingOverlay;
-    // Null while no catalogue is loaded.
-    const ReadersManifest* readersManifest = nullptr;
+    // The catalogue's tree; null while none is loaded.
+    std::shared_ptr<const DataTree> catalogue;
     Ref<PopupDialog> popupPanel;
     Ref<GameObject> m_ViewBase;
     Ref<GameObject> menuTabs;

@@ -78,6 +78,20 @@ TEST(DataTree, PathsOfOtherShapes) {
     EXPECT_EQ(c->toString(), "Wrenfold > L > B > C");
     EXPECT_EQ(root.findSubItem("P")->findSubItem("Q")->readerData->id, "X");
     EXPECT_FALSE(root.findSubItem("")->readerData->id.has_value());
+
+    // findPath walks the same parts back down, and finds nothing where add placed nothing.
+    const std::vector<std::pair<std::string, const DataTree*>> paths = {
+        {"Loose", loose},
+        {"L//A", l->findSubItem("")->findSubItem("A")},
+        {"L/B/C", c},
+        {"L", l},
+        {"", root.findSubItem("")},
+        {"L/B/D", nullptr},
+        {"Loose/A", nullptr},
+        {"l/B/C", nullptr},
+    };
+    for (const auto& [path, node] : paths)
+        EXPECT_EQ(root.findPath(path), node) << path;
 }
 
 TEST(DataTree, FindOrCreateReturnsTheExistingChild) {

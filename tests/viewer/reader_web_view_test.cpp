@@ -97,6 +97,7 @@ TEST_F(ViewerTest, PageFinishedInjectsTheControlsThenFillsThePanelOfTheLastMatch
 
     // Same id, no resources listed: the e-mail form.
     screen->manifest.readers[2].includedResources.reset();
+    screen->Launch("file:///cat.html", "L/Cat");
     view()->finish();
     EXPECT_EQ(view()->scripts.back(), resourcePanelScript(std::nullopt));
 

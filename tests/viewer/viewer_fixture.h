@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "../platform/temp_dir.h"
+#include "catalogue/data_tree.h"
+#include "catalogue/readers_manifest.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -140,7 +142,7 @@ class ViewerScreen : public Cloneable<ViewerScreen, Behaviour> {
         ReaderViewHost h;
         h.owner = this;
 
-        h.readersManifest = catalogueLoaded ? &manifest : nullptr;
+        h.catalogue = catalogueLoaded ? std::make_shared<const DataTree>(buildDataTree(manifest)) : nullptr;
         h.popupPanel = popup;
         h.m_ViewBase = backdrop;
         h.menuTabs = tabs;
