@@ -1,5 +1,6 @@
 #include "platform/curl_http_client.h"
 
+#include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
 #include "platform/background_commit.h"
 #include "platform/local_file_read.h"
@@ -17,13 +18,6 @@
 namespace wf {
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](unsigned char a, unsigned char b) {
-               return std::tolower(a) == std::tolower(b);
-           });
-}
 
 std::string_view trim(std::string_view text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };

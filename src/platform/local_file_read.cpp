@@ -1,5 +1,7 @@
 #include "platform/local_file_read.h"
 
+#include "platform/ascii_case.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,13 +14,6 @@
 namespace wf {
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::ranges::equal(text.substr(0, prefix.size()), prefix, [](unsigned char a, unsigned char b) {
-               return std::tolower(a) == std::tolower(b);
-           });
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
