@@ -41,8 +41,8 @@ void removeWithPart(const fs::path& path) {
     AtomicFileWriter::removeUnlessHeld(AtomicFileWriter::temporaryNameFor(path));
 }
 
-bool isListed(const AppServices& services, const std::string& name) {
-    const std::vector<std::string> listed = readPackageList(services.preferences);
+bool isListed(const Preferences& preferences, const std::string& name) {
+    const std::vector<std::string> listed = readPackageList(preferences);
     return std::find(listed.begin(), listed.end(), name) != listed.end();
 }
 
@@ -142,14 +142,15 @@ void undoLessonInstalling(const AppServices& services, const std::string& name) 
     if (root.empty())
         return;
     Log::info("Undoing the unfinished download of lesson package " + name);
-    undoRecorded(root, name, isListed(services, name));
+    undoRecorded(root, name, isListed(services.preferences, name));
 }
 
 Routine undoLessonInstallingOffTheFrame(const AppServices& services, std::string name) {
     if (services.dataRoot.empty())
         co_return;
     Log::info("Undoing the unfinished download of lesson package " + name);
-    std::function<Result<>()> undo = [root = services.dataRoot, name, listed = isListed(services, name)] {
+    std::function<Result<>()> undo = [root = services.dataRoot, name,
+                                      listed = isListed(services.preferences, name)] {
         undoRecorded(root, name, listed);
         return Result<>();
     };
@@ -157,8 +158,7 @@ Routine undoLessonInstallingOffTheFrame(const AppServices& services, std::string
     co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(undo)), undone);
 }
 
-void finishInterruptedLessonChanges(const AppServices& services) {
-    const std::string& root = services.dataRoot;
+void finishLessonChangesOnDisk(const std::string& root, Preferences& preferences) {
     // Without a data folder the records' names would be read in the working folder.
     if (root.empty())
         return;
@@ -172,15 +172,17 @@ void finishInterruptedLessonChanges(const AppServices& services) {
         if (fileName.ends_with(INSTALLING_SUFFIX)) {
             const std::string name = fileName.substr(0, fileName.size() - INSTALLING_SUFFIX.size());
             // Listed: only the record's own deletion was cut short.
-            if (isListed(services, name))
+            if (isListed(preferences, name)) {
                 completeLessonInstalling(root, name);
-            else
-                undoLessonInstalling(services, name);
+            } else {
+                Log::info("Undoing the unfinished download of lesson package " + name);
+                undoRecorded(root, name, false);
+            }
         } else if (fileName.ends_with(REMOVING_SUFFIX)) {
             const std::string name = fileName.substr(0, fileName.size() - REMOVING_SUFFIX.size());
             Log::info("Finishing the removal of lesson package " + name);
-            if (isListed(services, name))
-                if (Result<> unlisted = removePackage(services.preferences, name); !unlisted) {
+            if (isListed(preferences, name))
+                if (Result<> unlisted = removePackage(preferences, name); !unlisted) {
                     // Still listed: its files stay with it and the next start tries again.
                     Log::error("Finishing the removal of lesson package " + name + ": " + unlisted.error());
                     continue;
@@ -191,6 +193,40 @@ void finishInterruptedLessonChanges(const AppServices& services) {
         }
     }
     sweepPartFiles(root);
+}
+
+namespace {
+
+int& finishingsUnderWay() {
+    static int count = 0;
+    return count;
+}
+
+// Counts as under way from the routine's start to its end, however it ends.
+class FinishingUnderWay {
+  public:
+    FinishingUnderWay() { ++finishingsUnderWay(); }
+    ~FinishingUnderWay() { --finishingsUnderWay(); }
+    FinishingUnderWay(const FinishingUnderWay&) = delete;
+    FinishingUnderWay& operator=(const FinishingUnderWay&) = delete;
+};
+
+}  // namespace
+
+Routine finishInterruptedLessonChanges(const AppServices& services) {
+    if (services.dataRoot.empty())
+        co_return;
+    const FinishingUnderWay underWay;
+    std::function<Result<>()> finish = [root = services.dataRoot, &preferences = services.preferences.get()] {
+        finishLessonChangesOnDisk(root, preferences);
+        return Result<>();
+    };
+    Result<> finished;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(finish)), finished);
+}
+
+bool lessonChangesFinishing() {
+    return finishingsUnderWay() > 0;
 }
 
 }  // namespace wf

@@ -9,6 +9,7 @@
 namespace wf {
 
 struct AppServices;
+class Preferences;
 
 // The records that make a lesson package's change to the data root safe to cut short at any
 // moment, kept in their own folder under the root, where no package entry may land. An
@@ -40,9 +41,16 @@ Routine undoLessonInstallingOffTheFrame(const AppServices& services, std::string
 // the data root's bounds keep out of a package's reach.
 void deleteLessonFiles(const std::string& root, const std::vector<std::string>& names);
 
-// At a lesson screen's start: undoes or finishes what a crash cut short, then deletes the
-// temporary files of atomic writes that a kill left under the data root, outside the reader
-// folders and the covers.
-void finishInterruptedLessonChanges(const AppServices& services);
+// What a lesson screen's start finishes: undoes or finishes what a crash cut short, then deletes
+// the temporary files of atomic writes that a kill left under the data root, outside the reader
+// folders and the covers. Self-contained for the disk thread; each step keeps the records, so a
+// kill on the way leaves what the next start finishes.
+void finishLessonChangesOnDisk(const std::string& root, Preferences& preferences);
+// The same on the disk thread, frames going on: at thousands of recorded names it held the start
+// frame for a quarter of a second. Runs as a routine of the screen that starts it.
+Routine finishInterruptedLessonChanges(const AppServices& services);
+// From a start's finishing until its end (or its routine has gone): a download waits for it, since
+// what it finds on disk to name as new would change under it.
+bool lessonChangesFinishing();
 
 }  // namespace wf

@@ -58,12 +58,12 @@ std::string requestFailure(const HttpRequestHandle& www) {
 // written nor listed, and only what this package wrote, or owned before, is listed.
 class LessonInstall : public InstallRecord {
   public:
-    LessonInstall(const AppServices& services, std::string name)
+    LessonInstall(const AppServices& services, std::string name, PackageGround ground)
         : m_services(services),
           m_root(services.dataRoot),
           m_name(std::move(name)),
-          m_ownedBefore(readTextFileToList(joinPath(m_root, packageFilesList(m_name))).valueOr({})),
-          m_levelFolders(catalogueLevelFolders(m_root)) {}
+          m_ownedBefore(std::move(ground.ownedBefore)),
+          m_levelFolders(std::move(ground.levelFolders)) {}
 
     // What the unpacking may write that is not on disk yet: the entries it would unpack and the
     // root-level pages they give.
@@ -241,6 +241,20 @@ void deleteRemoved(const std::string& root, const std::string& named, const std:
 
 }  // namespace
 
+Routine readPackageGround(const AppServices& services, std::string name, PackageGround& ground) {
+    auto read = std::make_shared<PackageGround>();
+    std::function<Result<>()> reading = [read, root = services.dataRoot, name = std::move(name)] {
+        read->levelFolders = catalogueLevelFolders(root);
+        read->ownedBefore = readTextFileToList(joinPath(root, packageFilesList(name))).valueOr({});
+        return Result<>();
+    };
+    // On the disk thread, in turn with the writes handed to it: a catalogue being stored meanwhile
+    // is read as it lands.
+    Result<> landed;
+    co_await untilLanded(std::make_unique<BackgroundCommit>(std::move(reading)), landed);
+    ground = std::move(*read);
+}
+
 Routine downloadLessonPackage(const AppServices& services, std::string url, LessonDownloadWatch watch,
                               std::function<void(Result<std::vector<std::string>> files)> ended) {
     auto end = [&](Result<std::vector<std::string>> result) {
@@ -322,9 +336,13 @@ Routine downloadLessonPackage(const AppServices& services, std::string url, Less
         end(Error{"There is no data folder to put the lesson package in."});
         co_return;
     }
-    const std::function<bool()> noRemovalOfIt = [&name] { return !lessonRemovalUnderWay(name); };
-    co_await waitUntil(noRemovalOfIt);
-    LessonInstall record(services, name);
+    const std::function<bool()> diskAtRest = [&name] {
+        return !lessonRemovalUnderWay(name) && !lessonChangesFinishing();
+    };
+    co_await waitUntil(diskAtRest);
+    PackageGround ground;
+    co_await readPackageGround(services, name, ground);
+    LessonInstall record(services, name, std::move(ground));
     InstallPlan plan;
     plan.folder = services.dataRoot;
     plan.limits = UnpackLimits::fromConfig(services.config);

@@ -27,6 +27,17 @@ struct LessonDownloadWatch {
     const Time* time = nullptr;
 };
 
+// What a package's entries are judged by: the catalogue's level folders (catalogueLevelFolders),
+// where no package may write, and what the package's earlier list names, which it may replace.
+struct PackageGround {
+    std::vector<std::string> levelFolders;
+    std::vector<std::string> ownedBefore;
+};
+// Reads the ground of package `name` on the disk thread, frames going on: parsing the catalogue of
+// ten thousand readers held a frame for tens of milliseconds. Runs as a routine of the screen that
+// awaits it.
+Routine readPackageGround(const AppServices& services, std::string name, PackageGround& ground);
+
 // What both lesson browsers do with a typed archive URL, up to the unpacked entries: refuse a
 // package name the lists cannot hold, log "SendingWebRequest: " + url, GET it into memory (an
 // archive above the lessonPackageMaxMegabytes setting is stopped as soon as its size shows), open

@@ -89,9 +89,16 @@ void MainO::configure(const AppServices& services) {
 }
 
 void MainO::start() {
-    finishInterruptedLessonChanges(m_services);
     siteNavStk.push_back(ROOT_TITLE);
     showLessonsThumbs();
+    startRoutine(finishLeftovers());
+}
+
+Routine MainO::finishLeftovers() {
+    co_await finishInterruptedLessonChanges(m_services);
+    // A removal it finished took its package off the list shown meanwhile.
+    if (lessonListShown())
+        showLessonsThumbs();
 }
 
 void MainO::visitRefs(RefVisitor& visitor) {

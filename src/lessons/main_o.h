@@ -108,6 +108,8 @@ class MainO : public Cloneable<MainO, Behaviour> {
     void openLesson(const std::string& lessonId);
     void removeLessonContents(const std::string& lessonId);
     Routine _startDownload(std::string url);
+    // What a crash left, finished off the frame; the lesson list is shown afresh after it.
+    Routine finishLeftovers();
 
     // Every page deeper than its lesson's top folder gets a copy directly in the top folder with
     // its relative links pointed back into the folders it came from; the lesson's page list.

@@ -50,8 +50,9 @@ Routine MainO::_startDownload(std::string url) {
 
     // A package of thousands of pages is read and copied over frames, within each one's budget;
     // its installation record already names every page, so a kill meanwhile leaves nothing behind.
-    auto generation = std::make_unique<RootLevelPages>(
-        dataRoot(), *files, readTextFileToList(packageFilesList(name)).valueOr({}));
+    PackageGround ground;
+    co_await readPackageGround(m_services, name, ground);
+    auto generation = std::make_unique<RootLevelPages>(dataRoot(), *files, std::move(ground));
     while (!generation->step(time())) {
         co_await nextFrame();
         if (running.cancelled()) {

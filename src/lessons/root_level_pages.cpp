@@ -47,12 +47,11 @@ std::optional<std::string> rootLevelPageName(const std::string& P) {
     return newName;
 }
 
-RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePaths,
-                               std::vector<std::string> ownedBefore)
+RootLevelPages::RootLevelPages(std::string root, std::vector<std::string> filePaths, PackageGround ground)
     : m_root(std::move(root)),
       m_filePaths(std::move(filePaths)),
-      m_ownedBefore(std::move(ownedBefore)),
-      m_levelFolders(catalogueLevelFolders(m_root)) {}
+      m_ownedBefore(std::move(ground.ownedBefore)),
+      m_levelFolders(std::move(ground.levelFolders)) {}
 
 RootLevelPages::~RootLevelPages() = default;
 
@@ -169,7 +168,7 @@ void RootLevelPages::startNext() {
 std::vector<std::string> MainO::autoGenerateRootLevelHtmls(const std::string& root,
                                                            const std::vector<std::string>& filePaths,
                                                            const std::vector<std::string>& ownedBefore) {
-    RootLevelPages pages(root, filePaths, ownedBefore);
+    RootLevelPages pages(root, filePaths, PackageGround{catalogueLevelFolders(root), ownedBefore});
     pages.runToEnd();
     return pages.takePages();
 }

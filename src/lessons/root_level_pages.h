@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/lesson_download.h"
 #include "platform/background_commit.h"
 
 namespace wf {
@@ -16,12 +17,11 @@ class Time;
 // thousands of pages is spread over frames (MainO::autoGenerateRootLevelHtmls makes them in one
 // go). Every page deeper than its lesson's top folder gets a copy directly in the top folder with
 // its relative links pointed back into the folders it came from. Names that would leave `root` are
-// neither read nor written; a copy never replaces a file unless `ownedBefore` (the package's
-// earlier list) names it, nor lands on the app's own files.
+// neither read nor written; a copy never replaces a file unless the package's earlier list names
+// it, nor lands on the app's own files or in a level folder of the catalogue.
 class RootLevelPages {
   public:
-    RootLevelPages(std::string root, std::vector<std::string> filePaths,
-                   std::vector<std::string> ownedBefore);
+    RootLevelPages(std::string root, std::vector<std::string> filePaths, PackageGround ground);
     // A copy whose sync has not started is dropped, one under way waited for: nothing lands after.
     ~RootLevelPages();
     RootLevelPages(const RootLevelPages&) = delete;

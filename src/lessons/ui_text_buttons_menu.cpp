@@ -61,7 +61,7 @@ void UITextButtonsMenu::visitRefs(RefVisitor& visitor) {
 }
 
 void UITextButtonsMenu::start() {
-    finishInterruptedLessonChanges(m_services);
+    startRoutine(finishInterruptedLessonChanges(m_services));
     rootMenuItem = std::make_unique<MenuItem>("Wrenfold");
     for (const std::string& path : paths)
         rootMenuItem->add(path, path);

@@ -37,6 +37,9 @@ struct LessonCrashPoint {
     int count;
     // The kill lies after the package was listed (on the disk thread), so the next start shows it.
     bool listedAfter = false;
+    // Set: the next start is killed too, at this "count:text" while it finishes what the first kill
+    // left, and the start after it finishes the rest.
+    std::string finishingKilledAt;
 };
 
 void PrintTo(const LessonCrashPoint& point, std::ostream* out) {
@@ -133,7 +136,12 @@ TEST_P(LessonCrashTrial, TheNextStartShowsThePackageWholeOrLeavesNothingOfIt) {
         "crash", point.scene, point.duringRemoval ? removeScript() : downloadScript(point.scene), crashAt);
     ASSERT_EQ(crashed.status, KILLED) << "the program did not reach " << crashAt << "\n" << crashed.output;
 
-    // The next start, which finishes what it finds recorded before it lists the packages.
+    if (!point.finishingKilledAt.empty()) {
+        const ProgramRun cut = start("finishing", point.scene, "wait 1\nquit\n", point.finishingKilledAt);
+        ASSERT_EQ(cut.status, KILLED) << "the finishing did not reach " << point.finishingKilledAt << "\n"
+                                      << cut.output;
+    }
+    // The next start, which finishes what it finds recorded.
     const ProgramRun again = start("again", point.scene, "wait 1\nquit\n");
     ASSERT_EQ(again.status, 0) << again.output;
 
@@ -157,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCrashPoint{"RemovalUnlisted", "lessons", true, "is off the list; deleting", 1},
         LessonCrashPoint{"RemovalFirstFile", "lessons", true, "Deleting ", 1},
         LessonCrashPoint{"RemovalHalfWay", "lessons", true, "Deleting ", 6},
+        LessonCrashPoint{"FinishingARemoval", "lessons", true, "Deleting ", 1, false, "3:Deleting "},
+        LessonCrashPoint{"FinishingAnUndo", "lessons", false, "unzipped ", 6, false, "2:Deleting "},
         LessonCrashPoint{"TextMenuFirstEntry", "menu", false, "unzipped ", 1},
         LessonCrashPoint{"TextMenuHalfUnpacked", "menu", false, "unzipped ", 6},
         LessonCrashPoint{"TextMenuListing", "menu", false, "Files List ", 1},

@@ -420,6 +420,37 @@ class HeldDiskThread {
     std::unique_ptr<BackgroundCommit> m_commit;
 };
 
+TEST_F(LessonBoundsTest, AStartFinishesLeftoversWhileFramesGoOnAndADownloadMeanwhileWaitsForIt) {
+    // A removal killed after its list was moved into the record, the package still listed.
+    writeFile(data("gone/x.html"), "x");
+    writeFile(data("gone/deep/y.html"), "y");
+    fs::create_directories(data(LESSON_CHANGES_FOLDER));
+    writeFile(lessonRemovingRecord(dataRoot.string(), "gone"), "gone/x.html\ngone/deep/y.html\n");
+    ASSERT_TRUE(prefs->setString(PACKAGES_PREF, "gone"));
+
+    std::optional<HeldDiskThread> held(std::in_place);
+    startScreen();
+    frames(3);
+    EXPECT_TRUE(lessonChangesFinishing());
+    EXPECT_TRUE(fs::exists(data("gone/x.html"))) << "nothing is deleted in the start frame";
+    EXPECT_THAT(labels("Lessons/lessons/content"), ::testing::ElementsAre("gone"));
+
+    startDownload(lessonUrl("lesson-2.zip"));
+    ASSERT_TRUE(runUntil([&] { return log->contains("SendingWebRequest: "); }, "the request sent"));
+    frames(20);
+    EXPECT_FALSE(log->contains("unzipped ")) << "the download waits for the finishing";
+    EXPECT_FALSE(fs::exists(lessonInstallingRecord(dataRoot.string(), "lesson-2")));
+
+    held.reset();
+    ASSERT_TRUE(runUntil(
+        [&] { return prefs->getString(PACKAGES_PREF) == "lesson-2" && !lessons->downloads.downloading(); },
+        "the package listed"));
+    EXPECT_FALSE(lessonChangesFinishing());
+    EXPECT_TRUE(filesUnder(data("gone")).empty());
+    EXPECT_TRUE(namesIn(data(LESSON_CHANGES_FOLDER)).empty());
+    EXPECT_THAT(labels("Lessons/lessons/content"), ::testing::ElementsAre("lesson-2"));
+}
+
 TEST_F(LessonBoundsTest, ARemovalCutShortWhenItsScreenGoesIsFinishedByTheNextStart) {
     // The screen goes before the disk thread has taken the package off the list, and after.
     for (const bool unlisted : {false, true}) {

@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/input_field.h"
 #include "engine/text.h"
+#include "lessons/lesson_changes.h"
 #include "lessons/lesson_download.h"
 #include "lessons/main_o.h"
 #include "platform/poll_hooks.h"
@@ -47,6 +48,11 @@ LessonsTest::~LessonsTest() {
 }
 
 void LessonsTest::build() {
+    startScreen();
+    runUntil([] { return !lessonChangesFinishing(); }, "the start's leftovers finished");
+}
+
+void LessonsTest::startScreen() {
     engine.reset();
     engine = std::make_unique<Engine>(clock, 7, budgetClock);
     attachPollHooks(*engine, http.get());

@@ -42,7 +42,10 @@ class LessonsTest : public ::testing::Test {
     LessonsTest();
     ~LessonsTest() override;
 
+    // startScreen(), then frames until the start has finished what earlier runs left.
     void build();
+    // A fresh engine and lesson screen, and the screen's first frame.
+    void startScreen();
     void frames(int n);
     // Frames until `done` holds; fails the test after 20 s of wall time.
     bool runUntil(const std::function<bool()>& done, const char* what);
