@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/main_thread.h"
+#include "platform/thread_name.h"
 
 namespace wf {
 
@@ -83,6 +84,7 @@ class DiskThread {
     DiskThread() : m_thread([this] { work(); }) {}
 
     void work() {
+        nameThisThread("wf-disk");
         std::unique_lock lock(mutex);
         while (true) {
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

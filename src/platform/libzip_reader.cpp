@@ -130,7 +130,7 @@ Result<> LibzipArchive::readDirectory() {
 // the other in the order they were handed over: an archive's libzip handle is only ever read by
 // one thread at a time, and its entries are written in archive order.
 ThreadBackgroundWork& inflateWork() {
-    static ThreadBackgroundWork work(1);
+    static ThreadBackgroundWork work(1, HandBack::program(), "wf-inflate");
     return work;
 }
 

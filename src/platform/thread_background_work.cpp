@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "engine/main_thread.h"
+#include "platform/thread_name.h"
 
 namespace wf {
 
-ThreadBackgroundWork::ThreadBackgroundWork(int threads, HandBack& handBack) : m_source(handBack) {
+ThreadBackgroundWork::ThreadBackgroundWork(int threads, HandBack& handBack, const char* name)
+    : m_source(handBack) {
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
-        m_threads.emplace_back([this] { loop(); });
+        m_threads.emplace_back([this, name] { loop(name); });
 }
 
 ThreadBackgroundWork::~ThreadBackgroundWork() {
@@ -37,7 +39,8 @@ bool ThreadBackgroundWork::waitUntilIdle(std::chrono::milliseconds guard) {
     return m_source.waitUntilSettled(std::chrono::duration<double>(guard).count());
 }
 
-void ThreadBackgroundWork::loop() {
+void ThreadBackgroundWork::loop(const char* name) {
+    nameThisThread(name);
     std::unique_lock lock(m_mutex);
     while (true) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

@@ -18,7 +18,9 @@ namespace wf {
 // but their ends still come back in the order the pieces were queued.
 class ThreadBackgroundWork final : public BackgroundWork {
   public:
-    explicit ThreadBackgroundWork(int threads = 1, HandBack& handBack = HandBack::program());
+    // `name` names the threads for the tools that list them; it must outlive them (a literal).
+    explicit ThreadBackgroundWork(int threads = 1, HandBack& handBack = HandBack::program(),
+                                  const char* name = "wf-work");
     // Waits for the work under way; queued work is dropped, and no end runs after this.
     ~ThreadBackgroundWork() override;
     ThreadBackgroundWork(const ThreadBackgroundWork&) = delete;
@@ -35,7 +37,7 @@ class ThreadBackgroundWork final : public BackgroundWork {
         std::function<void()> work;
         HandBack::Ticket ticket;
     };
-    void loop();
+    void loop(const char* name);
 
     // First, so that it goes last: the threads have stopped posting by then.
     HandBack::Source m_source;

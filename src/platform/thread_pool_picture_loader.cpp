@@ -32,7 +32,7 @@ LoadedPicture load(const ImageDecoder& decoder, std::string path, const PictureF
 }  // namespace
 
 ThreadPoolPictureLoader::ThreadPoolPictureLoader(const ImageDecoder& decoder, int threads, HandBack& handBack)
-    : m_decoder(decoder), m_workers(threads, handBack) {}
+    : m_decoder(decoder), m_workers(threads, handBack, "wf-pictures") {}
 
 void ThreadPoolPictureLoader::request(std::string path, PictureFit fit) {
     // The worker fills the picture; the hand-back, on the main thread, moves it to m_finished.

@@ -2,6 +2,7 @@
 // hand-back: in the order queued, never for an owner that went, and never after they are gone.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,29 @@ TEST(ThreadBackgroundWork, EndsComeBackInTheOrderQueuedThoughTheWorkEndsInAnothe
     EXPECT_TRUE(ends.empty()) << "no end runs before a drain, however soon the work is done";
     handBack.drain();
     EXPECT_EQ(ends, (std::vector<std::string>{"slow", "quick"}));
+}
+
+// The workers carry the name they were given, for traces of the program's threads.
+TEST(ThreadBackgroundWork, RunsOnThreadsOfTheGivenName) {
+#ifndef __linux__
+    GTEST_SKIP() << "thread names are read back on Linux only";
+#endif
+    HandBack handBack;
+    const Lifetime owner;
+    ThreadBackgroundWork background(2, handBack, "wf-test-work");
+    std::vector<std::string> names(2);
+    for (std::string& name : names) {
+        background.run(
+            owner,
+            [&name] {
+                char read[16] = {};
+                pthread_getname_np(pthread_self(), read, sizeof read);
+                name = read;
+            },
+            [] {});
+    }
+    ASSERT_TRUE(background.waitUntilIdle(20s)) << "work never finished";
+    EXPECT_EQ(names, (std::vector<std::string>{"wf-test-work", "wf-test-work"}));
 }
 
 // Going away mid-work: the work under way is finished, never cut off or left running, and no end
