@@ -332,7 +332,14 @@ void WebKitWebViewAdapter::show(const WebViewTransition& transition) {
 }
 
 void WebKitWebViewAdapter::hide(const WebViewTransition& transition) {
-    gtk_widget_set_visible(GTK_WIDGET(m_view), FALSE);
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    const bool hadKeys = gtk_widget_is_focus(widget);
+    gtk_widget_set_visible(widget, FALSE);
+    // A hidden view keeps no keys: they go to the screen under it, where the question or popup
+    // that the page stepped aside for is, instead of to nobody.
+    if (hadKeys && m_host)
+        if (GtkWidget* screen = gtk_overlay_get_child(m_host))
+            gtk_widget_grab_focus(screen);
     if (transition.completion)
         transition.completion();
 }

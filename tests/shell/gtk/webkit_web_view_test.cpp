@@ -233,6 +233,22 @@ TEST_F(WebKitWebViewTest, ShowHideAndFrameInWindowPixels) {
     EXPECT_FALSE(adapter().isVisible());
 }
 
+// A page that steps aside for a question leaves the keys to the screen under it, so Tab, Enter
+// and Escape reach the question rather than nobody.
+TEST_F(WebKitWebViewTest, AHiddenPageHandsTheKeysToTheScreenUnderIt) {
+    GtkWidget* screen = gtk_overlay_get_child(m_overlay);
+    gtk_widget_set_focusable(screen, TRUE);
+    loadFixture();
+    m_view->show();
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_is_focus(adapter().widget()); }));
+    m_view->hide();
+    EXPECT_TRUE(gtk_widget_is_focus(screen));
+    // A hide while the screen has the keys leaves them where they are.
+    gtk_widget_grab_focus(screen);
+    m_view->hide();
+    EXPECT_TRUE(gtk_widget_is_focus(screen));
+}
+
 TEST_F(WebKitWebViewTest, ShouldCloseDecidesWhetherTheBackActionCloses) {
     m_view->show();
     bool allow = false;
