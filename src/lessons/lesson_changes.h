@@ -16,7 +16,7 @@ class Preferences;
 // installation first records every name it may write (the entries not on disk yet, and the
 // root-level pages they give), writes, lists the package, and deletes its record last. A removal
 // first moves the package's files list into a removing record, so the package is at once no longer
-// installed, then deletes what it names. A start finishes both before the lists are shown: a
+// installed, then deletes what it names. A screen's start finishes both, on the disk thread: a
 // recorded installation whose package is not listed is undone, a recorded removal is finished.
 inline constexpr const char* LESSON_CHANGES_FOLDER = ".lesson-changes";
 
