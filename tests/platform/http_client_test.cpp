@@ -437,6 +437,39 @@ TEST(HttpClientTls, SelfSignedServerFailsUnlessTrustedThroughTheCaFile) {
     EXPECT_EQ(accepted->body(), "secret page");
 }
 
+// A secure request keeps to TLS through its redirects: one that leads to plain http ends as a
+// network error and brings nothing of the plain server's answer.
+TEST(HttpClientTls, ARedirectFromHttpsToPlainHttpIsNotFollowed) {
+    TempDir dir;
+    ASSERT_TRUE(makeCertificate(dir));
+    TestServer plain;
+    plain->Get("/Manifest.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("from the plain server", "text/plain");
+    });
+    plain.start();
+    TestServer secure(
+        std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
+    secure->Get("/to-plain", [&plain](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plain.url("/Manifest.json"));
+    });
+    secure->Get("/to-secure",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/Manifest.json"); });
+    secure->Get("/Manifest.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("from the secure server", "text/plain");
+    });
+    secure.start();
+
+    CurlHttpClient client({.caFile = (dir / "cert.pem").string()});
+    auto downgraded = client.send(HttpRequest::get(secure.url("/to-plain", "https")));
+    auto kept = client.send(HttpRequest::get(secure.url("/to-secure", "https")));
+    pollUntilDone(client, *downgraded);
+    pollUntilDone(client, *kept);
+    EXPECT_EQ(downgraded->outcome(), HttpOutcome::NetworkError);
+    EXPECT_EQ(downgraded->body(), "");
+    EXPECT_EQ(kept->outcome(), HttpOutcome::Success) << kept->error();
+    EXPECT_EQ(kept->body(), "from the secure server");
+}
+
 TEST(HttpClientDownload, LargeBodyArrivesWholeInBoundedPollsAndCanBeCutPartWay) {
     constexpr std::size_t SIZE = 50u << 20;
     // A small budget, so the body spans many polls and is held back by curl between most of them.
