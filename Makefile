@@ -4,6 +4,8 @@ BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 # The sanitizer build's leak check ignores the font and GLib caches that live until exit.
 export LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
+# The thread sanitizer build (PRESET=tsan) ignores races inside the desktop libraries' own threads.
+export TSAN_OPTIONS := suppressions=$(CURDIR)/scripts/tsan-suppressions.txt second_deadlock_stack=1
 
 .PHONY: deps configure build test unit-test bench demo package clean format
 
