@@ -120,6 +120,7 @@ TEST_F(ReaderInstallsTest, EachFailureIsReportedOnceAndLeavesNothingOfTheReader)
         {"/endless", "", 1 << 30,
          "Disk Error: not enough space: the download is larger than the 0.0 MB free"},
     };
+    const test::StopOnScopeExit stops(server);
     server->Get(R"((/\w+)/L/Book\.zip)", [&](const httplib::Request& req, httplib::Response& res) {
         if (req.matches[1].str() == "/endless")
             return res.set_chunked_content_provider("application/zip", [](size_t, httplib::DataSink& sink) {
@@ -157,6 +158,7 @@ TEST_F(ReaderInstallsTest, ACancelWhileFetchingOrUnpackingUndoesEverything) {
         many.push_back({"page" + std::to_string(i) + ".html", "<p>" + std::to_string(i)});
     const std::string archive = zipBytes(many);
     std::atomic<bool> hold{true};
+    const test::StopOnScopeExit stops(server);
     server->Get(R"((/\w+)/L/Book\.zip)", [&](const httplib::Request& req, httplib::Response& res) {
         const bool slow = req.matches[1].str() == "/fetching";
         res.set_chunked_content_provider("application/zip", [&, slow](size_t, httplib::DataSink& sink) {
@@ -206,6 +208,7 @@ TEST_F(ReaderInstallsTest, AStopKeepsTheReceivedBytesForTheNextDownloadUnlessTol
     std::atomic<bool> hold{true};
     std::mutex asked;
     std::vector<std::string> ranges;
+    const test::StopOnScopeExit stops(server);
     server->Get("/b/L/Book.zip", [&](const httplib::Request& req, httplib::Response& res) {
         res.set_header("ETag", "\"v1\"");
         {
@@ -235,7 +238,11 @@ TEST_F(ReaderInstallsTest, AStopKeepsTheReceivedBytesForTheNextDownloadUnlessTol
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keep == ReaderInstalls::Keep::Partial ? "partial" : "nothing");
         fs::remove_all(folder());
-        ranges.clear();
+        {
+            // The server's threads add to it under the same lock.
+            std::lock_guard lock(asked);
+            ranges.clear();
+        }
         installs->start(book);
         frameUntil([&] { return keptBytes(archivePath) == 1000; });
         installs->cancel("L/Book", c.keep);
@@ -264,6 +271,7 @@ TEST_F(ReaderInstallsTest, AStopKeepsTheReceivedBytesForTheNextDownloadUnlessTol
 
 TEST_F(ReaderInstallsTest, SizesAreAskedOnceAndASecondAskWhileSizingGetsNoAnswer) {
     std::atomic<int> heads{0};
+    const test::StopOnScopeExit stops(server);
     server->Get("/b/L/Book.zip", [&](const httplib::Request& req, httplib::Response& res) {
         if (req.method == "HEAD")
             ++heads;

@@ -57,4 +57,18 @@ class TestServer {
     int m_port = 0;
 };
 
+// Stops `server` where it goes out of scope. Declared after the locals its routes read, it joins
+// the server's threads before those locals go, so that a reply still being sent never reads them
+// once they are gone (the fixture's own stop comes only after the test's body).
+class StopOnScopeExit {
+  public:
+    explicit StopOnScopeExit(TestServer& server) : m_server(server) {}
+    ~StopOnScopeExit() { m_server.stop(); }
+    StopOnScopeExit(const StopOnScopeExit&) = delete;
+    StopOnScopeExit& operator=(const StopOnScopeExit&) = delete;
+
+  private:
+    TestServer& m_server;
+};
+
 }  // namespace wf::test
