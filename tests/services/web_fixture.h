@@ -189,6 +189,9 @@ class WebTest : public ::testing::Test {
         host->setWebServices(*http, *zip);
     }
     ~WebTest() override { server.stop(); }
+    // Before any fixture member goes: a derived fixture's routes read its own members, which are
+    // gone by the time this base's destructor runs.
+    void TearDown() override { server.stop(); }
 
     OverlayProbe* makeOverlay(const std::string& name) {
         return engine.createObject(name)->addComponent<OverlayProbe>();

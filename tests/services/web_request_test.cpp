@@ -26,6 +26,12 @@ struct Seen {
         headers = req.headers;
         ++hits;
     }
+    // Taken under the lock: the reply reaches the test through the socket, an order the memory
+    // model does not count.
+    std::string lastBody() {
+        std::lock_guard lock(mutex);
+        return body;
+    }
     std::vector<std::string> values(const std::string& name) {
         std::lock_guard lock(mutex);
         std::vector<std::string> out;
@@ -100,10 +106,22 @@ class WebRequestTest : public WebTest {
                                          return true;
                                      });
         });
+        server->Get("/pages.zip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(pagesZip, "application/zip");
+        });
+        // Routes are set before the server's threads start, which orders them after every write.
         server.start();
         host->setLoadingScreen(shared = makeOverlay("shared"));
     }
 
+    static std::string tenPages() {
+        std::vector<ZipItem> pages;
+        for (int i = 0; i < 10; ++i)
+            pages.push_back({"page" + std::to_string(i) + ".html", "p"});
+        return zipBytes(pages);
+    }
+
+    const std::string pagesZip = tenPages();
     Seen seen;
     OverlayProbe* shared = nullptr;
 };
@@ -193,7 +211,7 @@ TEST_F(WebRequestTest, JsonPostSendsTheHeadersAndBodyExactlyAndLogsNeither) {
         out.onSuccess(), out.onError());
     frameUntil([&] { return out.any(); });
     ASSERT_EQ(out.successes, 1);
-    EXPECT_EQ(seen.body, body);
+    EXPECT_EQ(seen.lastBody(), body);
     EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/json"});
     EXPECT_EQ(seen.values("KVT-Authorization"), std::vector<std::string>{"tok-9876"});
     for (const char* secret : {"hush-4711", "tok-9876", "reply body", "a@b.c"})
@@ -207,7 +225,7 @@ TEST_F(WebRequestTest, FormPostEncodesFieldsInOrderAndCallerContentTypeReplacesT
                   plain.onSuccess(), plain.onError());
     frameUntil([&] { return plain.any(); });
     ASSERT_EQ(plain.successes, 1);
-    EXPECT_EQ(seen.body, "grant_type=client_credentials&name=Zo%C3%AB+%26+co");
+    EXPECT_EQ(seen.lastBody(), "grant_type=client_credentials&name=Zo%C3%AB+%26+co");
     EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/x-www-form-urlencoded"});
 
     // A braced list of fields must be taken as fields, not as a JSON text.
@@ -218,7 +236,7 @@ TEST_F(WebRequestTest, FormPostEncodesFieldsInOrderAndCallerContentTypeReplacesT
                   {"grant_type", "client_credentials"}, withHeaders.onSuccess(), withHeaders.onError());
     frameUntil([&] { return withHeaders.any(); });
     ASSERT_EQ(withHeaders.successes, 1);
-    EXPECT_EQ(seen.body, "grant_type=client_credentials");
+    EXPECT_EQ(seen.lastBody(), "grant_type=client_credentials");
     EXPECT_EQ(seen.values("Content-Type"),
               std::vector<std::string>{"application/x-www-form-urlencoded; charset=utf-8"});
     EXPECT_EQ(seen.values("Authorization"), std::vector<std::string>{"Basic c2VjcmV0"});
@@ -284,13 +302,6 @@ TEST_F(WebRequestTest, DownloadProgressReachesTheOverlayOncePerFrame) {
 // transfer is aborted or the unpacking stops, nothing is reported and nothing is written
 // afterwards; an installation leaves its record, for the next start to undo.
 TEST_F(WebRequestTest, WorkEndsWithItsOwner) {
-    std::vector<ZipItem> pages;
-    for (int i = 0; i < 10; ++i)
-        pages.push_back({"page" + std::to_string(i) + ".html", "p"});
-    const std::string pagesZip = zipBytes(pages);
-    server->Get("/pages.zip", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(pagesZip, "application/zip");
-    });
     // One entry per frame, so an unpacking spans ten frames.
     ClockedZipReader clocked(*clock, 0.02);
 

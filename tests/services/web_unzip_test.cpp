@@ -34,8 +34,6 @@ class WebUnzipTest : public WebTest {
         server.start();
         host->setLoadingScreen(shared = makeOverlay("shared"));
     }
-    // The route reads `files`, which goes before the base fixture stops the server.
-    void TearDown() override { server.stop(); }
     void publish(const std::string& name, std::string bytes) {
         std::lock_guard lock(mutex);
         files[name] = std::move(bytes);
