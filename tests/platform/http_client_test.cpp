@@ -61,6 +61,16 @@ struct Seen {
         body = request.body;
         headers = request.headers;
     }
+    // Taken under the lock: the reply reaches the test through the socket, an order the memory
+    // model does not count.
+    std::string lastMethod() {
+        std::lock_guard lock(mutex);
+        return method;
+    }
+    std::string lastBody() {
+        std::lock_guard lock(mutex);
+        return body;
+    }
     std::vector<std::string> values(const std::string& name) {
         std::lock_guard lock(mutex);
         std::vector<std::string> out;
@@ -151,8 +161,8 @@ TEST_F(HttpClientTest, FormPostSendsEncodedFieldsAndHeadersInOrder) {
 
     ASSERT_EQ(handle->outcome(), HttpOutcome::Success) << handle->error();
     EXPECT_EQ(handle->body(), "posted");
-    EXPECT_EQ(seen.method, "POST");
-    EXPECT_EQ(seen.body, "name=J%C3%B6rg+Smith&note=a%26b%3Dc%2Bd&grant_type=client_credentials");
+    EXPECT_EQ(seen.lastMethod(), "POST");
+    EXPECT_EQ(seen.lastBody(), "name=J%C3%B6rg+Smith&note=a%26b%3Dc%2Bd&grant_type=client_credentials");
     EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/x-www-form-urlencoded"});
     EXPECT_EQ(seen.values("Authorization"), std::vector<std::string>{"Basic second"});
     EXPECT_EQ(seen.values("X-Extra"), std::vector<std::string>{"1"});
@@ -175,13 +185,13 @@ TEST_F(HttpClientTest, RawPostSendsBodyUnchangedWithOnlyTheCallersContentType) {
     typed.headers = {{"Content-Type", "application/json"}};
     auto handle = client.send(typed);
     pollUntilDone(client, *handle);
-    EXPECT_EQ(seen.body, json);
+    EXPECT_EQ(seen.lastBody(), json);
     EXPECT_EQ(seen.values("Content-Type"), std::vector<std::string>{"application/json"});
 
     // Without a caller's type the body goes untyped: no form type slipped in by the library.
     auto untyped = client.send(HttpRequest::post(server.url("/echo"), "plain"));
     pollUntilDone(client, *untyped);
-    EXPECT_EQ(seen.body, "plain");
+    EXPECT_EQ(seen.lastBody(), "plain");
     EXPECT_TRUE(seen.values("Content-Type").empty());
 }
 
