@@ -112,7 +112,8 @@ Run runBareWindow(const fs::path& dir, const Display& display, double seconds) {
     if (wf::bench::waitUntil([&] { return framesOf(stats).size() >= 30; }, 30))
         r.pss = treePss(anchor.pid());
     if (!anchor.waitForExit(30) || anchor.status != 0) {
-        std::fprintf(stderr, "window bench: the bare window did not end well (status %d)\n", anchor.status);
+        std::fprintf(stderr, "window bench: the bare window did not end well (status %d): %s\n",
+                     anchor.status, wf::bench::readText(dir / "anchor.out").c_str());
         return r;
     }
     const std::vector<Frame> frames = framesOf(stats);
